@@ -1,0 +1,51 @@
+// Joysticks and force feedback: every device is opened once at start-up and read by polling.
+// Joystick numbers are 0-based in the order the system lists the devices; a number out of
+// range is answered with a neutral value, never with an error.
+#pragma once
+
+#include "engine/log.h"
+
+namespace tovrak {
+
+enum JoystickAxis { JOY_AXIS_X = 0, JOY_AXIS_Y = 1, JOY_AXIS_Z = 2, JOY_AXIS_R = 3 };
+
+enum JoystickHat {
+    JOY_HAT_CENTERED = 4,
+    JOY_HAT_UP = 5,
+    JOY_HAT_RIGHT = 6,
+    JOY_HAT_DOWN = 7,
+    JOY_HAT_LEFT = 8,
+    JOY_HAT_RIGHTUP = 9,
+    JOY_HAT_RIGHTDOWN = 10,
+    JOY_HAT_LEFTUP = 11,
+    JOY_HAT_LEFTDOWN = 12,
+};
+
+// Opens every joystick and logs one line per device. False (with an Error line) when the
+// joystick subsystem cannot start or a device cannot be opened.
+bool InitInput(Log &log);
+// Closes every device and stops the joystick and haptic subsystems.
+void DeinitInput();
+// Refreshes every snapshot; the queries below see new values only after this.
+void PollJoysticks();
+
+int GetJoystickCount();
+const char *GetJoystickName(int joy);           // null when out of range
+int GetJoystickButtonCount(int joy);            // 0 when out of range
+int GetJoystickAxisCount(int joy);              // 0 when out of range
+int GetJoystickHatCount(int joy);               // 0 when out of range
+bool IsJoystickButtonDown(int joy, int button); // false when out of range
+int GetJoystickAxis(int joy, int axis);         // -100..99; 0 when out of range
+int GetJoystickHat(int joy, int hat);           // a JoystickHat; JOY_HAT_CENTERED when out of range
+bool IsJoystickHaptic(int joy);
+
+// Constant-force effects. A negative duration (ms) or a negative repeat count means endless;
+// strength 100 is full force. Creating gives -1 when the device has no force feedback or
+// refuses; the others give false.
+int CreateJoystickForce(int joy, int duration, int strength);
+bool RunJoystickForce(int joy, int force, int times);
+bool StopJoystickForce(int joy, int force);
+bool StopAllJoystickForces(int joy);
+void DestroyJoystickForce(int joy, int force);
+
+} // namespace tovrak
