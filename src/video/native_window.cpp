@@ -1,0 +1,26 @@
+#include "video/native_window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+namespace tovrak::video {
+
+void PlaceNativeWindow(SDL_Window *window, int x, int y, int width, int height) {
+#if defined(TOVRAK_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y,
+                          static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XFlush(info.info.x11.display);
+    }
+#else
+    (void)window;
+    (void)x;
+    (void)y;
+    (void)width;
+    (void)height;
+#endif
+}
+
+} // namespace tovrak::video

@@ -1,0 +1,87 @@
+#include "video/window_messages.h"
+
+#include <cmath>
+
+#include <SDL2/SDL.h>
+
+#include "video/events.h"
+#include "video/keymap.h"
+#include "video/video.h"
+
+namespace tovrak::video {
+
+namespace {
+
+constexpr int kWheelDelta = 120; // Windows units per wheel notch
+
+void HandleKey(const SDL_KeyboardEvent &key, int type) {
+    bool numLock = (key.keysym.mod & KMOD_NUM) != 0;
+    int virtualKey = VirtualKeyFromScancode(key.keysym.scancode, numLock);
+    // Alt+F4 is the system's close request; the key press is still reported after it.
+    if (type == WE_KEY_PRESS && key.keysym.scancode == SDL_SCANCODE_F4 &&
+        (key.keysym.mod & KMOD_ALT) != 0)
+        PushWindowEvent({WE_WINDOW_CLOSE, 0, 0});
+    int keyCode = KeyCodeFromVirtualKey(virtualKey);
+    if (keyCode == -1) return;
+    PushInputEvent({type, keyCode, 0});
+}
+
+int ButtonCode(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return MOUSE_BUTTON_LEFT;
+    case SDL_BUTTON_MIDDLE: return MOUSE_BUTTON_MIDDLE;
+    case SDL_BUTTON_RIGHT: return MOUSE_BUTTON_RIGHT;
+    case SDL_BUTTON_X1: return MOUSE_BUTTON_X1;
+    case SDL_BUTTON_X2: return MOUSE_BUTTON_X2;
+    default: return -1;
+    }
+}
+
+void HandleButton(const SDL_MouseButtonEvent &button, bool down) {
+    int code = ButtonCode(button.button);
+    if (code == -1) return;
+    // Capturing keeps motion coming (with coordinates outside the window) while a button is
+    // held; any release ends it, even with another button still down.
+    if (down) {
+        SDL_CaptureMouse(SDL_TRUE);
+        PushInputEvent({WE_MOUSE_BUTTON_PRESS, code, 0});
+    } else {
+        PushInputEvent({WE_MOUSE_BUTTON_RELEASE, code, 0});
+        SDL_CaptureMouse(SDL_FALSE);
+    }
+}
+
+void HandleWheel(const SDL_MouseWheelEvent &wheel) {
+    long delta = std::lround(wheel.preciseY * kWheelDelta);
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+    if (delta == 0) return; // horizontal notches
+    PushInputEvent({WE_MOUSE_WHEEL_MOTION, static_cast<int>(delta), 0});
+}
+
+} // namespace
+
+void DispatchWindowMessage(const SDL_Event &event) {
+    switch (event.type) {
+    case SDL_KEYDOWN: HandleKey(event.key, WE_KEY_PRESS); break;
+    case SDL_KEYUP: HandleKey(event.key, WE_KEY_RELEASE); break;
+    case SDL_MOUSEMOTION: PushInputEvent({WE_MOUSE_MOTION, event.motion.x, event.motion.y}); break;
+    case SDL_MOUSEBUTTONDOWN: HandleButton(event.button, true); break;
+    case SDL_MOUSEBUTTONUP: HandleButton(event.button, false); break;
+    case SDL_MOUSEWHEEL: HandleWheel(event.wheel); break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) PushWindowEvent({WE_WINDOW_CLOSE, 0, 0});
+        break;
+    // With quit-on-last-window-close off, a quit only comes from a termination signal: the
+    // game gets it as a close request.
+    case SDL_QUIT: PushWindowEvent({WE_WINDOW_CLOSE, 0, 0}); break;
+    default: break;
+    }
+}
+
+void ProcessWindowMessages() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        DispatchWindowMessage(event);
+}
+
+} // namespace tovrak::video

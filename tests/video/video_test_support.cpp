@@ -1,0 +1,39 @@
+#include "video_test_support.h"
+
+#include "video/gl.h"
+
+namespace tovrak::video::testing {
+
+Pixel ReadFramePixel(int x, int y) {
+    Pixel pixel{0, 0, 0, 0};
+    glReadPixels(x, GetVideoState().height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
+
+} // namespace tovrak::video::testing
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+namespace tovrak::video::testing {
+
+WindowGeometry QueryWindowGeometry() {
+    WindowGeometry geometry{0, 0, 0, 0, false};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(GetVideoState().window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return geometry;
+    Display *display = info.info.x11.display;
+    XSync(display, False);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, info.info.x11.window, &attributes);
+    Window child;
+    XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &geometry.x,
+                          &geometry.y, &child);
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+    geometry.mapped = attributes.map_state == IsViewable;
+    return geometry;
+}
+
+} // namespace tovrak::video::testing
