@@ -1,0 +1,102 @@
+// File-system queries and changes over script paths.
+#include "filesystem/filesystem.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace tovrak {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Resolve(std::string_view scriptPath, fs::path &path) {
+    std::string osPath;
+    if (!ResolveScriptPath(scriptPath, osPath)) return false;
+    path = osPath;
+    return true;
+}
+
+fs::file_status Status(std::string_view scriptPath) {
+    fs::path path;
+    std::error_code error;
+    if (!Resolve(scriptPath, path)) return fs::file_status(fs::file_type::not_found);
+    return fs::status(path, error);
+}
+
+} // namespace
+
+bool ScriptPathExists(std::string_view path) {
+    return fs::exists(Status(path));
+}
+bool IsScriptFile(std::string_view path) {
+    return fs::is_regular_file(Status(path));
+}
+bool IsScriptDirectory(std::string_view path) {
+    return fs::is_directory(Status(path));
+}
+
+int GetScriptFileSize(std::string_view scriptPath) {
+    fs::path path;
+    std::error_code error;
+    if (!Resolve(scriptPath, path)) return -1;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return -1;
+    return int(uint32_t(size)); // the low 32 bits
+}
+
+int GetScriptFileModTime(std::string_view scriptPath) {
+    fs::path path;
+    std::error_code error;
+    if (!Resolve(scriptPath, path)) return -1;
+    const fs::file_time_type time = fs::last_write_time(path, error);
+    if (error) return -1;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(time).time_since_epoch());
+    return int(uint32_t(int64_t(seconds.count())));
+}
+
+bool CreateScriptDirectory(std::string_view scriptPath) {
+    fs::path path;
+    std::error_code error;
+    if (!Resolve(scriptPath, path)) return false;
+    return fs::create_directory(path, error) && !error;
+}
+
+bool RemoveScriptPath(std::string_view scriptPath) {
+    fs::path path;
+    std::error_code error;
+    if (!Resolve(scriptPath, path)) return false;
+    fs::remove(path, error);
+    return !error;
+}
+
+bool RenameScriptPath(std::string_view oldScriptPath, std::string_view newScriptPath) {
+    fs::path from, to;
+    std::error_code error;
+    if (!Resolve(oldScriptPath, from) || !Resolve(newScriptPath, to)) return false;
+    // The POSIX rename replaces an existing target; the move we offer never does.
+    const bool taken = fs::exists(fs::symlink_status(to, error));
+    if (taken || (error && error != std::errc::no_such_file_or_directory)) return false;
+    error.clear();
+    fs::rename(from, to, error);
+    return !error;
+}
+
+bool ListScriptDirectory(std::string_view scriptPath, std::vector<std::string> &names) {
+    names.clear();
+    fs::path path;
+    std::error_code error;
+    if (!Resolve(scriptPath, path)) return false;
+    fs::directory_iterator it(path, error), end;
+    if (error) return false;
+    for (; it != end; it.increment(error)) {
+        if (error) return false;
+        names.push_back(it->path().filename().string());
+    }
+    return !error;
+}
+
+} // namespace tovrak
