@@ -16,28 +16,8 @@ const char *GetPlatformName() {
 #endif
 }
 
-uint32_t GetSystemTickCount() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-static uint32_t startTickCount = 0;
-
-void InitSystemTimer() {
-    startTickCount = GetSystemTickCount();
-}
-
-uint32_t GetStartTickCount() {
-    return startTickCount;
-}
-
 int32_t TicksBetween(uint32_t start, uint32_t now) {
     return static_cast<int32_t>(now - start);
-}
-
-int32_t GetTicks() {
-    return TicksBetween(startTickCount, GetSystemTickCount());
 }
 
 void SleepMilliseconds(int32_t ms) {

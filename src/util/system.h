@@ -1,4 +1,5 @@
-// Native cores of the system script functions: version, platform, ticks, sleep and time.
+// Native cores of the system script functions: platform, ticks, sleep and time. The version
+// numbers are in "engine/version.h", the start tick count in "engine/ticks.h".
 #pragma once
 
 #include <cstdint>
@@ -6,21 +7,11 @@
 
 namespace tovrak {
 
-inline constexpr int kVersionMajor = 2;
-inline constexpr int kVersionMinor = 0;
-inline constexpr int kVersionPatch = 0;
-inline constexpr const char *kVersionAffix = "Beta 3";
-
 // The platform the engine was built for.
 const char *GetPlatformName();
 
-// The system's monotonic millisecond count, cut to 32 bits (wraps after about 49.7 days).
-uint32_t GetSystemTickCount();
-// Stores the start tick count that GetTicks counts from.
-void InitSystemTimer();
-uint32_t GetStartTickCount();
-// Milliseconds since InitSystemTimer, in 32-bit unsigned arithmetic read as signed.
-int32_t GetTicks();
+// Milliseconds from one 32-bit tick count to a later one, in unsigned arithmetic (so it runs
+// on across the wrap) read as signed.
 int32_t TicksBetween(uint32_t start, uint32_t now);
 
 // Blocks the calling thread; a negative count returns at once instead of waiting for ever.

@@ -9,13 +9,6 @@
 namespace tovrak {
 namespace {
 
-TEST(System, Version) {
-    EXPECT_EQ(kVersionMajor, 2);
-    EXPECT_EQ(kVersionMinor, 0);
-    EXPECT_EQ(kVersionPatch, 0);
-    EXPECT_STREQ(kVersionAffix, "Beta 3");
-}
-
 TEST(System, Platform) {
     EXPECT_STREQ(GetPlatformName(), "Linux");
 }
@@ -36,21 +29,8 @@ TEST(System, TicksBetweenWraps) {
         EXPECT_EQ(TicksBetween(c.start, c.now), c.expected) << c.now;
 }
 
-TEST(System, TicksStartSmallAndNeverDecrease) {
-    InitSystemTimer();
-    int32_t previous = GetTicks();
-    EXPECT_GE(previous, 0);
-    for (int i = 0; i < 5; ++i) {
-        SleepMilliseconds(1);
-        const int32_t now = GetTicks();
-        EXPECT_GE(now, previous);
-        previous = now;
-    }
-    EXPECT_GE(TicksBetween(GetStartTickCount(), GetSystemTickCount()), previous);
-}
-
-TEST(System, SleepWithNonPositiveCountsReturns) {
-    for (int32_t ms : {0, -1, -1000, INT32_MIN})
+TEST(System, SleepReturnsAndNegativeCountsDoNotWait) {
+    for (int32_t ms : {1, 0, -1, -1000, INT32_MIN})
         SleepMilliseconds(ms);
 }
 
