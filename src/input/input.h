@@ -41,7 +41,8 @@ bool IsJoystickHaptic(int joy);
 
 // Constant-force effects. A negative duration (ms) or a negative repeat count means endless;
 // strength 100 is full force. Creating gives -1 when the device has no force feedback or
-// refuses; the others give false.
+// refuses; the others give false. Note the order duration, strength: the script function
+// takes strength first, and refuses a strength above 100 before calling this.
 int CreateJoystickForce(int joy, int duration, int strength);
 bool RunJoystickForce(int joy, int force, int times);
 bool StopJoystickForce(int joy, int force);
