@@ -1,0 +1,70 @@
+#include "engine/config_file.h"
+#include "engine/engine_config.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tovrak {
+namespace {
+
+struct Case {
+    const char *name;
+    std::vector<const char *> argv;
+    EngineConfig expected;
+};
+
+EngineConfig Config(std::string common, std::string data, std::string main,
+                    std::vector<std::string> args = {}) {
+    return EngineConfig{std::move(common), std::move(data), std::move(main), std::move(args)};
+}
+
+const Case kCases[] = {
+    {"nothing", {"tovrak"}, Config("c", "d", "m")},
+    {"each option", {"tovrak", "-common", "C", "-data", "D", "-main", "M"}, Config("C", "D", "M")},
+    {"option in the last position is ignored", {"tovrak", "-data"}, Config("c", "d", "m")},
+    {"a value is taken verbatim", {"tovrak", "-main", "-arg"}, Config("c", "d", "-arg")},
+    {"arguments in order", {"tovrak", "-arg", "a", "-arg", "b"}, Config("c", "d", "m", {"a", "b"})},
+    {"matching is case-sensitive", {"tovrak", "-DATA", "-data", "x"}, Config("c", "x", "m")},
+    {"the next argument after an unknown one is scanned",
+     {"tovrak", "-DATA", "-main", "y"},
+     Config("c", "d", "y")},
+    {"a later occurrence wins", {"tovrak", "-data", "1", "-data", "2"}, Config("c", "2", "m")},
+    {"whole-word match", {"tovrak", "-dat", "x", "-datas", "y", "-arg=z"}, Config("c", "d", "m")},
+    {"the program name is scanned too", {"-main", "n"}, Config("c", "d", "n")},
+    {"an empty value", {"tovrak", "-arg", "", "-main", ""}, Config("c", "d", "", {""})},
+    {"an option as a value of -arg",
+     {"tovrak", "-arg", "-data", "x"},
+     Config("c", "d", "m", {"-data"})},
+};
+
+TEST(EngineConfig, CommandLine) {
+    for (const Case &c : kCases) {
+        EngineConfig config = Config("c", "d", "m");
+        ApplyCommandLine(config, int(c.argv.size()), c.argv.data());
+        EXPECT_EQ(config.commonPath, c.expected.commonPath) << c.name;
+        EXPECT_EQ(config.dataPath, c.expected.dataPath) << c.name;
+        EXPECT_EQ(config.mainScript, c.expected.mainScript) << c.name;
+        EXPECT_EQ(config.scriptArgs, c.expected.scriptArgs) << c.name;
+    }
+}
+
+TEST(EngineConfig, DefaultsAndConfigFile) {
+    EngineConfig defaults;
+    EXPECT_EQ(defaults.commonPath, "common");
+    EXPECT_EQ(defaults.dataPath, "data");
+    EXPECT_EQ(defaults.mainScript, "game");
+    EXPECT_TRUE(defaults.scriptArgs.empty());
+
+    ConfigFile file;
+    file.parse("[Engine]\nCommonPath=lib\nMainScript=menu\n[Other]\nDataPath=no\n");
+    EngineConfig config;
+    ApplyConfigFile(config, file);
+    EXPECT_EQ(config.commonPath, "lib");
+    EXPECT_EQ(config.dataPath, "data");
+    EXPECT_EQ(config.mainScript, "menu");
+}
+
+} // namespace
+} // namespace tovrak
