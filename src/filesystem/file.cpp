@@ -1,5 +1,8 @@
 #include "filesystem/file.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace tovrak {
 
 File::~File() {
@@ -11,6 +14,9 @@ bool File::open(int mode, const std::string &osPath) {
     static const char *const kModes[] = {"rb", "wb", "ab"};
     if (osPath.empty() || mode < 0 || mode > 2) return false;
     if (osPath.find('\0') != std::string::npos) return false;
+    // Some C libraries open a directory for reading; it is never a file of ours.
+    std::error_code error;
+    if (std::filesystem::is_directory(osPath, error)) return false;
     file_ = std::fopen(osPath.c_str(), kModes[mode]);
     if (!file_) return false;
     mode_ = mode;

@@ -70,6 +70,8 @@ TEST_F(Files, ModesDecideWhatTheFileAllows) {
 TEST_F(Files, OpenFailures) {
     EXPECT_EQ(OpenScriptFile("/data/missing.txt", FILE_MODE_READ), nullptr);
     EXPECT_EQ(OpenScriptFile("/data/hello.txt", 3), nullptr);
+    EXPECT_EQ(OpenScriptFile("/data", FILE_MODE_READ), nullptr) << "a directory";
+    EXPECT_EQ(OpenScriptFile("/data/", FILE_MODE_APPEND), nullptr) << "a directory";
     EXPECT_EQ(OpenScriptFile("/data/hello.txt", -1), nullptr);
     EXPECT_EQ(OpenScriptFile("/data/../hello.txt", FILE_MODE_READ), nullptr);
     EXPECT_EQ(OpenScriptFile("data/hello.txt", FILE_MODE_READ), nullptr);
