@@ -1,0 +1,149 @@
+// Module state, start-up and the opening of sounds.
+#include "audio/audio.h"
+#include "audio/backend.h"
+#include "audio/decoder.h"
+#include "audio/memory_stream.h"
+#include "audio/sound.h"
+#include "audio/stream_worker.h"
+#include "audio/streamed_source.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace tovrak::audio {
+namespace {
+
+struct AudioState {
+    Mixer mixer;
+    std::unique_ptr<AudioBackend> backend;
+    std::unique_ptr<OutputDevice> device;
+};
+
+AudioState state;
+
+// Items separated by ";"; an empty item after a final ";" is not an item.
+std::vector<std::string> SplitItems(const std::string &list) {
+    std::vector<std::string> items;
+    size_t begin = 0;
+    while (begin < list.size()) {
+        const size_t end = list.find(';', begin);
+        if (end == std::string::npos) {
+            items.push_back(list.substr(begin));
+            break;
+        }
+        items.push_back(list.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return items;
+}
+
+// Splits at the first ":"; without one the whole item is the first part.
+std::pair<std::string, std::string> SplitPair(const std::string &item) {
+    const size_t colon = item.find(':');
+    if (colon == std::string::npos) return {item, ""};
+    return {item.substr(0, colon), item.substr(colon + 1)};
+}
+
+std::string JoinExtensions(const std::string &extensions) {
+    std::string joined;
+    size_t begin = 0;
+    for (;;) {
+        const size_t comma = extensions.find(',', begin);
+        joined += extensions.substr(begin, comma - begin);
+        if (comma == std::string::npos) break;
+        joined += ", ";
+        begin = comma + 1;
+    }
+    return joined;
+}
+
+// Decoders read a copy of the bytes: the engine stream stays the script's alone.
+std::unique_ptr<Decoder> OpenCopy(IStream *stream) {
+    if (!stream || !state.device) return nullptr;
+    MemoryStream *copy = MemoryStream::CopyOf(stream);
+    if (!copy) return nullptr;
+    std::unique_ptr<Decoder> decoder = OpenDecoder(copy, state.mixer.rate());
+    copy->drop();
+    return decoder;
+}
+
+std::shared_ptr<PcmData> LoadWhole(IStream *stream) {
+    std::unique_ptr<Decoder> decoder = OpenCopy(stream);
+    return decoder ? DecodeAll(*decoder) : nullptr;
+}
+
+} // namespace
+
+Mixer &GetMixer() {
+    return state.mixer;
+}
+
+bool InitAudioWith(Log &log, std::unique_ptr<AudioBackend> backend) {
+    DeinitAudio();
+
+    const std::vector<std::string> devices = SplitItems(backend->deviceList());
+    if (devices.empty()) {
+        LogError(log) << "No available audio devices";
+        return false;
+    }
+    for (const std::string &item : devices) {
+        const auto [name, description] = SplitPair(item);
+        LogInfo(log) << "Available audio device: " << name << " (" << description << ")";
+    }
+
+    const std::vector<std::string> formats = SplitItems(backend->formatList());
+    if (formats.empty()) {
+        LogError(log) << "No supported audio file formats";
+        return false;
+    }
+    for (const std::string &item : formats) {
+        const auto [description, extensions] = SplitPair(item);
+        LogInfo(log) << "Supported file format: " << JoinExtensions(extensions) << " ("
+                     << description << ")";
+    }
+
+    state.mixer.setRate(44100);
+    std::unique_ptr<OutputDevice> device = backend->openDefault(state.mixer);
+    if (!device) {
+        LogError(log) << "Could not open default audio device";
+        return false;
+    }
+    StartStreamWorker();
+    const std::string name = device->name();
+    state.backend = std::move(backend);
+    state.device = std::move(device);
+    LogInfo(log) << "Opened default audio device: " << name;
+    return true;
+}
+
+bool InitAudio(Log &log) {
+    return InitAudioWith(log, CreateSdlBackend());
+}
+
+void DeinitAudio() {
+    state.device.reset();
+    StopStreamWorker();
+    state.backend.reset();
+}
+
+ISound *OpenSound(IStream *stream, bool streaming) {
+    if (streaming) {
+        std::unique_ptr<Decoder> decoder = OpenCopy(stream);
+        if (!decoder) return nullptr;
+        auto source = std::make_shared<StreamedSource>(std::move(decoder));
+        AddStreamedSource(source);
+        return new Sound(state.mixer, std::move(source));
+    }
+    std::shared_ptr<PcmData> pcm = LoadWhole(stream);
+    if (!pcm) return nullptr;
+    return new Sound(state.mixer, std::move(pcm));
+}
+
+ISoundEffect *OpenSoundEffect(IStream *stream) {
+    std::shared_ptr<PcmData> pcm = LoadWhole(stream);
+    if (!pcm) return nullptr;
+    return new SoundEffect(state.mixer, std::move(pcm));
+}
+
+} // namespace tovrak::audio

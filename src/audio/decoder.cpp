@@ -1,0 +1,42 @@
+#include "audio/decoder.h"
+
+#include <climits>
+#include <new>
+
+namespace tovrak::audio {
+
+std::unique_ptr<Decoder> OpenDecoder(IStream *stream, int moduleRate) {
+    const int start = stream->tell();
+    if (start < 0) return nullptr;
+    if (auto decoder = OpenSndfileDecoder(stream)) return decoder;
+    if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
+    return OpenModuleDecoder(stream, moduleRate);
+}
+
+std::shared_ptr<PcmData> DecodeAll(Decoder &decoder) {
+    constexpr int kBlock = 16384;
+    // Positions are ints: a sound longer than this could not be addressed.
+    constexpr int kMaxFrames = INT_MAX / 2 - kBlock;
+    try {
+        auto pcm = std::make_shared<PcmData>();
+        pcm->rate = decoder.rate();
+        if (decoder.length() > 0 && decoder.length() < kMaxFrames)
+            pcm->samples.reserve(static_cast<size_t>(decoder.length()) * 2);
+        int frames = 0;
+        while (frames < kMaxFrames) {
+            pcm->samples.resize(static_cast<size_t>(frames + kBlock) * 2);
+            const int got =
+                decoder.read(pcm->samples.data() + static_cast<size_t>(frames) * 2, kBlock);
+            if (got <= 0) break;
+            frames += got;
+        }
+        pcm->samples.resize(static_cast<size_t>(frames) * 2);
+        pcm->samples.shrink_to_fit();
+        pcm->frames = frames;
+        return pcm;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+} // namespace tovrak::audio

@@ -1,0 +1,95 @@
+#include "audio/stream_worker.h"
+#include "audio/streamed_source.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tovrak::audio {
+namespace {
+
+struct Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::shared_ptr<StreamedSource>> sources; // guarded by mutex
+    std::thread thread;
+    bool quit = false; // guarded by mutex
+    std::atomic<bool> pending{false};
+
+    // A process that never shut audio down still must not leave a joinable thread behind.
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Worker worker;
+
+void Run() {
+    std::vector<std::shared_ptr<StreamedSource>> sources;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(worker.mutex);
+            if (worker.quit) return;
+            std::erase_if(worker.sources, [](const auto &s) { return s->closed(); });
+            sources = worker.sources;
+        }
+        bool worked = false;
+        for (const auto &source : sources)
+            worked |= source->service();
+        // Closed sources die here, on this thread, with their decoders.
+        sources.clear();
+        if (!worked) {
+            // The wake-up is sent without the lock (the mixer thread must never wait on it),
+            // so it can be missed; the timeout bounds how late the worker then notices.
+            std::unique_lock<std::mutex> lock(worker.mutex);
+            worker.wake.wait_for(lock, std::chrono::milliseconds(5),
+                                 [] { return worker.quit || worker.pending.load(); });
+        }
+        worker.pending.store(false);
+    }
+}
+
+} // namespace
+
+void StartStreamWorker() {
+    std::lock_guard<std::mutex> lock(worker.mutex);
+    if (worker.thread.joinable()) return;
+    worker.quit = false;
+    worker.thread = std::thread(Run);
+}
+
+void StopStreamWorker() {
+    std::thread thread;
+    std::vector<std::shared_ptr<StreamedSource>> sources;
+    {
+        std::lock_guard<std::mutex> lock(worker.mutex);
+        worker.quit = true;
+        thread = std::move(worker.thread);
+        sources.swap(worker.sources);
+    }
+    worker.wake.notify_all();
+    if (thread.joinable()) thread.join();
+}
+
+void AddStreamedSource(std::shared_ptr<StreamedSource> source) {
+    {
+        std::lock_guard<std::mutex> lock(worker.mutex);
+        worker.sources.push_back(std::move(source));
+    }
+    WakeStreamWorker();
+}
+
+void WakeStreamWorker() {
+    worker.pending.store(true);
+    worker.wake.notify_one();
+}
+
+} // namespace tovrak::audio

@@ -1,0 +1,56 @@
+// Mixing cost per voice per second of output: items processed are voice-seconds, so
+// items_per_second says how many voices one core could mix in real time.
+#include "audio/backend.h"
+#include "audio/sound.h"
+#include "manual_backend.h"
+
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+
+namespace {
+
+using namespace tovrak;
+
+// Loaded sounds only: a streamed one mixed faster than real time would mostly be waiting.
+void MixVoices(benchmark::State &state, int rate) {
+    test::LogCapture capture;
+    audio::InitAudioWith(capture.log, std::make_unique<test::ManualBackend>());
+    const int voices = static_cast<int>(state.range(0));
+    Blob *blob = test::MakeBlob(test::Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, rate));
+    std::vector<audio::Sound *> sounds;
+    for (int i = 0; i < voices; ++i) {
+        auto *sound = static_cast<audio::Sound *>(audio::OpenSound(blob, false));
+        sound->setRepeat(true);
+        sound->play();
+        sounds.push_back(sound);
+    }
+    blob->drop();
+    constexpr int kBlock = 1024;
+    std::vector<float> out(kBlock * 2);
+    audio::Mixer &mixer = audio::GetMixer();
+    for (auto _ : state) {
+        mixer.mix(out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * voices * kBlock / 44100.0);
+    state.counters["voice_s_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * voices * kBlock / 44100.0,
+                           benchmark::Counter::kIsRate);
+    for (audio::Sound *sound : sounds)
+        sound->drop();
+    audio::DeinitAudio();
+}
+
+void BM_MixLoadedSameRate(benchmark::State &state) {
+    MixVoices(state, 44100);
+}
+void BM_MixLoadedResampled(benchmark::State &state) {
+    MixVoices(state, 22050);
+}
+
+BENCHMARK(BM_MixLoadedSameRate)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(BM_MixLoadedResampled)->Arg(1)->Arg(16)->Arg(64);
+
+} // namespace
+
+BENCHMARK_MAIN();
