@@ -68,15 +68,16 @@ void StartStreamWorker() {
 
 void StopStreamWorker() {
     std::thread thread;
-    std::vector<std::shared_ptr<StreamedSource>> sources;
     {
         std::lock_guard<std::mutex> lock(worker.mutex);
         worker.quit = true;
         thread = std::move(worker.thread);
-        sources.swap(worker.sources);
     }
     worker.wake.notify_all();
     if (thread.joinable()) thread.join();
+    // Sounds still open stay listed and go on decoding when audio starts again.
+    std::lock_guard<std::mutex> lock(worker.mutex);
+    std::erase_if(worker.sources, [](const auto &s) { return s->closed(); });
 }
 
 void AddStreamedSource(std::shared_ptr<StreamedSource> source) {

@@ -8,7 +8,7 @@ namespace tovrak::audio {
 class StreamedSource;
 
 void StartStreamWorker();
-// Joins the thread and lets go of every source it held.
+// Joins the thread; it lets go of the sources whose sounds are gone.
 void StopStreamWorker();
 void AddStreamedSource(std::shared_ptr<StreamedSource> source);
 // Any thread, never blocks: a source wants decoding soon.

@@ -1,5 +1,4 @@
-// Mixing cost per voice per second of output: items processed are voice-seconds, so
-// items_per_second says how many voices one core could mix in real time.
+// Mixing cost per voice per second of output.
 #include "audio/backend.h"
 #include "audio/sound.h"
 #include "manual_backend.h"
@@ -32,8 +31,8 @@ void MixVoices(benchmark::State &state, int rate) {
         mixer.mix(out.data(), kBlock);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetItemsProcessed(state.iterations() * voices * kBlock / 44100.0);
-    state.counters["voice_s_per_s"] =
+    // Voice-seconds of output mixed per second: how many voices one core keeps up with.
+    state.counters["voices_in_real_time"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * voices * kBlock / 44100.0,
                            benchmark::Counter::kIsRate);
     for (audio::Sound *sound : sounds)

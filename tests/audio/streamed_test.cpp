@@ -107,6 +107,9 @@ TEST_F(StreamedTest, SoundsOutliveTheDevice) {
     audio::DeinitAudio();
     sound->setPosition(10);
     EXPECT_EQ(sound->getPosition(), 10);
+    // Started again, the worker takes the sound up where it was.
+    ASSERT_TRUE(audio::InitAudioWith(log_.log, std::make_unique<ManualBackend>()));
+    MixAndCheck(sound, 100, [](int i) { return 10 + i; });
     sound->drop();
 }
 
