@@ -1,0 +1,83 @@
+// Image files through SDL2_image: any recognised format in, PNG out.
+#include "graphics/image_file.h"
+
+#include "graphics/canvas.h"
+#include "graphics/rwops_adapter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <climits>
+#include <cstring>
+
+namespace tovrak {
+namespace {
+
+// The formats the library tells apart by their first bytes.
+bool hasKnownSignature(SDL_RWops *src) {
+    using Test = int(SDLCALL *)(SDL_RWops *);
+    static const Test tests[] = {IMG_isAVIF, IMG_isICO, IMG_isCUR, IMG_isBMP, IMG_isGIF,
+                                 IMG_isJPG,  IMG_isJXL, IMG_isLBM, IMG_isPCX, IMG_isPNG,
+                                 IMG_isPNM,  IMG_isSVG, IMG_isQOI, IMG_isTIF, IMG_isXCF,
+                                 IMG_isXPM,  IMG_isXV,  IMG_isWEBP};
+    for (Test t : tests)
+        if (t(src)) return true;
+    return false;
+}
+
+// Detection by content skips TGA, which has no signature: it is tried when nothing else
+// claims the data, so a damaged file of a known format is never read as TGA instead.
+SDL_Surface *readSurface(IStream *stream, SDL_RWops *src) {
+    const int start = stream->tell();
+    SDL_Surface *surface = IMG_Load_RW(src, 0);
+    if (surface || start < 0 || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return surface;
+    if (hasKnownSignature(src) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
+    return IMG_LoadTyped_RW(src, 0, "TGA");
+}
+
+Canvas *canvasFromSurface(SDL_Surface *surface) {
+    SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    Canvas *canvas = nullptr;
+    if (SDL_LockSurface(rgba) == 0) {
+        canvas = Canvas::create(rgba->w, rgba->h);
+        if (canvas) {
+            const size_t rowBytes = size_t(rgba->w) * 4;
+            const auto *src = static_cast<const unsigned char *>(rgba->pixels);
+            for (int y = 0; y < rgba->h; ++y)
+                std::memcpy(canvas->getPixels() + size_t(y) * rgba->w,
+                            src + size_t(y) * size_t(rgba->pitch), rowBytes);
+        }
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return canvas;
+}
+
+} // namespace
+
+Canvas *LoadCanvas(IStream *stream) {
+    if (!stream) return nullptr;
+    io::SDLRWopsAdapter adapter(stream);
+    SDL_Surface *surface = readSurface(stream, adapter.rwops());
+    if (!surface) return nullptr;
+    Canvas *canvas = canvasFromSurface(surface);
+    SDL_FreeSurface(surface);
+    return canvas;
+}
+
+bool SaveCanvas(IStream *stream, const Canvas *canvas) {
+    if (!stream || !canvas) return false;
+    const int w = canvas->getWidth(), h = canvas->getHeight();
+    if (w > INT_MAX / 4) return false;
+    // The surface borrows the canvas pixels: the layouts are the same, so nothing is copied.
+    SDL_Surface *image = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<RGBA *>(canvas->getPixels()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!image) return false;
+    io::SDLRWopsAdapter adapter(stream);
+    const bool ok = IMG_SavePNG_RW(image, adapter.rwops(), 0) == 0 && !adapter.writeFailed();
+    SDL_FreeSurface(image);
+    return ok;
+}
+
+} // namespace tovrak
