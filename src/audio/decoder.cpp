@@ -1,6 +1,5 @@
 #include "audio/decoder.h"
 
-#include <climits>
 #include <new>
 
 namespace tovrak::audio {
@@ -15,15 +14,17 @@ std::unique_ptr<Decoder> OpenDecoder(IStream *stream, int moduleRate) {
 
 std::shared_ptr<PcmData> DecodeAll(Decoder &decoder) {
     constexpr int kBlock = 16384;
-    // Positions are ints: a sound longer than this could not be addressed.
-    constexpr int kMaxFrames = INT_MAX / 2 - kBlock;
+    // About 25 minutes at 44.1 kHz (512 MB): longer sounds are for streaming, and a crafted
+    // module claiming hours must not eat the memory.
+    constexpr int kMaxFrames = 1 << 26;
+    if (decoder.length() > kMaxFrames) return nullptr;
     try {
         auto pcm = std::make_shared<PcmData>();
         pcm->rate = decoder.rate();
-        if (decoder.length() > 0 && decoder.length() < kMaxFrames)
-            pcm->samples.reserve(static_cast<size_t>(decoder.length()) * 2);
+        if (decoder.length() > 0) pcm->samples.reserve(static_cast<size_t>(decoder.length()) * 2);
         int frames = 0;
-        while (frames < kMaxFrames) {
+        for (;;) {
+            if (frames > kMaxFrames) return nullptr;
             pcm->samples.resize(static_cast<size_t>(frames + kBlock) * 2);
             const int got =
                 decoder.read(pcm->samples.data() + static_cast<size_t>(frames) * 2, kBlock);

@@ -34,7 +34,8 @@ std::unique_ptr<Decoder> OpenDecoder(IStream *stream, int moduleRate);
 std::unique_ptr<Decoder> OpenSndfileDecoder(IStream *stream);
 std::unique_ptr<Decoder> OpenModuleDecoder(IStream *stream, int rate);
 
-// Decodes from the decoder's current position to the end; null when memory runs out.
+// Decodes from the decoder's current position to the end; null when the sound is too long to
+// hold whole or memory runs out.
 std::shared_ptr<PcmData> DecodeAll(Decoder &decoder);
 
 } // namespace tovrak::audio

@@ -135,10 +135,12 @@ bool StreamedSource::service() {
     }
 
     bool ok = true;
+    bool rewindFailed = false;
     if (target >= 0 || wrap) {
         const int to = target >= 0 ? target : 0;
         ok = decoder_->seek(to);
         decodeNext_ = to;
+        rewindFailed = !ok && to == 0;
     }
     Chunk &c = chunks_[index];
     const int got = ok ? decoder_->read(c.samples.data(), kChunkFrames) : 0;
@@ -154,7 +156,7 @@ bool StreamedSource::service() {
         return true;
     }
     ready_.push(index);
-    if (!ok || (c.start == 0 && got == 0)) cannotLoop_ = true;
+    if (rewindFailed || (ok && c.start == 0 && got == 0)) cannotLoop_ = true;
     if (c.endOfData && (!repeat_ || cannotLoop_)) atEnd_ = true;
     filled_.notify_all();
     return true;

@@ -100,6 +100,15 @@ TEST_F(StreamedTest, StopPositionAndReset) {
     sound->drop();
 }
 
+TEST_F(StreamedTest, RepeatFromTheVeryEnd) {
+    audio::Sound *sound = StreamSound(5000);
+    sound->setRepeat(true);
+    sound->setPosition(5000);
+    sound->play();
+    MixAndCheck(sound, 6000, [](int i) { return i % 5000; });
+    sound->drop();
+}
+
 TEST_F(StreamedTest, SoundsOutliveTheDevice) {
     audio::Sound *sound = StreamSound(50000);
     sound->play();
