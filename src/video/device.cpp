@@ -5,8 +5,10 @@
 
 #include "engine/version.h"
 #include "video/events.h"
+#include "video/icon.h"
 #include "video/gl.h"
 #include "video/native_window.h"
+#include "video/testing.h"
 #include "video/video_internal.h"
 
 namespace tovrak::video {
@@ -15,6 +17,12 @@ namespace {
 
 VideoState g_state;
 bool g_sdlVideoStarted = false;
+unsigned g_contextGeneration = 0;
+unsigned g_lastContextGeneration = 0;
+// What the context offers, before any test override lowers it.
+bool g_contextNpot = false;
+BlendEquationFunction g_contextBlendEquation = nullptr;
+int g_contextMaxTextureSize = 0;
 
 constexpr const char *kProductWord = "Tovrak";
 constexpr int kInitialWidth = 640;
@@ -51,12 +59,6 @@ void ListDisplayModes(Log &log) {
         LogInfo(log) << "Supported display mode: 32 Bpp, " << mode.w << " x " << mode.h;
         g_state.displayModes.push_back({mode.w, mode.h});
     }
-}
-
-// TODO(icon): load "/common/system/icon.png" through OpenScriptFile and LoadCanvas once the
-// file system and image loader are in; a missing or unreadable file simply means no icon.
-SDL_Surface *LoadStartupIcon() {
-    return nullptr;
 }
 
 void ScreenSize(int &width, int &height) {
@@ -123,7 +125,22 @@ void DestroyWindowAndContext() {
     }
     if (g_sdlVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_sdlVideoStarted = false;
+    g_contextGeneration = 0;
     g_state = VideoState();
+}
+
+// Xvfb now and then refuses a connection made right after the same process closed one (as SDL
+// does when probing the display, and on every restart of the device); a few short retries
+// ride that out, while a display that is really missing still fails within a fraction of
+// a second.
+bool StartSdlVideo() {
+    constexpr int kAttempts = 10;
+    constexpr Uint32 kRetryDelayMs = 10;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        if (attempt == kAttempts) return false;
+        SDL_Delay(kRetryDelayMs);
+    }
 }
 
 void SetGlAttributes() {
@@ -167,6 +184,10 @@ void ReportCapabilities(Log &log) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     g_state.maxTextureSize = maxTextureSize;
     LogInfo(log) << "Maximum texture size: " << g_state.maxTextureSize;
+
+    g_contextNpot = g_state.npotSupported;
+    g_contextBlendEquation = g_state.blendEquation;
+    g_contextMaxTextureSize = g_state.maxTextureSize;
 }
 
 void SetInitialDrawingState() {
@@ -190,6 +211,17 @@ const VideoState &GetVideoState() {
 VideoState &MutableVideoState() {
     return g_state;
 }
+unsigned CurrentContextGeneration() {
+    return g_contextGeneration;
+}
+
+void ForceVideoCapabilities(const VideoCapabilities &capabilities) {
+    g_state.npotSupported = g_contextNpot && capabilities.npotSupported;
+    g_state.blendEquation = capabilities.subtractSupported ? g_contextBlendEquation : nullptr;
+    g_state.maxTextureSize = capabilities.maxTextureSize < g_contextMaxTextureSize
+                                 ? capabilities.maxTextureSize
+                                 : g_contextMaxTextureSize;
+}
 
 bool InitVideo(Log &log) {
     if (g_state.window) DeinitVideo();
@@ -198,7 +230,7 @@ bool InitVideo(Log &log) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Capture is taken and released per button, as the events expect.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartSdlVideo()) {
         LogFailure(log, "Could not get default display mode");
         return false;
     }
@@ -249,6 +281,7 @@ bool InitVideo(Log &log) {
         DestroyWindowAndContext();
         return false;
     }
+    g_contextGeneration = ++g_lastContextGeneration;
 
     ReportCapabilities(log);
     SetInitialDrawingState();

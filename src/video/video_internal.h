@@ -7,4 +7,7 @@ namespace tovrak::video {
 
 VideoState &MutableVideoState();
 
+// Changes with every context created; 0 while there is none. GL names belong to one generation.
+unsigned CurrentContextGeneration();
+
 } // namespace tovrak::video
