@@ -1,0 +1,319 @@
+// Default delegate of arrays.
+#include "baselib/baselib.h"
+#include "baselib/util.h"
+#include "baselib/vm_services.h"
+
+namespace {
+
+using namespace sqbase;
+
+constexpr SQInteger kMaxArraySize = 1 << 26;
+
+SQInteger array_append(HSQUIRRELVM v) {
+    if (SQ_FAILED(sq_arrayappend(v, 1))) return SQ_ERROR;
+    sq_settop(v, 1);
+    return 1;
+}
+
+SQInteger array_extend(HSQUIRRELVM v) {
+    // The count is taken first so that extending an array with itself doubles it once.
+    SQInteger n = sq_getsize(v, 2);
+    for (SQInteger i = 0; i < n; ++i) {
+        push_element(v, 2, i);
+        sq_arrayappend(v, 1);
+    }
+    sq_settop(v, 1);
+    return 1;
+}
+
+SQInteger array_pop(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_arraypop(v, 1, SQTrue)) ? 1 : SQ_ERROR;
+}
+
+SQInteger array_top(HSQUIRRELVM v) {
+    SQInteger n = sq_getsize(v, 1);
+    if (n <= 0) return sq_throwerror(v, "top() on a empty array");
+    push_element(v, 1, n - 1);
+    return 1;
+}
+
+SQInteger array_insert(HSQUIRRELVM v) {
+    SQInteger pos = arg_int(v, 2);
+    if (pos < 0 || pos > sq_getsize(v, 1)) return sq_throwerror(v, "index out of range");
+    sq_settop(v, 3);
+    if (SQ_FAILED(sq_arrayinsert(v, 1, pos))) return SQ_ERROR;
+    sq_settop(v, 1);
+    return 1;
+}
+
+SQInteger array_remove(HSQUIRRELVM v) {
+    SQInteger pos = arg_int(v, 2);
+    if (pos < 0 || pos >= sq_getsize(v, 1)) return sq_throwerror(v, "idx out of range");
+    push_element(v, 1, pos);
+    if (SQ_FAILED(sq_arrayremove(v, 1, pos))) return SQ_ERROR;
+    return 1;
+}
+
+SQInteger array_resize(HSQUIRRELVM v) {
+    SQInteger size = arg_int(v, 2);
+    if (size < 0) return sq_throwerror(v, "resizing to negative length");
+    if (size > kMaxArraySize) return sq_throwerror(v, "not enough memory");
+    SQInteger old = sq_getsize(v, 1);
+    if (sq_gettop(v) >= 3 && size > old) {
+        for (SQInteger i = old; i < size; ++i) {
+            sq_push(v, 3);
+            sq_arrayappend(v, 1);
+        }
+    } else if (SQ_FAILED(sq_arrayresize(v, 1, size))) {
+        return SQ_ERROR;
+    }
+    sq_settop(v, 1);
+    return 1;
+}
+
+SQInteger array_reverse(HSQUIRRELVM v) {
+    if (SQ_FAILED(sq_arrayreverse(v, 1))) return SQ_ERROR;
+    sq_settop(v, 1);
+    return 1;
+}
+
+// Heap sort as the reference does it, children of `root` at 2*root and 2*root+1 (so the
+// root's first child is itself): results with inconsistent comparators and the order in
+// which errors surface depend on this exact sequence of comparisons.
+class Sorter {
+  public:
+    Sorter(HSQUIRRELVM v, bool with_func) : v_(v), func_(with_func), size_(sq_getsize(v, 1)) {}
+
+    bool run() {
+        SQInteger n = size_;
+        for (SQInteger i = n / 2; i >= 0; --i)
+            if (!sift_down(i, n - 1)) return false;
+        for (SQInteger i = n - 1; i >= 1; --i) {
+            swap(0, i);
+            if (!sift_down(0, i - 1)) return false;
+        }
+        return true;
+    }
+
+  private:
+    bool compare(SQInteger a, SQInteger b, SQInteger *res) {
+        SQInteger top = sq_gettop(v_);
+        if (!func_) {
+            push_element(v_, 1, a);
+            push_element(v_, 1, b);
+            bool ok = SQ_SUCCEEDED(sqi_cmp(v_, top + 1, top + 2, res));
+            sq_settop(v_, top);
+            return ok;
+        }
+        sq_push(v_, 2);
+        sq_pushroottable(v_);
+        push_element(v_, 1, a);
+        push_element(v_, 1, b);
+        if (SQ_FAILED(sq_call(v_, 3, SQTrue, SQFalse))) {
+            sq_getlasterror(v_);
+            bool is_string = sq_gettype(v_, -1) == OT_STRING;
+            sq_settop(v_, top);
+            if (!is_string) sq_throwerror(v_, "compare func failed");
+            return false;
+        }
+        SQObjectType t = sq_gettype(v_, -1);
+        if (!(t & SQOBJECT_NUMERIC) && t != OT_BOOL) {
+            sq_settop(v_, top);
+            sq_throwerror(v_, "numeric value expected as return value of the compare function");
+            return false;
+        }
+        *res = arg_int(v_, -1);
+        sq_settop(v_, top);
+        if (sq_getsize(v_, 1) != size_) {
+            sq_throwerror(v_, "array resized during sort operation");
+            return false;
+        }
+        return true;
+    }
+
+    void swap(SQInteger a, SQInteger b) {
+        SQInteger top = sq_gettop(v_);
+        sq_pushinteger(v_, a);
+        push_element(v_, 1, b);
+        sq_pushinteger(v_, b);
+        push_element(v_, 1, a);
+        sq_rawset(v_, 1);
+        sq_rawset(v_, 1);
+        sq_settop(v_, top);
+    }
+
+    bool sift_down(SQInteger root, SQInteger bottom) {
+        SQInteger res = 0;
+        while (root * 2 <= bottom) {
+            SQInteger child = root * 2;
+            SQInteger max_child = child;
+            if (child != bottom) {
+                if (!compare(child, child + 1, &res)) return false;
+                if (res <= 0) max_child = child + 1;
+            }
+            if (!compare(root, max_child, &res)) return false;
+            if (res >= 0) return true;
+            if (root == max_child) {
+                sq_throwerror(v_, "inconsistent compare function");
+                return false;
+            }
+            swap(root, max_child);
+            root = max_child;
+        }
+        return true;
+    }
+
+    HSQUIRRELVM v_;
+    bool func_;
+    SQInteger size_;
+};
+
+SQInteger array_sort(HSQUIRRELVM v) {
+    if (sq_getsize(v, 1) > 1) {
+        Sorter sorter(v, sq_gettop(v) >= 2);
+        if (!sorter.run()) return SQ_ERROR;
+    }
+    sq_settop(v, 1);
+    return 1;
+}
+
+SQInteger array_slice(HSQUIRRELVM v) {
+    SQInteger start = 0, end = 0;
+    if (!slice_range(v, sq_getsize(v, 1), &start, &end)) return SQ_ERROR;
+    sq_newarray(v, end - start);
+    SQInteger dest = sq_gettop(v);
+    for (SQInteger i = start; i < end; ++i) {
+        sq_pushinteger(v, i - start);
+        push_element(v, 1, i);
+        sq_rawset(v, dest);
+    }
+    return 1;
+}
+
+// Calls the callback at 2 with `this` = the array and the value of element i, then its
+// index and the array as far as nargs asks; leaves the result on top.
+bool call_element(HSQUIRRELVM v, SQInteger i, SQInteger nargs) {
+    sq_push(v, 2);
+    sq_push(v, 1);
+    push_element(v, 1, i);
+    if (nargs >= 2) sq_pushinteger(v, i);
+    if (nargs >= 3) sq_push(v, 1);
+    if (SQ_FAILED(sq_call(v, nargs + 1, SQTrue, SQFalse))) return false;
+    sq_remove(v, -2);
+    return true;
+}
+
+SQInteger array_map(HSQUIRRELVM v) {
+    SQInteger n = sq_getsize(v, 1);
+    SQInteger nargs = callback_args(v, 2);
+    sq_newarray(v, n);
+    SQInteger dest = sq_gettop(v);
+    for (SQInteger i = 0; i < n; ++i) {
+        sq_pushinteger(v, i);
+        if (!call_element(v, i, nargs)) return SQ_ERROR;
+        sq_rawset(v, dest);
+    }
+    return 1;
+}
+
+SQInteger array_apply(HSQUIRRELVM v) {
+    SQInteger n = sq_getsize(v, 1);
+    SQInteger nargs = callback_args(v, 2);
+    SQInteger top = sq_gettop(v);
+    for (SQInteger i = 0; i < n; ++i) {
+        sq_pushinteger(v, i);
+        if (!call_element(v, i, nargs)) return SQ_ERROR;
+        // The callback may have shrunk the array; such slots are simply not written.
+        if (SQ_FAILED(sq_rawset(v, 1))) sq_reseterror(v);
+        sq_settop(v, top);
+    }
+    sq_settop(v, 1);
+    return 1;
+}
+
+SQInteger array_reduce(HSQUIRRELVM v) {
+    SQInteger n = sq_getsize(v, 1);
+    SQInteger first = 0;
+    if (sq_gettop(v) >= 3) {
+        sq_push(v, 3);
+    } else if (n == 0) {
+        return 0;
+    } else {
+        push_element(v, 1, 0);
+        first = 1;
+    }
+    SQInteger acc = sq_gettop(v);
+    for (SQInteger i = first; i < n; ++i) {
+        sq_push(v, 2);
+        sq_push(v, 1);
+        sq_push(v, acc);
+        push_element(v, 1, i);
+        if (SQ_FAILED(sq_call(v, 3, SQTrue, SQFalse))) return SQ_ERROR;
+        sq_remove(v, -2);
+        sq_remove(v, acc);
+    }
+    return 1;
+}
+
+SQInteger array_filter(HSQUIRRELVM v) {
+    SQInteger n = sq_getsize(v, 1);
+    sq_newarray(v, 0);
+    SQInteger dest = sq_gettop(v);
+    for (SQInteger i = 0; i < n; ++i) {
+        push_element(v, 1, i);
+        SQInteger val = sq_gettop(v);
+        sq_push(v, 2);
+        sq_push(v, 1);
+        sq_pushinteger(v, i);
+        sq_push(v, val);
+        if (SQ_FAILED(sq_call(v, 3, SQTrue, SQFalse))) return SQ_ERROR;
+        SQBool keep = SQFalse;
+        sq_tobool(v, -1, &keep);
+        if (keep) {
+            sq_push(v, val);
+            sq_arrayappend(v, dest);
+        }
+        sq_settop(v, dest);
+    }
+    return 1;
+}
+
+SQInteger array_find(HSQUIRRELVM v) {
+    SQInteger n = sq_getsize(v, 1);
+    for (SQInteger i = 0; i < n; ++i) {
+        push_element(v, 1, i);
+        bool eq = values_equal(v, -1, 2);
+        sq_pop(v, 1);
+        if (eq) {
+            sq_pushinteger(v, i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+const SQRegFunction sq_array_delegate[] = {
+    {"len", len, 1, "a"},
+    {"append", array_append, 2, "a"},
+    {"extend", array_extend, 2, "aa"},
+    {"push", array_append, 2, "a"},
+    {"pop", array_pop, 1, "a"},
+    {"top", array_top, 1, "a"},
+    {"insert", array_insert, 3, "an"},
+    {"remove", array_remove, 2, "an"},
+    {"resize", array_resize, -2, "an"},
+    {"reverse", array_reverse, 1, "a"},
+    {"sort", array_sort, -1, "ac"},
+    {"slice", array_slice, -1, "ann"},
+    {"weakref", weakref, 1, nullptr},
+    {"tostring", tostring, 1, "."},
+    {"clear", clear, 1, "."},
+    {"map", array_map, 2, "ac"},
+    {"apply", array_apply, 2, "ac"},
+    {"reduce", array_reduce, -2, "ac."},
+    {"filter", array_filter, 2, "ac"},
+    {"find", array_find, 2, "a."},
+    {nullptr, nullptr, 0, nullptr},
+};

@@ -1,0 +1,84 @@
+// Default delegates of classes, instances and weak references.
+#include "baselib/baselib.h"
+#include "baselib/util.h"
+
+namespace {
+
+using namespace sqbase;
+
+SQInteger class_getattributes(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_getattributes(v, 1)) ? 1 : SQ_ERROR;
+}
+
+// Returns the attributes it replaces.
+SQInteger class_setattributes(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_setattributes(v, 1)) ? 1 : SQ_ERROR;
+}
+
+SQInteger class_instance(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_createinstance(v, 1)) ? 1 : SQ_ERROR;
+}
+
+SQInteger class_getbase(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_getbase(v, 1)) ? 1 : SQ_ERROR;
+}
+
+// newmember(key, value[, attributes[, static]]), through _newmember or not.
+SQInteger add_member(HSQUIRRELVM v, bool raw) {
+    SQBool is_static = SQFalse;
+    if (sq_gettop(v) >= 5) sq_tobool(v, 5, &is_static);
+    sq_settop(v, 4); // missing attributes read as null
+    SQRESULT r = raw ? sq_rawnewmember(v, 1, is_static) : sq_newmember(v, 1, is_static);
+    if (SQ_FAILED(r)) return SQ_ERROR;
+    sq_settop(v, 1);
+    return 1;
+}
+
+SQInteger class_newmember(HSQUIRRELVM v) {
+    return add_member(v, false);
+}
+SQInteger class_rawnewmember(HSQUIRRELVM v) {
+    return add_member(v, true);
+}
+
+SQInteger instance_getclass(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_getclass(v, 1)) ? 1 : SQ_ERROR;
+}
+
+SQInteger weakref_ref(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_getweakrefval(v, 1)) ? 1 : SQ_ERROR;
+}
+
+} // namespace
+
+const SQRegFunction sq_class_delegate[] = {
+    {"getattributes", class_getattributes, 2, "y."},
+    {"setattributes", class_setattributes, 3, "y.."},
+    {"rawget", rawget, 2, "y"},
+    {"rawset", rawset, 3, "y"},
+    {"rawin", rawin, 2, "y"},
+    {"weakref", weakref, 1, nullptr},
+    {"tostring", tostring, 1, "."},
+    {"instance", class_instance, 1, "y"},
+    {"getbase", class_getbase, 1, "y"},
+    {"newmember", class_newmember, -3, "y"},
+    {"rawnewmember", class_rawnewmember, -3, "y"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+const SQRegFunction sq_instance_delegate[] = {
+    {"getclass", instance_getclass, 1, "x"},
+    {"rawget", rawget, 2, "x"},
+    {"rawset", rawset, 3, "x"},
+    {"rawin", rawin, 2, "x"},
+    {"weakref", weakref, 1, nullptr},
+    {"tostring", tostring, 1, "."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+const SQRegFunction sq_weakref_delegate[] = {
+    {"ref", weakref_ref, 1, "r"},
+    {"weakref", weakref, 1, nullptr},
+    {"tostring", tostring, 1, "."},
+    {nullptr, nullptr, 0, nullptr},
+};

@@ -1,0 +1,88 @@
+// Default delegates of functions (script and native closures) and generators.
+#include "baselib/baselib.h"
+#include "baselib/util.h"
+#include "baselib/vm_services.h"
+
+namespace {
+
+using namespace sqbase;
+
+// f.call(this, args...) and f.pcall(...): everything after the function is passed on, so
+// f.call() makes a call with no `this` at all and the callee reports the count.
+SQInteger call_with_stack_args(HSQUIRRELVM v, SQBool raiseerror) {
+    SQInteger top = sq_gettop(v);
+    for (SQInteger i = 1; i <= top; ++i)
+        sq_push(v, i);
+    return SQ_SUCCEEDED(sq_call(v, top - 1, SQTrue, raiseerror)) ? 1 : SQ_ERROR;
+}
+
+SQInteger closure_call(HSQUIRRELVM v) {
+    return call_with_stack_args(v, SQTrue);
+}
+// pcall only keeps the error handler out; the error still reaches the caller.
+SQInteger closure_pcall(HSQUIRRELVM v) {
+    return call_with_stack_args(v, SQFalse);
+}
+
+SQInteger call_with_array_args(HSQUIRRELVM v, SQBool raiseerror) {
+    SQInteger n = sq_getsize(v, 2);
+    sq_push(v, 1);
+    for (SQInteger i = 0; i < n; ++i)
+        push_element(v, 2, i);
+    return SQ_SUCCEEDED(sq_call(v, n, SQTrue, raiseerror)) ? 1 : SQ_ERROR;
+}
+
+SQInteger closure_acall(HSQUIRRELVM v) {
+    return call_with_array_args(v, SQTrue);
+}
+SQInteger closure_pacall(HSQUIRRELVM v) {
+    return call_with_array_args(v, SQFalse);
+}
+
+SQInteger closure_bindenv(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_bindenv(v, 1)) ? 1 : SQ_ERROR;
+}
+
+SQInteger closure_getinfos(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sqi_getinfos(v, 1)) ? 1 : SQ_ERROR;
+}
+
+SQInteger closure_getroot(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(sq_getclosureroot(v, 1)) ? 1 : SQ_ERROR;
+}
+
+SQInteger closure_setroot(HSQUIRRELVM v) {
+    if (SQ_FAILED(sq_setclosureroot(v, 1))) return SQ_ERROR;
+    sq_settop(v, 1);
+    return 1;
+}
+
+SQInteger generator_getstatus(HSQUIRRELVM v) {
+    const SQChar *status = sqi_generatorstatus(v, 1);
+    if (!status) return sq_throwerror(v, "wrong parameter");
+    sq_pushstring(v, status, -1);
+    return 1;
+}
+
+} // namespace
+
+const SQRegFunction sq_closure_delegate[] = {
+    {"call", closure_call, -1, "c"},
+    {"pcall", closure_pcall, -1, "c"},
+    {"acall", closure_acall, 2, "ca"},
+    {"pacall", closure_pacall, 2, "ca"},
+    {"weakref", weakref, 1, nullptr},
+    {"tostring", tostring, 1, "."},
+    {"bindenv", closure_bindenv, 2, "cx|y|t"},
+    {"getinfos", closure_getinfos, 1, "c"},
+    {"getroot", closure_getroot, 1, "c"},
+    {"setroot", closure_setroot, 2, "ct"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+const SQRegFunction sq_generator_delegate[] = {
+    {"getstatus", generator_getstatus, 1, "g"},
+    {"weakref", weakref, 1, nullptr},
+    {"tostring", tostring, 1, "."},
+    {nullptr, nullptr, 0, nullptr},
+};

@@ -1,0 +1,457 @@
+// Object lifetimes: creation, interned strings, the Lua-4-style table, iterative release.
+#include "objects.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "opcodes.h"
+#include "state.h"
+
+namespace sq {
+
+// ---- hashing ----
+
+uint32_t HashBytes(const char *s, uint32_t len) {
+    uint32_t h = len;
+    uint32_t step = (len >> 5) + 1;
+    for (uint32_t i = len; i >= step; i -= step) {
+        uint32_t c = (uint32_t)(uint16_t)(int16_t)(signed char)s[i - 1];
+        h = h ^ ((h << 5) + (h >> 2) + c);
+    }
+    return h;
+}
+
+uint32_t HashValue(const SQObject &key) {
+    switch (key._type) {
+    case OT_STRING: return reinterpret_cast<String *>(key._unVal.pRefCounted)->hash;
+    case OT_INTEGER:
+    case OT_BOOL: return (uint32_t)key._unVal.nInteger;
+    case OT_FLOAT: {
+        float f = key._unVal.fFloat;
+        // truncation of values outside the int range gives x86's integer indefinite
+        if (!(f >= -2147483648.0f && f < 2147483648.0f)) return 0x80000000u;
+        return (uint32_t)(int32_t)f;
+    }
+    default: return (uint32_t)((uintptr_t)key._unVal.pRefCounted >> 3);
+    }
+}
+
+// ---- shared state and strings ----
+
+SharedState::SharedState() {
+    strings.assign(256, nullptr);
+    gcHead.gcnext = gcHead.gcprev = &gcHead;
+}
+
+SharedState::~SharedState() {}
+
+String *SharedState::intern(const char *s, uint32_t len) {
+    uint32_t h = HashBytes(s, len);
+    uint32_t b = h & (uint32_t)(strings.size() - 1);
+    for (String *p = strings[b]; p; p = p->chain)
+        if (p->hash == h && p->len == len && std::memcmp(p->data, s, len) == 0) return p;
+    void *mem = std::malloc(sizeof(String) + len);
+    if (!mem) throw std::bad_alloc();
+    String *str = new (mem) String();
+    str->len = len;
+    str->hash = h;
+    std::memcpy(str->data, s, len);
+    str->data[len] = 0;
+    str->chain = strings[b];
+    strings[b] = str;
+    if (++stringCount > strings.size()) {
+        std::vector<String *> bigger(strings.size() * 2, nullptr);
+        for (String *head : strings) {
+            while (head) {
+                String *nx = head->chain;
+                uint32_t nb = head->hash & (uint32_t)(bigger.size() - 1);
+                head->chain = bigger[nb];
+                bigger[nb] = head;
+                head = nx;
+            }
+        }
+        strings.swap(bigger);
+    }
+    return str;
+}
+
+void SharedState::removeString(String *s) {
+    uint32_t b = s->hash & (uint32_t)(strings.size() - 1);
+    String **pp = &strings[b];
+    while (*pp && *pp != s) pp = &(*pp)->chain;
+    if (*pp) *pp = s->chain;
+    --stringCount;
+}
+
+// ---- tracking and release ----
+
+static SharedState *g_releaseState = nullptr; // set while any state exists; one family per thread
+
+void TrackObject(SharedState *ss, GCObject *o) {
+    g_releaseState = ss;
+    o->gcnext = ss->gcHead.gcnext;
+    o->gcprev = &ss->gcHead;
+    ss->gcHead.gcnext->gcprev = o;
+    ss->gcHead.gcnext = o;
+    ++ss->objectCount;
+}
+
+static void Untrack(SharedState *ss, GCObject *o) {
+    if (!o->gcnext) return;
+    o->gcprev->gcnext = o->gcnext;
+    o->gcnext->gcprev = o->gcprev;
+    o->gcnext = o->gcprev = nullptr;
+    --ss->objectCount;
+}
+
+static void DestroyObject(GCObject *o) {
+    if (o->weak) {
+        o->weak->target._type = OT_NULL;
+        o->weak->target._unVal.pRefCounted = nullptr;
+        o->weak = nullptr;
+    }
+    switch (o->type) {
+    case OT_STRING: {
+        String *s = static_cast<String *>(o);
+        if (g_releaseState) g_releaseState->removeString(s);
+        s->~String();
+        std::free(s);
+        return;
+    }
+    case OT_TABLE: delete static_cast<Table *>(o); return;
+    case OT_ARRAY: delete static_cast<Array *>(o); return;
+    case OT_CLOSURE: delete static_cast<Closure *>(o); return;
+    case OT_NATIVECLOSURE: delete static_cast<NativeClosure *>(o); return;
+    case OT_FUNCPROTO: delete static_cast<FuncProto *>(o); return;
+    case OT_OUTER: delete static_cast<Outer *>(o); return;
+    case OT_CLASS: delete static_cast<Class *>(o); return;
+    case OT_INSTANCE: delete static_cast<Instance *>(o); return;
+    case OT_WEAKREF: delete static_cast<WeakRef *>(o); return;
+    case OT_USERDATA: delete static_cast<UserData *>(o); return;
+    case OT_GENERATOR: delete static_cast<Generator *>(o); return;
+    case OT_THREAD: delete static_cast<SQVM *>(o); return;
+    default: return;
+    }
+}
+
+// Objects whose count reaches zero queue up and are destroyed in a loop, so freeing a long
+// chain never recurses on the native stack.
+void ReleaseObject(GCObject *o) {
+    SharedState *ss = g_releaseState;
+    if (o->type != OT_STRING && ss) Untrack(ss, o);
+    if (!ss) {
+        DestroyObject(o);
+        return;
+    }
+    o->gcnext = ss->pending;
+    ss->pending = o;
+    if (ss->draining) return;
+    ss->draining = true;
+    while (ss->pending) {
+        GCObject *p = ss->pending;
+        ss->pending = p->gcnext;
+        p->gcnext = nullptr;
+        DestroyObject(p);
+    }
+    ss->draining = false;
+}
+
+// ---- table ----
+
+Table::~Table() {
+    delete[] nodes;
+    if (delegate) DecRef(delegate);
+}
+
+void Table::init(uint32_t capacity) {
+    uint32_t sz = 4;
+    while (sz < capacity) sz <<= 1;
+    delete[] nodes;
+    nodes = new Node[sz];
+    size = sz;
+    used = 0;
+    firstfree = &nodes[sz - 1];
+}
+
+Table::Node *Table::find(const SQObject &key) const {
+    if (key._type == OT_NULL) return nullptr;
+    Node *n = mainPosition(key);
+    do {
+        if (SameObject(n->key, key)) return n;
+        n = n->next;
+    } while (n);
+    return nullptr;
+}
+
+void Table::set(const SQObject &key, const SQObject &val) {
+    Node *n = find(key);
+    if (n) {
+        n->val = Value(val);
+        return;
+    }
+    insertNew(key, val);
+}
+
+void Table::insertNew(const SQObject &key, const SQObject &val) {
+    Node *mp = mainPosition(key);
+    Node *n = mp;
+    if (!mp->key.isNull()) {
+        Node *freeNode = firstfree;
+        Node *othern = mainPosition(mp->key);
+        if (othern != mp) {
+            // the occupant is not in its main position: move it to the free node
+            while (othern->next != mp) othern = othern->next;
+            othern->next = freeNode;
+            freeNode->key = std::move(mp->key);
+            freeNode->val = std::move(mp->val);
+            freeNode->next = mp->next;
+            mp->key.setNull();
+            mp->val.setNull();
+            mp->next = nullptr;
+        } else {
+            freeNode->next = mp->next;
+            mp->next = freeNode;
+            n = freeNode;
+        }
+    }
+    n->key = Value(key);
+    n->val = Value(val);
+    ++used;
+    for (;;) {
+        if (firstfree->key.isNull() && firstfree->next == nullptr) return;
+        if (firstfree == nodes) break;
+        --firstfree;
+    }
+    rehash(used >= size - size / 4 ? size * 2 : size);
+}
+
+void Table::rehash(uint32_t newSize) {
+    Node *old = nodes;
+    uint32_t oldSize = size;
+    if (newSize < 4) newSize = 4;
+    nodes = new Node[newSize];
+    size = newSize;
+    used = 0;
+    firstfree = &nodes[newSize - 1];
+    for (uint32_t i = 0; i < oldSize; ++i)
+        if (!old[i].key.isNull()) insertNew(old[i].key, old[i].val);
+    delete[] old;
+}
+
+bool Table::remove(const SQObject &key) {
+    Node *n = find(key);
+    if (!n) return false;
+    Value k = std::move(n->key);
+    Value v = std::move(n->val);
+    n->key.setNull();
+    n->val.setNull();
+    --used;
+    if (size > 4 && used <= size / 4) rehash(size / 2);
+    return true;
+}
+
+void Table::clear() {
+    Node *old = nodes;
+    uint32_t oldSize = size;
+    nodes = new Node[size];
+    used = 0;
+    firstfree = &nodes[size - 1];
+    // values die after the table is consistent again
+    for (uint32_t i = 0; i < oldSize; ++i) {
+        old[i].key.setNull();
+        old[i].val.setNull();
+    }
+    delete[] old;
+}
+
+Table *Table::cloneTable() const {
+    extern SharedState *CurrentSharedState();
+    Table *t = NewTable(g_releaseState, size);
+    for (uint32_t i = 0; i < size; ++i)
+        if (!nodes[i].key.isNull()) t->set(nodes[i].key, nodes[i].val);
+    if (delegate) t->setDelegate(delegate);
+    return t;
+}
+
+void Table::setDelegate(Table *d) {
+    if (d) AddRef(d);
+    Table *old = delegate;
+    delegate = d;
+    if (old) DecRef(old);
+}
+
+// ---- other objects ----
+
+FuncProto::FuncProto() : GCObject(OT_FUNCPROTO) {}
+FuncProto::~FuncProto() {
+    for (FuncProto *c : children) DecRef(c);
+}
+
+int FuncProto::lineAt(uint32_t pc) const {
+    int line = lines.empty() ? -1 : lines[0].line;
+    for (const LineInfo &li : lines) {
+        if (li.pc > pc) break;
+        line = li.line;
+    }
+    return line;
+}
+
+Closure::Closure(FuncProto *p) : GCObject(OT_CLOSURE), proto(p) { AddRef(p); }
+Closure::~Closure() {
+    for (Outer *o : outers)
+        if (o) DecRef(o);
+    if (env) DecRef(env);
+    if (root) DecRef(root);
+    DecRef(proto);
+}
+
+NativeClosure::~NativeClosure() {
+    if (env) DecRef(env);
+}
+
+Class::Class() : GCObject(OT_CLASS) {}
+Class::~Class() {
+    if (base) DecRef(base);
+    if (members) DecRef(members);
+}
+
+Instance::Instance(Class *c) : GCObject(OT_INSTANCE), cls(c) {
+    AddRef(c);
+    nfields = (uint32_t)c->fields.size();
+    fields = new Value[nfields ? nfields : 1];
+    for (uint32_t i = 0; i < nfields; ++i) fields[i] = c->fields[i].val;
+}
+
+Instance::~Instance() {
+    if (hook) {
+        SQRELEASEHOOK h = hook;
+        hook = nullptr;
+        h(up, udsize);
+    }
+    delete[] fields;
+    DecRef(cls);
+}
+
+WeakRef::~WeakRef() {
+    if (ISREFCOUNTED(target._type) && target._unVal.pRefCounted)
+        target._unVal.pRefCounted->weak = nullptr;
+}
+
+UserData::~UserData() {
+    if (hook) hook(data, size);
+    if (delegate) DecRef(delegate);
+    std::free(data);
+}
+
+Table *NewTable(SharedState *ss, uint32_t capacity) {
+    Table *t = new Table();
+    t->init(capacity);
+    TrackObject(ss, t);
+    return t;
+}
+
+Array *NewArray(SharedState *ss, uint32_t size) {
+    Array *a = new Array();
+    a->items.resize(size);
+    TrackObject(ss, a);
+    return a;
+}
+
+Class *NewClass(SharedState *ss, Class *base) {
+    Class *c = new Class();
+    c->members = NewTable(ss);
+    AddRef(c->members);
+    if (base) {
+        AddRef(base);
+        c->base = base;
+        Table *bm = base->members;
+        for (uint32_t i = 0; i < bm->size; ++i)
+            if (!bm->nodes[i].key.isNull()) c->members->set(bm->nodes[i].key, bm->nodes[i].val);
+        c->fields = base->fields;
+        c->methods = base->methods;
+        for (int i = 0; i < MT_LAST; ++i) c->metamethods[i] = base->metamethods[i];
+        c->constructor = base->constructor;
+        c->typetag = base->typetag;
+        c->udsize = base->udsize;
+        c->hook = base->hook;
+    }
+    TrackObject(ss, c);
+    return c;
+}
+
+Instance *NewInstance(SharedState *ss, Class *c) {
+    Instance *i = new Instance(c);
+    i->udsize = c->udsize;
+    i->hook = c->hook;
+    if (c->udsize > 0) {
+        i->up = std::calloc(1, (size_t)c->udsize);
+        if (!i->up) throw std::bad_alloc();
+    }
+    TrackObject(ss, i);
+    return i;
+}
+
+Closure *NewClosure(SharedState *ss, FuncProto *p, Table *root) {
+    Closure *c = new Closure(p);
+    c->outers.assign(p->outers.size(), nullptr);
+    if (root) {
+        c->root = GetWeakRef(ss, root);
+        AddRef(c->root);
+    }
+    TrackObject(ss, c);
+    return c;
+}
+
+NativeClosure *NewNativeClosure(SharedState *ss, SQFUNCTION f) {
+    NativeClosure *c = new NativeClosure(f);
+    TrackObject(ss, c);
+    return c;
+}
+
+Generator *NewGenerator(SharedState *ss, const Value &closure) {
+    Generator *g = new Generator();
+    g->closure = closure;
+    TrackObject(ss, g);
+    return g;
+}
+
+UserData *NewUserData(SharedState *ss, SQInteger size) {
+    UserData *u = new UserData();
+    u->size = size;
+    u->data = std::calloc(1, size > 0 ? (size_t)size : 1);
+    if (!u->data) {
+        delete u;
+        throw std::bad_alloc();
+    }
+    TrackObject(ss, u);
+    return u;
+}
+
+FuncProto *NewProto(SharedState *ss) {
+    FuncProto *p = new FuncProto();
+    TrackObject(ss, p);
+    return p;
+}
+
+WeakRef *GetWeakRef(SharedState *ss, GCObject *target) {
+    if (target->weak) return target->weak;
+    WeakRef *w = new WeakRef();
+    w->target._type = target->type;
+    w->target._unVal.pRefCounted = target;
+    target->weak = w;
+    TrackObject(ss, w);
+    return w;
+}
+
+Value WeakRefTarget(const WeakRef *w) {
+    if (w->target._type == OT_NULL) return Value();
+    return Value(w->target);
+}
+
+Value MakeWeakRef(SharedState *ss, const Value &v) {
+    if (!v.isRef()) return v;
+    return Value(GetWeakRef(ss, v.gc()));
+}
+
+} // namespace sq

@@ -1,0 +1,260 @@
+// The heap object types of the VM.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "value.h"
+
+namespace sq {
+
+struct SharedState;
+
+// Immutable, interned byte string; data is NUL-terminated for the C interface.
+struct String : GCObject {
+    String *chain = nullptr; // next in the intern table bucket
+    uint32_t len = 0;
+    uint32_t hash = 0;
+    char data[1];
+    String() : GCObject(OT_STRING) {}
+    std::string_view view() const { return {data, len}; }
+};
+
+uint32_t HashBytes(const char *s, uint32_t len);
+uint32_t HashValue(const SQObject &key);
+
+// A chained scatter table with Lua 4's layout: the main position of a key is
+// hash & (size - 1); collisions take nodes from a cursor that only moves downward.
+// Iteration order follows the node array, which scripts can observe.
+struct Table : GCObject {
+    struct Node {
+        Value key;
+        Value val;
+        Node *next = nullptr;
+    };
+    Node *nodes = nullptr;
+    uint32_t size = 0; // power of two
+    uint32_t used = 0;
+    Node *firstfree = nullptr;
+    Table *delegate = nullptr; // counted reference
+
+    Table() : GCObject(OT_TABLE) {}
+    ~Table();
+    void init(uint32_t capacity);
+
+    Node *find(const SQObject &key) const;
+    Value *get(const SQObject &key) const {
+        Node *n = find(key);
+        return n ? &n->val : nullptr;
+    }
+    // Sets an existing key or creates it.
+    void set(const SQObject &key, const SQObject &val);
+    bool setExisting(const SQObject &key, const SQObject &val) {
+        Node *n = find(key);
+        if (!n) return false;
+        n->val = Value(val);
+        return true;
+    }
+    bool remove(const SQObject &key);
+    void clear();
+    // Iteration: returns the next slot index after `from` holding a key, or -1.
+    int next(int from) const {
+        for (uint32_t i = from < 0 ? 0 : (uint32_t)from; i < size; ++i)
+            if (!nodes[i].key.isNull()) return (int)i;
+        return -1;
+    }
+    Table *cloneTable() const;
+    void setDelegate(Table *d);
+
+  private:
+    Node *mainPosition(const SQObject &key) const { return &nodes[HashValue(key) & (size - 1)]; }
+    void rehash(uint32_t newSize);
+    void insertNew(const SQObject &key, const SQObject &val);
+};
+
+struct Array : GCObject {
+    std::vector<Value> items;
+    Array() : GCObject(OT_ARRAY) {}
+};
+
+enum class OuterKind : uint8_t { Local, Outer };
+struct OuterInfo {
+    OuterKind kind;
+    uint32_t index; // register of the enclosing function, or its outer index
+    Value name;
+};
+struct LocalInfo {
+    Value name;
+    uint32_t reg;
+    uint32_t startPc, endPc;
+};
+struct LineInfo {
+    uint32_t pc;
+    int32_t line;
+};
+
+struct Instr;
+
+struct FuncProto : GCObject {
+    std::vector<Instr> code;
+    std::vector<Value> consts;
+    std::vector<FuncProto *> children; // counted references
+    std::vector<OuterInfo> outers;
+    std::vector<LocalInfo> locals;
+    std::vector<LineInfo> lines;
+    std::vector<uint32_t> defaultParamRegs; // registers holding default values at creation
+    Value name;
+    Value source;
+    uint32_t nparams = 0; // including this
+    uint32_t stackSize = 0;
+    bool varargs = false;
+    bool generator = false;
+    std::vector<Value> paramNames;
+    FuncProto();
+    ~FuncProto();
+    int lineAt(uint32_t pc) const;
+};
+
+// A captured variable: open while it points into a live stack slot, closed once it owns it.
+struct Outer : GCObject {
+    SQVM *thread = nullptr; // while open
+    uint32_t slot = 0;
+    Outer *nextOpen = nullptr;
+    Value closed;
+    Outer() : GCObject(OT_OUTER) {}
+    ~Outer();
+};
+
+struct Closure : GCObject {
+    FuncProto *proto; // counted
+    std::vector<Outer *> outers;
+    std::vector<Value> defaults;
+    WeakRef *env = nullptr;  // bindenv, counted weak-ref object
+    WeakRef *root = nullptr; // the root table current when created
+    Value base;              // for methods: the base class of their class
+    Closure(FuncProto *p);
+    ~Closure();
+};
+
+struct NativeClosure : GCObject {
+    SQFUNCTION fn;
+    SQInteger nparamscheck = 0;
+    std::vector<SQInteger> typecheck;
+    std::vector<Value> outers;
+    Value name;
+    WeakRef *env = nullptr;
+    NativeClosure(SQFUNCTION f) : GCObject(OT_NATIVECLOSURE), fn(f) {}
+    ~NativeClosure();
+};
+
+enum MetaMethod {
+    MT_ADD,
+    MT_SUB,
+    MT_MUL,
+    MT_DIV,
+    MT_UNM,
+    MT_MODULO,
+    MT_SET,
+    MT_GET,
+    MT_TYPEOF,
+    MT_NEXTI,
+    MT_CMP,
+    MT_CALL,
+    MT_CLONED,
+    MT_NEWSLOT,
+    MT_DELSLOT,
+    MT_TOSTRING,
+    MT_NEWMEMBER,
+    MT_INHERITED,
+    MT_LAST
+};
+
+// Class members are stored in `members` as integers that say where the value lives.
+enum : SQInteger { MEMBER_FIELD = 1, MEMBER_METHOD = 2 };
+inline SQInteger MemberEncode(SQInteger kind, SQInteger idx) { return (idx << 2) | kind; }
+inline SQInteger MemberKind(SQInteger m) { return m & 3; }
+inline SQInteger MemberIndex(SQInteger m) { return m >> 2; }
+
+struct ClassMember {
+    Value val;
+    Value attrs;
+};
+
+struct Class : GCObject {
+    Class *base = nullptr; // counted
+    Table *members;        // counted
+    std::vector<ClassMember> fields;
+    std::vector<ClassMember> methods;
+    Value metamethods[MT_LAST];
+    Value attrs;
+    Value constructor;
+    SQUserPointer typetag = nullptr;
+    SQInteger udsize = 0;
+    SQRELEASEHOOK hook = nullptr;
+    bool locked = false;
+    Class();
+    ~Class();
+};
+
+struct Instance : GCObject {
+    Class *cls; // counted
+    SQUserPointer up = nullptr;
+    SQRELEASEHOOK hook = nullptr;
+    SQInteger udsize = 0;
+    uint32_t nfields = 0;
+    Value *fields;
+    Instance(Class *c);
+    ~Instance();
+};
+
+struct WeakRef : GCObject {
+    SQObject target; // raw: the target does not keep this alive
+    WeakRef() : GCObject(OT_WEAKREF) {
+        target._type = OT_NULL;
+        target._unVal.pRefCounted = nullptr;
+    }
+    ~WeakRef();
+};
+
+struct UserData : GCObject {
+    Table *delegate = nullptr;
+    SQUserPointer typetag = nullptr;
+    SQRELEASEHOOK hook = nullptr;
+    SQInteger size = 0;
+    void *data = nullptr;
+    UserData() : GCObject(OT_USERDATA) {}
+    ~UserData();
+};
+
+struct Trap {
+    uint32_t handlerPc;
+    uint32_t stackTop; // relative to the frame base
+    uint32_t target;   // register receiving the exception
+};
+
+enum class GenState : uint8_t { Suspended, Running, Dead };
+struct Generator : GCObject {
+    Value closure;
+    std::vector<Value> stack; // the frame's registers while suspended
+    std::vector<Trap> traps;
+    uint32_t pc = 0;
+    GenState state = GenState::Suspended;
+    Generator() : GCObject(OT_GENERATOR) {}
+};
+
+// Creation helpers; every object joins the collector's list of its shared state.
+void TrackObject(SharedState *ss, GCObject *o);
+Table *NewTable(SharedState *ss, uint32_t capacity = 0);
+Array *NewArray(SharedState *ss, uint32_t size = 0);
+Class *NewClass(SharedState *ss, Class *base);
+Instance *NewInstance(SharedState *ss, Class *c);
+Closure *NewClosure(SharedState *ss, FuncProto *p, Table *root);
+NativeClosure *NewNativeClosure(SharedState *ss, SQFUNCTION f);
+Generator *NewGenerator(SharedState *ss, const Value &closure);
+UserData *NewUserData(SharedState *ss, SQInteger size);
+FuncProto *NewProto(SharedState *ss);
+WeakRef *GetWeakRef(SharedState *ss, GCObject *target);
+Value WeakRefTarget(const WeakRef *w);
+Value MakeWeakRef(SharedState *ss, const Value &v);
+
+} // namespace sq

@@ -1,0 +1,116 @@
+// The shared state of a VM family and the per-thread execution state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "objects.h"
+#include "opcodes.h"
+
+namespace sq {
+
+// Limits that turn runaway programs into script errors instead of native crashes.
+constexpr uint32_t kMaxFrames = 500000;     // script frames per thread
+constexpr int kMaxNativeDepth = 100;         // nested native calls and re-entries
+constexpr uint32_t kMaxStackSlots = 1u << 24; // values per thread stack
+
+struct SharedState {
+    // intern table
+    std::vector<String *> strings;
+    uint32_t stringCount = 0;
+    // every tracked object, for the cycle collector
+    GCObject gcHead{OT_NULL};
+    uint32_t objectCount = 0;
+    // objects whose count reached zero, freed iteratively
+    GCObject *pending = nullptr;
+    bool draining = false;
+    bool closing = false;
+
+    Value registry;
+    Value constTable;
+    Value rootTable; // initial root, for new threads
+    Value delegates[16];
+    Value metaNames[MT_LAST];
+    Value constructorName;
+    Value errorHandler;
+    Value debugHook;
+    SQDEBUGHOOK nativeDebugHook = nullptr;
+    SQPRINTFUNCTION printFn = nullptr;
+    SQPRINTFUNCTION errorFn = nullptr;
+    SQCOMPILERERROR compilerErrorFn = nullptr;
+    SQUserPointer sharedForeign = nullptr;
+    bool debugInfo = false;
+    bool notifyAll = false;
+    std::vector<Value> refHandles; // sq_addref'd objects, for the collector
+    std::string scratch;
+    SQVM *mainThread = nullptr;
+
+    SharedState();
+    ~SharedState();
+    String *intern(const char *s, uint32_t len);
+    String *intern(std::string_view s) { return intern(s.data(), (uint32_t)s.size()); }
+    void removeString(String *s);
+};
+
+struct Frame {
+    Value closure; // closure or native closure
+    const Instr *ip = nullptr;
+    uint32_t base = 0;   // register 0 (this)
+    uint32_t target = 0; // caller register receiving the result (absolute slot)
+    uint32_t nargs = 0;
+    uint32_t trapBase = 0; // index of this frame's first trap in the thread's trap list
+    bool entry = false;    // returning from it leaves execute()
+    bool wantResult = true;
+    bool tail = false;
+    Generator *generator = nullptr;
+};
+
+struct ThreadTrap : Trap {
+    uint32_t frame; // index into frames
+};
+
+} // namespace sq
+
+struct SQVM : SQGCObject {
+    sq::SharedState *ss;
+    std::vector<sq::Value> stack;
+    uint32_t top = 0; // API stack top (absolute)
+    std::vector<sq::Frame> frames;
+    std::vector<sq::ThreadTrap> traps;
+    sq::Outer *openOuters = nullptr;
+    sq::Value root;
+    sq::Value lastError;
+    sq::Value suspendValue;
+    SQUserPointer foreign = nullptr;
+    int nativeDepth = 0;
+    int executeDepth = 0; // nested execute() on this thread
+    int vmState = SQ_VMSTATE_IDLE;
+    bool suspendRequested = false;
+    bool inErrorHandler = false;
+    bool inDebugHook = false;
+    uint32_t suspendTarget = 0; // slot receiving the wakeup value
+    bool suspendWantsResult = false;
+    uint32_t apiBase = 0; // base of the API stack window for the running native
+    uint32_t callTarget = 0; // a suspended thread's result slot and what it held
+    sq::Value callSaved;
+
+    explicit SQVM(sq::SharedState *s);
+    ~SQVM();
+
+    void ensureStack(uint32_t n) {
+        if (n > stack.size()) growStack(n);
+    }
+    void growStack(uint32_t n);
+    void push(const sq::Value &v) {
+        ensureStack(top + 1);
+        stack[top++] = v;
+    }
+    void pop(uint32_t n = 1) {
+        while (n-- && top > apiBase) stack[--top].setNull();
+    }
+    sq::Value &at(SQInteger idx) { return idx >= 0 ? stack[apiBase + idx - 1] : stack[top + idx]; }
+    uint32_t absIndex(SQInteger idx) const {
+        return idx >= 0 ? apiBase + (uint32_t)idx - 1 : (uint32_t)((SQInteger)top + idx);
+    }
+};
+

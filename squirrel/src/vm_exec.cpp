@@ -1,0 +1,1143 @@
+// The interpreter loop, calls, exceptions, generators and threads.
+#include <cmath>
+#include <cstring>
+
+#include "vm.h"
+
+using namespace sq;
+
+SQVM::SQVM(sq::SharedState *s) : GCObject(OT_THREAD), ss(s) {
+    stack.resize(256);
+    frames.reserve(32);
+}
+
+SQVM::~SQVM() {
+    // outers still open on this stack keep their last value
+    while (openOuters) {
+        Outer *o = openOuters;
+        openOuters = o->nextOpen;
+        o->closed = stack[o->slot];
+        o->thread = nullptr;
+        o->nextOpen = nullptr;
+    }
+}
+
+void SQVM::growStack(uint32_t n) {
+    if (n > kMaxStackSlots) ThrowText(this, "stack overflow");
+    size_t ns = stack.size() * 2;
+    while (ns < n) ns *= 2;
+    stack.resize(ns);
+}
+
+
+namespace sq {
+
+struct SuspendSignal {};
+
+Outer::~Outer() {
+    if (!thread) return;
+    Outer **pp = &thread->openOuters;
+    while (*pp && *pp != this) pp = &(*pp)->nextOpen;
+    if (*pp) *pp = nextOpen;
+}
+
+static inline Value &OuterValue(Outer *o) { return o->thread ? o->thread->stack[o->slot] : o->closed; }
+
+static Outer *FindOuter(SQVM *v, uint32_t slot) {
+    Outer **pp = &v->openOuters;
+    while (*pp && (*pp)->slot > slot) pp = &(*pp)->nextOpen;
+    if (*pp && (*pp)->slot == slot) return *pp;
+    Outer *o = new Outer();
+    TrackObject(v->ss, o);
+    o->thread = v;
+    o->slot = slot;
+    o->nextOpen = *pp;
+    *pp = o;
+    return o;
+}
+
+void CloseOuters(SQVM *v, uint32_t fromSlot) {
+    while (v->openOuters && v->openOuters->slot >= fromSlot) {
+        Outer *o = v->openOuters;
+        v->openOuters = o->nextOpen;
+        o->closed = v->stack[o->slot];
+        o->thread = nullptr;
+        o->nextOpen = nullptr;
+    }
+}
+
+static Value CurrentRoot(SQVM *v) { return v->root; }
+
+Value MakeClosure(SQVM *v, FuncProto *p) {
+    Value root = CurrentRoot(v);
+    Closure *c = NewClosure(v->ss, p, root.type() == OT_TABLE ? root.table() : nullptr);
+    return Value(c);
+}
+
+static SQInteger TypeBit(SQObjectType t) { return (SQInteger)(t & 0x00FFFFFF); }
+
+static std::string MaskText(SQInteger mask) {
+    std::string s;
+    for (int bit = 0; bit < 24; ++bit) {
+        SQInteger b = (SQInteger)1 << bit;
+        if (!(mask & b)) continue;
+        SQObjectType t;
+        switch (b) {
+        case _RT_NULL: t = OT_NULL; break;
+        case _RT_INTEGER: t = OT_INTEGER; break;
+        case _RT_FLOAT: t = OT_FLOAT; break;
+        case _RT_BOOL: t = OT_BOOL; break;
+        case _RT_STRING: t = OT_STRING; break;
+        case _RT_TABLE: t = OT_TABLE; break;
+        case _RT_ARRAY: t = OT_ARRAY; break;
+        case _RT_USERDATA: t = OT_USERDATA; break;
+        case _RT_CLOSURE: t = OT_CLOSURE; break;
+        case _RT_NATIVECLOSURE: t = OT_NATIVECLOSURE; break;
+        case _RT_GENERATOR: t = OT_GENERATOR; break;
+        case _RT_USERPOINTER: t = OT_USERPOINTER; break;
+        case _RT_THREAD: t = OT_THREAD; break;
+        case _RT_CLASS: t = OT_CLASS; break;
+        case _RT_INSTANCE: t = OT_INSTANCE; break;
+        case _RT_WEAKREF: t = OT_WEAKREF; break;
+        default: continue;
+        }
+        if (!s.empty()) s += "|";
+        s += TypeName(t);
+    }
+    return s;
+}
+
+struct NativeDepthGuard {
+    SQVM *v;
+    explicit NativeDepthGuard(SQVM *vm) : v(vm) {
+        if (++v->nativeDepth > kMaxNativeDepth) {
+            --v->nativeDepth;
+            ThrowText(v, "Native stack overflow");
+        }
+    }
+    ~NativeDepthGuard() { --v->nativeDepth; }
+};
+
+// Runs a native closure whose arguments sit at stack[base .. base+nargs-1].
+static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs, Value &result,
+                       uint32_t resultSlot, bool hasResultSlot) {
+    if (nc->nparamscheck > 0 ? nargs != (uint32_t)nc->nparamscheck
+                             : nargs < (uint32_t)(-nc->nparamscheck))
+        ThrowText(v, "wrong number of parameters");
+    size_t nt = nc->typecheck.size() < nargs ? nc->typecheck.size() : nargs;
+    for (size_t i = 0; i < nt; ++i) {
+        SQInteger mask = nc->typecheck[i];
+        if (mask == -1) continue;
+        const Value &a = v->stack[base + i];
+        if (!(TypeBit(a.type()) & mask))
+            ThrowText(v, "parameter " + std::to_string(i) + " has an invalid type '" +
+                             TypeName(a.type()) + "' ; expected: '" + MaskText(mask) + "'");
+    }
+    NativeDepthGuard guard(v);
+    uint32_t savedBase = v->apiBase, savedTop = v->top;
+    v->apiBase = base;
+    v->top = base + nargs;
+    v->ensureStack(v->top + nc->outers.size() + 32);
+    for (const Value &o : nc->outers) v->stack[v->top++] = o;
+    Frame f;
+    f.closure = Value(nc);
+    f.base = base;
+    f.nargs = nargs;
+    f.trapBase = (uint32_t)v->traps.size();
+    v->frames.push_back(std::move(f));
+    SQInteger r;
+    try {
+        r = nc->fn(v);
+    } catch (ScriptError &) {
+        v->frames.pop_back();
+        v->apiBase = savedBase;
+        v->top = savedTop;
+        throw;
+    } catch (std::bad_alloc &) {
+        v->frames.pop_back();
+        v->apiBase = savedBase;
+        v->top = savedTop;
+        ThrowText(v, "out of memory");
+    }
+    v->frames.pop_back();
+    if (r == kSuspendFlag) {
+        v->apiBase = savedBase;
+        v->top = savedTop;
+        v->suspendTarget = resultSlot;
+        v->suspendWantsResult = hasResultSlot;
+        throw SuspendSignal{};
+    }
+    if (r < 0) {
+        v->apiBase = savedBase;
+        v->top = savedTop;
+        throw ScriptError{};
+    }
+    if (r > 0 && v->top > base) result = v->stack[v->top - 1];
+    else result.setNull();
+    for (uint32_t i = base; i < v->top; ++i) v->stack[i].setNull();
+    v->apiBase = savedBase;
+    v->top = savedTop;
+}
+
+// Lays out a script closure's parameters at stack[base ..]; returns the count now in place.
+static void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
+    FuncProto *p = cl->proto;
+    uint32_t np = p->nparams;
+    if (p->varargs) {
+        if (nargs < np)
+            ThrowText(v, "wrong number of parameters (" + std::to_string(nargs) + " passed, at least " +
+                             std::to_string(np) + " required)");
+        Array *a = NewArray(v->ss, nargs - np);
+        Value av(a);
+        for (uint32_t i = np; i < nargs; ++i) a->items[i - np] = std::move(v->stack[base + i]);
+        v->ensureStack(base + p->stackSize + 1);
+        v->stack[base + np] = std::move(av);
+        return;
+    }
+    if (nargs != np) {
+        uint32_t ndef = (uint32_t)cl->defaults.size();
+        if (nargs > np || nargs + ndef < np)
+            ThrowText(v, "wrong number of parameters (" + std::to_string(nargs) + " passed, " +
+                             std::to_string(np) + " required)");
+        v->ensureStack(base + p->stackSize + 1);
+        for (uint32_t i = nargs; i < np; ++i) v->stack[base + i] = cl->defaults[i - (np - ndef)];
+    }
+}
+
+static void PushScriptFrame(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, uint32_t target,
+                            bool entry) {
+    if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
+    FuncProto *p = cl->proto;
+    v->ensureStack(base + p->stackSize + 8);
+    PrepareArgs(v, cl, base, nargs);
+    Frame f;
+    f.closure = Value(cl);
+    f.ip = p->code.data();
+    f.base = base;
+    f.target = target;
+    f.nargs = nargs;
+    f.entry = entry;
+    f.trapBase = (uint32_t)v->traps.size();
+    v->frames.push_back(std::move(f));
+    v->top = base + p->stackSize;
+}
+
+static Value MakeGenerator(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
+    FuncProto *p = cl->proto;
+    v->ensureStack(base + p->stackSize + 8);
+    PrepareArgs(v, cl, base, nargs);
+    Generator *g = NewGenerator(v->ss, Value(cl));
+    Value gv(g);
+    g->stack.resize(p->stackSize);
+    for (uint32_t i = 0; i < p->stackSize; ++i) g->stack[i] = v->stack[base + i];
+    return gv;
+}
+
+static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError);
+
+static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, Value &result) {
+    Value inst = CreateClassInstance(v, c);
+    if (!c->constructor.isNull()) {
+        v->stack[base] = inst;
+        Value ignored;
+        CallOrThrow(v, c->constructor, base, nargs, ignored);
+    } else if (nargs > 1) {
+        ThrowText(v, "wrong number of parameters (" + std::to_string(nargs) + " passed, 1 required)");
+    }
+    result = inst;
+}
+
+bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result, bool raiseError) {
+    try {
+        switch (fn.type()) {
+        case OT_CLOSURE: {
+            Closure *cl = fn.closure();
+            if (cl->env) {
+                Value e = WeakRefTarget(cl->env);
+                v->stack[base] = e;
+            }
+            if (cl->proto->generator) {
+                result = MakeGenerator(v, cl, base, nargs);
+                return true;
+            }
+            NativeDepthGuard guard(v);
+            uint32_t savedTop = v->top;
+            uint32_t target = base - 1;
+            Value saved = v->stack[target];
+            PushScriptFrame(v, cl, base, nargs, target, true);
+            bool ok;
+            try {
+                ok = Execute(v, v->frames.size() - 1, raiseError, nullptr);
+            } catch (SuspendSignal &) {
+                if (v == v->ss->mainThread) {
+                    v->stack[target] = std::move(saved);
+                    v->top = savedTop;
+                    throw;
+                }
+                // the thread keeps its frames; wakeup() continues them
+                v->callTarget = target;
+                v->callSaved = std::move(saved);
+                Frame &top = v->frames.back();
+                uint32_t end = top.base + (top.closure.type() == OT_CLOSURE ? top.closure.closure()->proto->stackSize : top.nargs);
+                v->top = end > savedTop ? end : savedTop;
+                result = v->suspendValue;
+                return true;
+            }
+            if (ok) result = v->stack[target];
+            v->stack[target] = std::move(saved);
+            v->top = savedTop;
+            return ok;
+        }
+        case OT_NATIVECLOSURE: {
+            NativeClosure *nc = fn.native();
+            if (nc->env) v->stack[base] = WeakRefTarget(nc->env);
+            CallNative(v, nc, base, nargs, result, 0, false);
+            return true;
+        }
+        case OT_CLASS: ConstructInstance(v, fn.cls(), base, nargs, result); return true;
+        case OT_INSTANCE:
+        case OT_TABLE:
+        case OT_USERDATA: {
+            Value mm;
+            Value dummy;
+            bool found = false;
+            if (fn.type() == OT_INSTANCE) {
+                mm = fn.instance()->cls->metamethods[MT_CALL];
+                found = !mm.isNull();
+            } else if (fn.type() == OT_TABLE) {
+                for (Table *t = fn.table(); t && t->delegate && !found; t = t->delegate)
+                    if (Value *p = t->delegate->get(v->ss->metaNames[MT_CALL])) {
+                        mm = *p;
+                        found = true;
+                    }
+            }
+            if (!found) ThrowText(v, std::string("attempt to call '") + TypeName(fn.type()) + "'");
+            // _call(thisArg, args...) runs with the object as this
+            uint32_t at = v->top > base + nargs ? v->top : base + nargs;
+            v->ensureStack(at + nargs + 4);
+            v->stack[at] = fn;
+            for (uint32_t i = 0; i < nargs; ++i) v->stack[at + 1 + i] = v->stack[base + i];
+            uint32_t savedTop = v->top;
+            v->top = at + 1 + nargs;
+            bool ok = Call(v, mm, at, nargs + 1, result, raiseError);
+            v->top = savedTop;
+            return ok;
+        }
+        default: ThrowText(v, std::string("attempt to call '") + TypeName(fn.type()) + "'");
+        }
+    } catch (ScriptError &) {
+        if (raiseError) CallErrorHandler(v, v->lastError);
+        return false;
+    } catch (std::bad_alloc &) {
+        v->lastError = Value(v->ss->intern("out of memory"));
+        return false;
+    }
+}
+
+void CallOrThrow(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result) {
+    if (fn.type() == OT_NATIVECLOSURE) {
+        NativeClosure *nc = fn.native();
+        if (nc->env) v->stack[base] = WeakRefTarget(nc->env);
+        CallNative(v, nc, base, nargs, result, 0, false);
+        return;
+    }
+    if (!Call(v, fn, base, nargs, result, true)) throw ScriptError{};
+}
+
+Value CallWith(SQVM *v, const Value &fn, const Value &self, const Value *args, int nargs) {
+    uint32_t at = v->top;
+    v->ensureStack(at + (uint32_t)nargs + 8);
+    v->stack[at] = fn;
+    v->stack[at + 1] = self;
+    for (int i = 0; i < nargs; ++i) v->stack[at + 2 + i] = args[i];
+    v->top = at + 2 + (uint32_t)nargs;
+    Value result;
+    try {
+        CallOrThrow(v, fn, at + 1, (uint32_t)nargs + 1, result);
+    } catch (...) {
+        v->top = at;
+        throw;
+    }
+    for (uint32_t i = at; i < at + 2 + (uint32_t)nargs; ++i) v->stack[i].setNull();
+    v->top = at;
+    return result;
+}
+
+void CallErrorHandler(SQVM *v, const Value &err) {
+    Value h = v->ss->errorHandler;
+    if (h.isNull() || v->inErrorHandler) return;
+    if (h.type() != OT_CLOSURE && h.type() != OT_NATIVECLOSURE) return;
+    v->inErrorHandler = true;
+    Value saved = v->lastError;
+    try {
+        CallWith(v, h, v->root, &err, 1);
+    } catch (...) {
+    }
+    v->lastError = saved;
+    v->inErrorHandler = false;
+}
+
+// Pops frames above `keep` (an index), closing their outers and dropping their traps.
+static void UnwindTo(SQVM *v, size_t keep) {
+    while (v->frames.size() > keep) {
+        Frame &f = v->frames.back();
+        CloseOuters(v, f.base);
+        while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1) v->traps.pop_back();
+        if (f.generator) f.generator->state = GenState::Dead;
+        v->frames.pop_back();
+    }
+}
+
+static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
+
+#define SQ_ARITH_INT(OPX, expr)                                                               \
+    {                                                                                         \
+        const Value &x = R[ins.b], &y = R[ins.c];                                             \
+        if (x.isInt() && y.isInt()) {                                                         \
+            uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                              \
+            R[ins.a].setInt((SQInteger)(expr));                                               \
+        } else {                                                                              \
+            Value r_ = Arith(v, OPX, x, y);                                                   \
+            RELOAD();                                                                         \
+            R[ins.a] = std::move(r_);                                                         \
+        }                                                                                     \
+        NEXT();                                                                               \
+    }
+
+static SQInteger BitOp(SQVM *v, int op, const Value &x, const Value &y) {
+    if (!x.isInt() || !y.isInt())
+        ThrowText(v, std::string("bitwise op between '") + TypeName(x.type()) + "' and '" +
+                         TypeName(y.type()) + "'");
+    uint32_t a = (uint32_t)x.i(), b = (uint32_t)y.i();
+    switch (op) {
+    case OP_BAND: return (SQInteger)(a & b);
+    case OP_BOR: return (SQInteger)(a | b);
+    case OP_BXOR: return (SQInteger)(a ^ b);
+    case OP_SHL: return (SQInteger)(a << (b & 31));
+    case OP_SHR: return x.i() >> (b & 31);
+    default: return (SQInteger)(a >> (b & 31));
+    }
+}
+
+// Runs frames from the one at entryIdx until it returns. False when an error escapes it.
+static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError) {
+    ++v->executeDepth;
+    struct DepthRestore {
+        SQVM *v;
+        ~DepthRestore() { --v->executeDepth; }
+    } restore{v};
+    bool throwPending = pendingError != nullptr;
+    Value pendingCopy;
+    for (;;) {
+        try {
+            if (throwPending) {
+                throwPending = false;
+                Throw(v, *pendingError);
+            }
+            Frame *frame;
+            Value *R;
+            Closure *cl;
+            const Value *K;
+            const Instr *ip;
+#define RELOAD()                                                                              \
+    do {                                                                                      \
+        frame = &v->frames.back();                                                            \
+        R = &v->stack[frame->base];                                                           \
+    } while (0)
+#define RELOAD_FRAME()                                                                        \
+    do {                                                                                      \
+        RELOAD();                                                                             \
+        cl = frame->closure.closure();                                                        \
+        K = cl->proto->consts.data();                                                         \
+        ip = frame->ip;                                                                       \
+    } while (0)
+            RELOAD_FRAME();
+#define NEXT() goto next
+        next:
+            const Instr ins = *ip++;
+            frame->ip = ip;
+            switch ((OpCode)ins.op) {
+            case OP_LOADNULL:
+                for (int i = 0; i < ins.b; ++i) R[ins.a + i].setNull();
+                NEXT();
+            case OP_LOADK: R[ins.a] = K[ins.bc()]; NEXT();
+            case OP_LOADINT: R[ins.a].setInt(ins.bc()); NEXT();
+            case OP_LOADFLOAT: {
+                int32_t bits = ins.bc();
+                float f;
+                std::memcpy(&f, &bits, 4);
+                R[ins.a].setFloat(f);
+                NEXT();
+            }
+            case OP_LOADBOOL: R[ins.a].setBool(ins.b != 0); NEXT();
+            case OP_LOADROOT: {
+                Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
+                R[ins.a] = root;
+                NEXT();
+            }
+            case OP_LOADCALLEE: R[ins.a] = frame->closure; NEXT();
+            case OP_MOVE: R[ins.a] = R[ins.b]; NEXT();
+            case OP_GETOUTER: R[ins.a] = OuterValue(cl->outers[ins.b]); NEXT();
+            case OP_SETOUTER: OuterValue(cl->outers[ins.a]) = R[ins.b]; NEXT();
+            case OP_NEWTABLE: R[ins.a] = Value(NewTable(v->ss, ins.b)); NEXT();
+            case OP_NEWARRAY: {
+                Array *a = NewArray(v->ss);
+                a->items.reserve(ins.b);
+                R[ins.a] = Value(a);
+                NEXT();
+            }
+            case OP_APPEND: R[ins.a].array()->items.push_back(R[ins.b]); NEXT();
+            case OP_NEWSLOT: {
+                if (R[ins.a].type() == OT_TABLE && !R[ins.a].table()->delegate && !R[ins.b].isNull()) {
+                    R[ins.a].table()->set(R[ins.b], R[ins.c]);
+                    NEXT();
+                }
+                Value o = R[ins.a], k = R[ins.b], val = R[ins.c];
+                NewSlot(v, o, k, val, false);
+                RELOAD();
+                NEXT();
+            }
+            case OP_NEWMEMBER: {
+                const Instr extra = *ip++;
+                frame->ip = ip;
+                Value o = R[ins.a], k = R[ins.b], val = R[ins.c];
+                Value attrs = extra.a == kNoReg ? Value() : R[extra.a];
+                if (o.type() == OT_CLASS) {
+                    if (val.type() == OT_CLOSURE && o.cls()->base) val.closure()->base = Value(o.cls()->base);
+                    NewMember(v, o.cls(), k, val, attrs, extra.b != 0, false);
+                } else {
+                    NewSlot(v, o, k, val, extra.b != 0);
+                }
+                RELOAD();
+                NEXT();
+            }
+            case OP_GET:
+            case OP_GETK: {
+                const Value &o = R[ins.b];
+                const Value &k = ins.op == OP_GETK ? K[ins.c] : R[ins.c];
+                if (o.type() == OT_TABLE) {
+                    if (Value *p = o.table()->get(k)) {
+                        R[ins.a] = *p;
+                        NEXT();
+                    }
+                } else if (o.type() == OT_ARRAY && k.isInt()) {
+                    auto &items = o.array()->items;
+                    if (k.i() >= 0 && (size_t)k.i() < items.size()) {
+                        R[ins.a] = items[(size_t)k.i()];
+                        NEXT();
+                    }
+                }
+                Value ov = o, kv = k, out;
+                GetOrThrow(v, ov, kv, out);
+                RELOAD();
+                if (out.type() == OT_WEAKREF && (ov.type() == OT_TABLE || ov.type() == OT_ARRAY ||
+                                                 ov.type() == OT_INSTANCE || ov.type() == OT_CLASS))
+                    out = WeakRefTarget(out.weakref());
+                R[ins.a] = std::move(out);
+                NEXT();
+            }
+            case OP_SET:
+            case OP_SETK: {
+                const Value &o = R[ins.a];
+                const Value &k = ins.op == OP_SETK ? K[ins.b] : R[ins.b];
+                if (o.type() == OT_TABLE) {
+                    if (o.table()->setExisting(k, R[ins.c])) NEXT();
+                } else if (o.type() == OT_ARRAY && k.isInt()) {
+                    auto &items = o.array()->items;
+                    if (k.i() >= 0 && (size_t)k.i() < items.size()) {
+                        items[(size_t)k.i()] = R[ins.c];
+                        NEXT();
+                    }
+                }
+                Value ov = o, kv = k, val = R[ins.c];
+                Set(v, ov, kv, val);
+                RELOAD();
+                NEXT();
+            }
+            case OP_GETENV: {
+                const Value &k = K[ins.bc()];
+                const Value &self = R[0];
+                if (self.type() == OT_TABLE) {
+                    if (Value *p = self.table()->get(k)) {
+                        R[ins.a] = *p;
+                        NEXT();
+                    }
+                }
+                Value sv = self, out;
+                if (!Get(v, sv, k, out)) {
+                    Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
+                    if (SameObject(root, sv) || !Get(v, root, k, out)) {
+                        Value kv = k;
+                        ThrowText(v, "the index '" + ErrorRepr(kv) + "' does not exist");
+                    }
+                }
+                RELOAD();
+                if (out.type() == OT_WEAKREF) out = WeakRefTarget(out.weakref());
+                R[ins.a] = std::move(out);
+                NEXT();
+            }
+            case OP_DELETE: {
+                Value o = R[ins.b], k = R[ins.c];
+                Value r = DeleteSlot(v, o, k);
+                RELOAD();
+                R[ins.a] = std::move(r);
+                NEXT();
+            }
+            case OP_ADD:
+                SQ_ARITH_INT(OP_ADD, a_ + b_)
+            case OP_SUB:
+                SQ_ARITH_INT(OP_SUB, a_ - b_)
+            case OP_MUL:
+                SQ_ARITH_INT(OP_MUL, a_ * b_)
+            case OP_DIV:
+            case OP_MOD: {
+                Value x = R[ins.b], y = R[ins.c];
+                Value r = Arith(v, ins.op, x, y);
+                RELOAD();
+                R[ins.a] = std::move(r);
+                NEXT();
+            }
+            case OP_ADDI: {
+                const Value &x = R[ins.b];
+                SQInteger d = (int16_t)ins.c;
+                if (x.isInt()) {
+                    R[ins.a].setInt((SQInteger)((uint32_t)x.i() + (uint32_t)d));
+                    NEXT();
+                }
+                if (x.isFloat()) {
+                    R[ins.a].setFloat((float)((long double)x.f() + d));
+                    NEXT();
+                }
+                Value xv = x;
+                Value r = Arith(v, OP_ADD, xv, Value::Int(d));
+                RELOAD();
+                R[ins.a] = std::move(r);
+                NEXT();
+            }
+            case OP_BAND:
+            case OP_BOR:
+            case OP_BXOR:
+            case OP_SHL:
+            case OP_SHR:
+            case OP_USHR: R[ins.a].setInt(BitOp(v, ins.op, R[ins.b], R[ins.c])); NEXT();
+            case OP_EQ: R[ins.a].setBool(Equals(R[ins.b], R[ins.c])); NEXT();
+            case OP_NE: R[ins.a].setBool(!Equals(R[ins.b], R[ins.c])); NEXT();
+            case OP_LT:
+            case OP_LE:
+            case OP_GT:
+            case OP_GE:
+            case OP_CMP3: {
+                const Value &x = R[ins.b], &y = R[ins.c];
+                int c;
+                if (x.isInt() && y.isInt()) c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
+                else {
+                    Value xv = x, yv = y;
+                    c = CompareValues(v, xv, yv);
+                    RELOAD();
+                }
+                switch (ins.op) {
+                case OP_LT: R[ins.a].setBool(c < 0); break;
+                case OP_LE: R[ins.a].setBool(c <= 0); break;
+                case OP_GT: R[ins.a].setBool(c > 0); break;
+                case OP_GE: R[ins.a].setBool(c >= 0); break;
+                default: R[ins.a].setInt(c); break;
+                }
+                NEXT();
+            }
+            case OP_JLT: NEXT();
+            case OP_NEG: {
+                const Value &x = R[ins.b];
+                if (x.isInt()) R[ins.a].setInt((SQInteger)(0u - (uint32_t)x.i()));
+                else if (x.isFloat()) R[ins.a].setFloat(-x.f());
+                else {
+                    Value xv = x, fn;
+                    bool has = false;
+                    if (xv.type() == OT_INSTANCE) {
+                        fn = xv.instance()->cls->metamethods[MT_UNM];
+                        has = !fn.isNull();
+                    } else if (xv.type() == OT_TABLE) {
+                        for (Table *t = xv.table(); t && t->delegate && !has; t = t->delegate)
+                            if (Value *p = t->delegate->get(v->ss->metaNames[MT_UNM])) {
+                                fn = *p;
+                                has = true;
+                            }
+                    }
+                    if (!has) ThrowText(v, std::string("attempt to negate a ") + TypeName(xv.type()));
+                    Value r = CallWith(v, fn, xv, nullptr, 0);
+                    RELOAD();
+                    R[ins.a] = std::move(r);
+                }
+                NEXT();
+            }
+            case OP_NOT: R[ins.a].setBool(IsFalse(R[ins.b])); NEXT();
+            case OP_BNOT: {
+                const Value &x = R[ins.b];
+                if (!x.isInt())
+                    ThrowText(v, std::string("attempt to perform a bitwise op on a ") + TypeName(x.type()));
+                R[ins.a].setInt(~x.i());
+                NEXT();
+            }
+            case OP_TYPEOF: {
+                Value x = R[ins.b];
+                Value r = TypeOf(v, x);
+                RELOAD();
+                R[ins.a] = std::move(r);
+                NEXT();
+            }
+            case OP_CLONE: {
+                Value x = R[ins.b];
+                Value r = CloneValue(v, x);
+                RELOAD();
+                R[ins.a] = std::move(r);
+                NEXT();
+            }
+            case OP_INSTANCEOF: {
+                Value x = R[ins.b], c = R[ins.c];
+                bool r = InstanceOf(v, x, c);
+                R[ins.a].setBool(r);
+                NEXT();
+            }
+            case OP_IN: {
+                Value k = R[ins.b], o = R[ins.c];
+                bool r = InOperator(v, k, o);
+                RELOAD();
+                R[ins.a].setBool(r);
+                NEXT();
+            }
+            case OP_JMP: ip += ins.bc(); NEXT();
+            case OP_JZ:
+                if (IsFalse(R[ins.a])) ip += ins.bc();
+                NEXT();
+            case OP_JNZ:
+                if (!IsFalse(R[ins.a])) ip += ins.bc();
+                NEXT();
+            case OP_CALL:
+            case OP_TAILCALL: {
+                Value fn = R[ins.b];
+                uint32_t base = frame->base + ins.b + 1;
+                uint32_t nargs = ins.c;
+                if (fn.type() == OT_CLOSURE && !fn.closure()->proto->generator) {
+                    Closure *callee = fn.closure();
+                    if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
+                    if (ins.op == OP_TAILCALL && !frame->generator) {
+                        uint32_t myBase = frame->base, target = frame->target;
+                        bool entry = frame->entry;
+                        CloseOuters(v, myBase);
+                        while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+                            v->traps.pop_back();
+                        for (uint32_t i = 0; i < nargs; ++i)
+                            v->stack[myBase + i] = std::move(v->stack[base + i]);
+                        v->frames.pop_back();
+                        PushScriptFrame(v, callee, myBase, nargs, target, entry);
+                    } else {
+                        PushScriptFrame(v, callee, base, nargs, frame->base + ins.a, false);
+                    }
+                    RELOAD_FRAME();
+                    NEXT();
+                }
+                Value result;
+                if (fn.type() == OT_NATIVECLOSURE) {
+                    NativeClosure *nc = fn.native();
+                    if (nc->env) v->stack[base] = WeakRefTarget(nc->env);
+                    uint32_t savedTop = v->top;
+                    v->top = base + nargs;
+                    try {
+                        CallNative(v, nc, base, nargs, result, frame->base + ins.a, true);
+                    } catch (...) {
+                        v->top = savedTop;
+                        throw;
+                    }
+                    v->top = savedTop;
+                } else {
+                    uint32_t savedTop = v->top;
+                    v->top = base + nargs;
+                    bool ok;
+                    try {
+                        ok = fn.type() == OT_CLOSURE ? (result = MakeGenerator(v, fn.closure(), base, nargs), true)
+                                                     : Call(v, fn, base, nargs, result, true);
+                    } catch (...) {
+                        v->top = savedTop;
+                        throw;
+                    }
+                    v->top = savedTop;
+                    if (!ok) throw ScriptError{};
+                }
+                RELOAD();
+                if (ins.op == OP_TAILCALL) {
+                    // a native or generator in tail position: return its result at once
+                    uint32_t target = frame->target;
+                    bool entry = frame->entry;
+                    Generator *gen = frame->generator;
+                    CloseOuters(v, frame->base);
+                    while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+                        v->traps.pop_back();
+                    if (gen) gen->state = GenState::Dead;
+                    v->frames.pop_back();
+                    v->stack[target] = std::move(result);
+                    if (entry) return true;
+                    RELOAD_FRAME();
+                    v->top = frame->base + cl->proto->stackSize;
+                    NEXT();
+                }
+                R[ins.a] = std::move(result);
+                NEXT();
+            }
+            case OP_CLOSURE: {
+                FuncProto *p = cl->proto->children[ins.bc()];
+                Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
+                Closure *nc = NewClosure(v->ss, p, root.type() == OT_TABLE ? root.table() : nullptr);
+                Value ncv(nc);
+                for (size_t i = 0; i < p->outers.size(); ++i) {
+                    const OuterInfo &oi = p->outers[i];
+                    Outer *o = oi.kind == OuterKind::Local ? FindOuter(v, frame->base + oi.index)
+                                                           : cl->outers[oi.index];
+                    AddRef(o);
+                    nc->outers[i] = o;
+                }
+                for (uint32_t r : p->defaultParamRegs) nc->defaults.push_back(R[r]);
+                R[ins.a] = std::move(ncv);
+                NEXT();
+            }
+            case OP_RETURN: {
+                Value ret;
+                if (ins.b) ret = R[ins.a];
+                uint32_t target = frame->target;
+                bool entry = frame->entry;
+                Generator *gen = frame->generator;
+                CloseOuters(v, frame->base);
+                while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+                    v->traps.pop_back();
+                if (gen) {
+                    gen->state = GenState::Dead;
+                    gen->stack.clear();
+                }
+                v->frames.pop_back();
+                v->stack[target] = std::move(ret);
+                if (entry) return true;
+                RELOAD_FRAME();
+                v->top = frame->base + cl->proto->stackSize;
+                NEXT();
+            }
+            case OP_YIELD: {
+                Generator *gen = frame->generator;
+                if (!gen) ThrowText(v, "yield outside a generator");
+                Value ret;
+                if (ins.b) ret = R[ins.a];
+                R[ins.c].setNull();
+                uint32_t n = cl->proto->stackSize;
+                gen->stack.resize(n);
+                for (uint32_t i = 0; i < n; ++i) gen->stack[i] = std::move(R[i]);
+                gen->pc = (uint32_t)(ip - cl->proto->code.data());
+                gen->traps.clear();
+                size_t fi = v->frames.size() - 1;
+                while (!v->traps.empty() && v->traps.back().frame >= fi) {
+                    Trap t = v->traps.back();
+                    gen->traps.insert(gen->traps.begin(), t);
+                    v->traps.pop_back();
+                }
+                CloseOuters(v, frame->base);
+                gen->state = GenState::Suspended;
+                uint32_t target = frame->target;
+                bool entry = frame->entry;
+                v->frames.pop_back();
+                v->stack[target] = std::move(ret);
+                if (entry) return true;
+                RELOAD_FRAME();
+                NEXT();
+            }
+            case OP_RESUME: {
+                Value g = R[ins.b];
+                if (g.type() != OT_GENERATOR)
+                    ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
+                                     "',only genenerator can be resumed");
+                Value r;
+                if (!ResumeGenerator(v, g.generator(), r)) throw ScriptError{};
+                RELOAD();
+                R[ins.a] = std::move(r);
+                NEXT();
+            }
+            case OP_FOREACH: {
+                bool done = false;
+                Foreach(v, R, ins, done);
+                RELOAD();
+                if (!done) ++ip;
+                NEXT();
+            }
+            case OP_PUSHTRAP: {
+                ThreadTrap t;
+                t.handlerPc = (uint32_t)(ip - cl->proto->code.data()) + ins.bc();
+                t.stackTop = 0;
+                t.target = ins.a;
+                t.frame = (uint32_t)(v->frames.size() - 1);
+                v->traps.push_back(t);
+                NEXT();
+            }
+            case OP_POPTRAP:
+                for (int i = 0; i < ins.b && !v->traps.empty(); ++i) v->traps.pop_back();
+                NEXT();
+            case OP_THROW: Throw(v, R[ins.a]);
+            case OP_CLASS: {
+                Value base = ins.b == kNoReg ? Value() : R[ins.b];
+                Value attrs = ins.c == kNoReg ? Value() : R[ins.c];
+                Value c = MakeClass(v, base, attrs);
+                RELOAD();
+                R[ins.a] = std::move(c);
+                NEXT();
+            }
+            case OP_CLOSE: CloseOuters(v, frame->base + ins.a); NEXT();
+            case OP_BASE: R[ins.a] = cl->base; NEXT();
+            case OP_EXTRA:
+            case OP_COUNT: NEXT();
+            }
+            NEXT();
+#undef NEXT
+#undef RELOAD
+#undef RELOAD_FRAME
+        } catch (ScriptError &) {
+            if (!v->traps.empty() && v->traps.back().frame >= entryIdx &&
+                v->traps.back().frame < v->frames.size()) {
+                ThreadTrap t = v->traps.back();
+                v->traps.pop_back();
+                UnwindTo(v, t.frame + 1);
+                Frame &f = v->frames.back();
+                Closure *c = f.closure.closure();
+                f.ip = c->proto->code.data() + t.handlerPc;
+                v->stack[f.base + t.target] = v->lastError;
+                v->top = f.base + c->proto->stackSize;
+                continue;
+            }
+            if (raiseError) CallErrorHandler(v, v->lastError);
+            UnwindTo(v, entryIdx);
+            return false;
+        } catch (SuspendSignal &) {
+            if (v == v->ss->mainThread) {
+                // suspending the main thread ends the whole run
+                UnwindTo(v, entryIdx);
+                v->vmState = SQ_VMSTATE_SUSPENDED;
+                throw;
+            }
+            if (v->executeDepth == 1 && entryIdx == 0) {
+                v->vmState = SQ_VMSTATE_SUSPENDED;
+                throw;
+            }
+            v->lastError = Value(v->ss->intern("cannot suspend through native calls"));
+            throwPending = true;
+            pendingCopy = v->lastError;
+            pendingError = &pendingCopy;
+            continue;
+        } catch (std::bad_alloc &) {
+            v->lastError = Value(v->ss->intern("out of memory"));
+            UnwindTo(v, entryIdx);
+            return false;
+        }
+    }
+}
+
+bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
+    try {
+        if (g->state == GenState::Dead) ThrowText(v, "resuming dead generator");
+        if (g->state == GenState::Running) ThrowText(v, "resuming active generator");
+        NativeDepthGuard guard(v);
+        Value keep(g);
+        Closure *cl = g->closure.closure();
+        uint32_t base = v->top + 1;
+        uint32_t n = (uint32_t)g->stack.size();
+        v->ensureStack(base + cl->proto->stackSize + 8);
+        for (uint32_t i = 0; i < n; ++i) v->stack[base + i] = std::move(g->stack[i]);
+        Frame f;
+        f.closure = g->closure;
+        f.ip = cl->proto->code.data() + g->pc;
+        f.base = base;
+        f.target = base - 1;
+        f.entry = true;
+        f.generator = g;
+        f.trapBase = (uint32_t)v->traps.size();
+        v->frames.push_back(std::move(f));
+        uint32_t fi = (uint32_t)v->frames.size() - 1;
+        for (const Trap &t : g->traps) {
+            ThreadTrap tt;
+            tt.handlerPc = t.handlerPc;
+            tt.stackTop = t.stackTop;
+            tt.target = t.target;
+            tt.frame = fi;
+            v->traps.push_back(tt);
+        }
+        g->traps.clear();
+        g->state = GenState::Running;
+        uint32_t savedTop = v->top;
+        v->top = base + cl->proto->stackSize;
+        bool ok = Execute(v, fi, true, nullptr);
+        if (ok) result = v->stack[base - 1];
+        v->stack[base - 1].setNull();
+        v->top = savedTop;
+        if (!ok) g->state = GenState::Dead;
+        return ok;
+    } catch (ScriptError &) {
+        return false;
+    }
+}
+
+static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
+    Value container = R[ins.a];
+    Value &state = R[ins.a + 1];
+    switch (container.type()) {
+    case OT_ARRAY: {
+        SQInteger i = state.isNull() ? 0 : state.i();
+        auto &items = container.array()->items;
+        if ((size_t)i >= items.size()) {
+            done = true;
+            return;
+        }
+        R[ins.b].setInt(i);
+        R[ins.c] = items[(size_t)i];
+        state.setInt(i + 1);
+        return;
+    }
+    case OT_TABLE: {
+        int from = state.isNull() ? 0 : state.i();
+        Table *t = container.table();
+        int idx = t->next(from);
+        if (idx < 0) {
+            done = true;
+            return;
+        }
+        R[ins.b] = t->nodes[idx].key;
+        Value val = t->nodes[idx].val;
+        if (val.type() == OT_WEAKREF) val = WeakRefTarget(val.weakref());
+        R[ins.c] = std::move(val);
+        state.setInt(idx + 1);
+        return;
+    }
+    case OT_STRING: {
+        SQInteger i = state.isNull() ? 0 : state.i();
+        String *s = container.str();
+        if ((uint32_t)i >= s->len) {
+            done = true;
+            return;
+        }
+        R[ins.b].setInt(i);
+        R[ins.c].setInt((SQInteger)(signed char)s->data[i]);
+        state.setInt(i + 1);
+        return;
+    }
+    case OT_CLASS: {
+        int from = state.isNull() ? 0 : state.i();
+        Class *c = container.cls();
+        int idx = c->members->next(from);
+        if (idx < 0) {
+            done = true;
+            return;
+        }
+        R[ins.b] = c->members->nodes[idx].key;
+        SQInteger enc = c->members->nodes[idx].val.i();
+        R[ins.c] = MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val
+                                                   : c->methods[MemberIndex(enc)].val;
+        state.setInt(idx + 1);
+        return;
+    }
+    case OT_GENERATOR: {
+        Generator *g = container.generator();
+        if (g->state == GenState::Dead) {
+            done = true;
+            return;
+        }
+        SQInteger i = state.isNull() ? 0 : state.i();
+        Value r;
+        if (!ResumeGenerator(v, g, r)) throw ScriptError{};
+        Value *RR = &v->stack[v->frames.back().base];
+        if (g->state == GenState::Dead) {
+            done = true;
+            return;
+        }
+        RR[ins.b].setInt(i);
+        RR[ins.c] = std::move(r);
+        RR[ins.a + 1].setInt(i + 1);
+        return;
+    }
+    case OT_INSTANCE:
+    case OT_USERDATA: {
+        Value fn;
+        bool has = false;
+        if (container.type() == OT_INSTANCE) {
+            fn = container.instance()->cls->metamethods[MT_NEXTI];
+            has = !fn.isNull();
+        } else if (Table *d = container.userdata()->delegate) {
+            if (Value *p = d->get(v->ss->metaNames[MT_NEXTI])) {
+                fn = *p;
+                has = true;
+            }
+        }
+        if (!has) ThrowText(v, "_nexti failed");
+        Value prev = state;
+        Value key = CallWith(v, fn, container, &prev, 1);
+        Value *RR = &v->stack[v->frames.back().base];
+        if (key.isNull()) {
+            done = true;
+            return;
+        }
+        Value val;
+        if (!Get(v, container, key, val)) ThrowText(v, "_nexti returned an invalid idx");
+        RR = &v->stack[v->frames.back().base];
+        RR[ins.a + 1] = key;
+        RR[ins.b] = key;
+        RR[ins.c] = std::move(val);
+        return;
+    }
+    default: ThrowText(v, std::string("cannot iterate ") + TypeName(container.type()));
+    }
+}
+
+void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bool raiseError) {
+    ok = false;
+    if (t->vmState == SQ_VMSTATE_IDLE) {
+        t->lastError = Value(t->ss->intern("cannot wakeup a idle thread"));
+        return;
+    }
+    if (t->vmState == SQ_VMSTATE_RUNNING) {
+        t->lastError = Value(t->ss->intern("cannot wakeup a running thread"));
+        return;
+    }
+    t->vmState = SQ_VMSTATE_RUNNING;
+    if (t->suspendWantsResult && !throwIt) t->stack[t->suspendTarget] = val;
+    Value err = val;
+    try {
+        NativeDepthGuard guard(t);
+        bool r = Execute(t, 0, raiseError, throwIt ? &err : nullptr);
+        t->vmState = SQ_VMSTATE_IDLE;
+        if (r) {
+            result = t->stack[t->callTarget];
+            ok = true;
+        }
+        t->stack[t->callTarget] = std::move(t->callSaved);
+        t->top = t->callTarget + 1;
+    } catch (SuspendSignal &) {
+        Frame &top = t->frames.back();
+        uint32_t end = top.base + (top.closure.type() == OT_CLOSURE ? top.closure.closure()->proto->stackSize : top.nargs);
+        if (t->top < end) t->top = end;
+        result = t->suspendValue;
+        ok = true;
+    } catch (ScriptError &) {
+        t->vmState = SQ_VMSTATE_IDLE;
+    }
+}
+
+bool GetFrameInfo(SQVM *v, SQInteger level, FrameInfo &out) {
+    if (level < 0 || (size_t)level >= v->frames.size()) return false;
+    Frame &f = v->frames[v->frames.size() - 1 - (size_t)level];
+    out.frame = &f;
+    if (f.closure.type() == OT_CLOSURE) {
+        FuncProto *p = f.closure.closure()->proto;
+        out.func = p->name.isString() ? p->name.str()->data : "unknown";
+        out.source = p->source.isString() ? p->source.str()->data : "unknown";
+        uint32_t pc = f.ip ? (uint32_t)(f.ip - p->code.data()) : 0;
+        out.line = p->lineAt(pc > 0 ? pc - 1 : 0);
+    } else {
+        NativeClosure *n = f.closure.native();
+        out.func = n->name.isString() ? n->name.str()->data : "unknown";
+        out.source = "NATIVE";
+        out.line = -1;
+    }
+    return true;
+}
+
+} // namespace sq

@@ -1,0 +1,132 @@
+// The stand-alone interpreter: runs a script file, or compiles it to a closure file.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "squirrel.h"
+
+static void PrintOut(HSQUIRRELVM, const SQChar *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(stdout, fmt, ap);
+    va_end(ap);
+}
+
+static void PrintErr(HSQUIRRELVM, const SQChar *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::vfprintf(stderr, fmt, ap);
+    va_end(ap);
+}
+
+static void CompileError(HSQUIRRELVM, const SQChar *desc, const SQChar *source, SQInteger line,
+                         SQInteger column) {
+    std::fprintf(stderr, "%s line = (%d) column = (%d) : error %s\n", source, (int)line, (int)column, desc);
+}
+
+static bool ReadFile(const char *path, std::string &out) {
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+static SQInteger WriteToFile(SQUserPointer up, SQUserPointer data, SQInteger size) {
+    return (SQInteger)std::fwrite(data, 1, (size_t)size, (std::FILE *)up);
+}
+
+static SQInteger ReadFromFile(SQUserPointer up, SQUserPointer data, SQInteger size) {
+    return (SQInteger)std::fread(data, 1, (size_t)size, (std::FILE *)up);
+}
+
+static int Usage() {
+    std::fprintf(stderr, "usage: sq [-v] [-c out.cnut] file.nut [args...]\n");
+    return 2;
+}
+
+static void ReportError(HSQUIRRELVM v) {
+    sq_getlasterror(v);
+    if (SQ_SUCCEEDED(sq_tostring(v, -1))) {
+        const SQChar *s = "";
+        sq_getstring(v, -1, &s);
+        std::fprintf(stderr, "\nAN ERROR HAS OCCURRED [%s]\n", s);
+        sq_pop(v, 1);
+    }
+    sq_pop(v, 1);
+}
+
+int main(int argc, char **argv) {
+    int i = 1;
+    const char *compileOut = nullptr;
+    if (i < argc && std::strcmp(argv[i], "-v") == 0) {
+        std::printf("%s\n", SQUIRREL_VERSION);
+        return 0;
+    }
+    if (i < argc && std::strcmp(argv[i], "-c") == 0) {
+        if (i + 2 >= argc) return Usage();
+        compileOut = argv[i + 1];
+        i += 2;
+    }
+    if (i >= argc) return Usage();
+    const char *path = argv[i++];
+    std::string src;
+    if (!ReadFile(path, src)) {
+        std::fprintf(stderr, "cannot open %s\n", path);
+        return 1;
+    }
+    HSQUIRRELVM v = sq_open(1024);
+    sq_setprintfunc(v, PrintOut, PrintErr);
+    sq_setcompilererrorhandler(v, CompileError);
+    int status = 0;
+    bool compiled = src.size() >= 2 && (unsigned char)src[0] == 0xFA && (unsigned char)src[1] == 0xFA;
+    if (compiled) {
+        std::FILE *f = std::fopen(path, "rb");
+        SQRESULT r = sq_readclosure(v, ReadFromFile, f);
+        std::fclose(f);
+        if (SQ_FAILED(r)) {
+            ReportError(v);
+            sq_close(v);
+            return 1;
+        }
+    } else if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), path, SQTrue))) {
+        sq_getlasterror(v);
+        const SQChar *s = "";
+        sq_getstring(v, -1, &s);
+        std::printf("Error [%s]\n", s);
+        sq_close(v);
+        return 1;
+    }
+    if (compileOut) {
+        std::FILE *f = std::fopen(compileOut, "wb");
+        if (!f || SQ_FAILED(sq_writeclosure(v, WriteToFile, f))) {
+            if (f) std::fclose(f);
+            std::fprintf(stderr, "cannot write %s\n", compileOut);
+            sq_close(v);
+            return 1;
+        }
+        std::fclose(f);
+        sq_close(v);
+        return 0;
+    }
+    sq_pushroottable(v);
+    for (int k = i; k < argc; ++k) sq_pushstring(v, argv[k], -1);
+    if (SQ_FAILED(sq_call(v, 1 + (argc - i), SQTrue, SQTrue))) {
+        ReportError(v);
+        status = 1;
+    } else {
+        if (sq_gettype(v, -1) == OT_INTEGER) {
+            SQInteger code = 0;
+            sq_getinteger(v, -1, &code);
+            status = (int)code;
+        }
+        sq_pop(v, 1);
+    }
+    std::fflush(stdout);
+    sq_close(v);
+    return status;
+}
