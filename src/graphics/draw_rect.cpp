@@ -82,14 +82,16 @@ void Canvas::drawRect(const Rect &rect, RGBA col1, RGBA col2, RGBA col3, RGBA co
     blend::dispatch(mode, [&](auto op) {
         using Op = decltype(op);
         for (int64_t r = 0; r < h; ++r) {
-            int64_t v[4], step[4];
+            // Pixel k from v + k * step, not by accumulation (see ColourRamp); |k * step| stays
+            // below |R - L| < 2^20, so 32 bits hold it.
+            int32_t v[4], step[4];
             for (int i = 0; i < 4; ++i) {
-                v[i] = e.left[i];
-                step[i] = (e.right[i] - e.left[i]) / w;
+                v[i] = int32_t(e.left[i]);
+                step[i] = int32_t((e.right[i] - e.left[i]) / w);
             }
-            // Pixel k from v + k * step, not by accumulation (see ColourRamp).
             RGBA *p = row(int(y1 + r)) + x1;
-            for (int64_t k = 0; k < w; ++k)
+            const int32_t n = int32_t(w);
+            for (int32_t k = 0; k < n; ++k)
                 Op::apply(p[k], RGBA{uint8_t((v[0] + k * step[0]) >> 12),
                                      uint8_t((v[1] + k * step[1]) >> 12),
                                      uint8_t((v[2] + k * step[2]) >> 12),

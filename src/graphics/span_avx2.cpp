@@ -103,21 +103,28 @@ struct CopyReplace {
     TOVRAK_AVX2 static __m256i apply(__m256i, __m256i s) { return s; }
 };
 
+// s(a + 1) + d(256 - a) = 256d + a(s - d) + s: one multiply per half instead of two. The sum
+// lies in 0..65535, so 16-bit wrap-around in between does not matter. With a = 0 in the alpha
+// lane that lane gives (256d + s) >> 8 = d, since s < 256.
 struct CopyAlpha {
     using Scalar = blend::Alpha;
-    TOVRAK_AVX2 static __m256i half(__m256i d, __m256i s) {
-        const __m256i rgb = lanes16(0xFFFF, 0xFFFF, 0xFFFF, 0);
-        __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-        a = _mm256_and_si256(a, rgb);
-        const __m256i ws = _mm256_and_si256(_mm256_add_epi16(a, _mm256_set1_epi16(1)), rgb);
-        const __m256i wd = _mm256_sub_epi16(_mm256_set1_epi16(256), a);
-        return _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(s, ws), _mm256_mullo_epi16(d, wd)), 8);
+    TOVRAK_AVX2 static __m256i half(__m256i d, __m256i s, __m256i a) {
+        const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(s, d)), s);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(d, 8), t), 8);
     }
     TOVRAK_AVX2 static __m256i apply(__m256i d, __m256i s) {
+        // Each pixel's alpha byte spread to its three colour words, zero in its alpha word.
+        const __m256i loMask =
+            _mm256_setr_epi8(3, -1, 3, -1, 3, -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1, 3, -1, 3, -1,
+                             3, -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1);
+        const __m256i hiMask =
+            _mm256_setr_epi8(11, -1, 11, -1, 11, -1, -1, -1, 15, -1, 15, -1, 15, -1, -1, -1, 11, -1,
+                             11, -1, 11, -1, -1, -1, 15, -1, 15, -1, 15, -1, -1, -1);
         const __m256i zero = _mm256_setzero_si256();
-        const __m256i lo = half(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero));
-        const __m256i hi = half(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero));
+        const __m256i lo = half(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
+                                _mm256_shuffle_epi8(s, loMask));
+        const __m256i hi = half(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
+                                _mm256_shuffle_epi8(s, hiMask));
         return _mm256_packus_epi16(lo, hi);
     }
 };

@@ -104,15 +104,16 @@ struct CopyReplace {
     static __m128i apply(__m128i, __m128i s) { return s; }
 };
 
+// s(a + 1) + d(256 - a) = 256d + a(s - d) + s: one multiply per half instead of two. The sum
+// lies in 0..65535, so 16-bit wrap-around in between does not matter. With a = 0 in the alpha
+// lane that lane gives (256d + s) >> 8 = d, since s < 256.
 struct CopyAlpha {
     using Scalar = blend::Alpha;
     static __m128i half(__m128i d, __m128i s) {
-        const __m128i rgb = lanes16(0xFFFF, 0xFFFF, 0xFFFF, 0);
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        a = _mm_and_si128(a, rgb);
-        const __m128i ws = _mm_and_si128(_mm_add_epi16(a, _mm_set1_epi16(1)), rgb);
-        const __m128i wd = _mm_sub_epi16(_mm_set1_epi16(256), a);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, ws), _mm_mullo_epi16(d, wd)), 8);
+        a = _mm_and_si128(a, lanes16(0xFFFF, 0xFFFF, 0xFFFF, 0));
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(s, d)), s);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d, 8), t), 8);
     }
     static __m128i apply(__m128i d, __m128i s) {
         const __m128i zero = _mm_setzero_si128();
