@@ -27,6 +27,7 @@ struct Exp {
     SQFloat fval = 0;
     Value cval; // EK_CONST
     bool isCall = false;
+    bool fromBase = false; // a member of `base`: called with the current this
 };
 
 struct LocalVar {
@@ -258,6 +259,7 @@ class Compiler {
         fs.proto->stackSize = 2;
         fs_ = &fs;
         fs.scopes.push_back(Scope{0, 1});
+        fs.locals.push_back(LocalVar{Value(ss_->intern("this")), 0, 0});
     }
     void closeFunction() {
         closeScopeLocals(0);
@@ -409,7 +411,7 @@ class Compiler {
         case '{':
             advance();
             openScope();
-            while (tok_ != '}' && tok_ != TK_EOF) statement();
+            while (tok_ != '}') statement();
             expect('}');
             closeScope();
             break;
@@ -426,6 +428,7 @@ class Compiler {
         default: {
             Exp e;
             commaExpression(e);
+            discharge(e);
             endOfStatement();
             break;
         }
@@ -433,10 +436,15 @@ class Compiler {
         fs_->freereg = fs_->localTop;
     }
 
+    // an expression evaluated for its effects still performs its reads (they may raise)
+    void discharge(Exp &e) {
+        if (e.k == EK_FIELD || e.k == EK_ENV || e.k == EK_OUTER || e.k == EK_BASE) toNextReg(e);
+    }
     void commaExpression(Exp &e) {
         expression(e);
         while (tok_ == ',') {
             advance();
+            discharge(e);
             freeExp(e);
             fs_->freereg = fs_->localTop;
             expression(e);
@@ -660,7 +668,7 @@ class Compiler {
             advance();
             expect(':');
             openScope();
-            while (tok_ != '}' && tok_ != TK_EOF) statement();
+            while (tok_ != '}') statement();
             closeScope();
         }
         expect('}');
@@ -781,6 +789,7 @@ class Compiler {
         advance();
         // class a.b.C: the target is an expression ending in a field
         Exp target;
+        if (tok_ != TK_IDENTIFIER) error("invalid class name");
         std::string name = expectIdentifier();
         resolveForClassTarget(name, target);
         while (tok_ == '.') {
@@ -936,7 +945,7 @@ class Compiler {
         } else {
             if (tok_ != '{') error("expected '{'");
             advance();
-            while (tok_ != '}' && tok_ != TK_EOF) statement();
+            while (tok_ != '}') statement();
             expect('}');
             emit(OP_RETURN, 0, 0, 0);
         }
@@ -1487,12 +1496,14 @@ class Compiler {
                     setConstExp(e, c);
                     break;
                 }
+                bool fromBase = e.k == EK_BASE;
                 int r = toAnyReg(e);
                 e = Exp();
                 e.k = EK_FIELD;
                 e.reg = r;
                 e.key = stringConst(name);
                 e.keyK = true;
+                e.fromBase = fromBase;
                 break;
             }
             case '[': {
@@ -1530,7 +1541,7 @@ class Compiler {
         int self = allocReg();
         switch (fn.k) {
         case EK_FIELD:
-            emit(OP_MOVE, self, fn.reg, 0);
+            emit(OP_MOVE, self, fn.fromBase ? 0 : fn.reg, 0);
             emit(fn.keyK ? OP_GETK : OP_GET, f, fn.reg, fn.key);
             break;
         case EK_BASE:
@@ -1549,8 +1560,9 @@ class Compiler {
         while (tok_ != ')') {
             Exp a;
             expression(a);
+            freeExp(a);
             int r = allocReg();
-            toRegFree(a, r);
+            toReg(a, r);
             fs_->freereg = r + 1;
             ++nargs;
             if (tok_ == ',') advance();
@@ -1708,6 +1720,41 @@ class Compiler {
             classBody(r);
             e.k = EK_REG;
             e.reg = r;
+            return;
+        }
+        case TK_RAWCALL: {
+            // rawcall(f, this, args...)
+            advance();
+            if (tok_ != '(') error("expected '('");
+            advance();
+            int f = allocReg();
+            Exp fe;
+            expression(fe);
+            toRegFree(fe, f);
+            fs_->freereg = f + 1;
+            expect(',');
+            int self = allocReg();
+            Exp te;
+            expression(te);
+            toRegFree(te, self);
+            fs_->freereg = self + 1;
+            int nargs = 1;
+            while (tok_ == ',') {
+                advance();
+                Exp a;
+                expression(a);
+                freeExp(a);
+                int r = allocReg();
+                toReg(a, r);
+                fs_->freereg = r + 1;
+                ++nargs;
+            }
+            expect(')');
+            emit(OP_CALL, f, f, nargs);
+            fs_->freereg = f + 1;
+            e.k = EK_REG;
+            e.reg = f;
+            e.isCall = true;
             return;
         }
         case TK_LOCAL:

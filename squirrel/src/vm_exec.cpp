@@ -241,8 +241,6 @@ static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, 
         v->stack[base] = inst;
         Value ignored;
         CallOrThrow(v, c->constructor, base, nargs, ignored);
-    } else if (nargs > 1) {
-        ThrowText(v, "wrong number of parameters (" + std::to_string(nargs) + " passed, 1 required)");
     }
     result = inst;
 }
@@ -517,12 +515,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 const Value &k = ins.op == OP_GETK ? K[ins.c] : R[ins.c];
                 if (o.type() == OT_TABLE) {
                     if (Value *p = o.table()->get(k)) {
-                        R[ins.a] = *p;
-                        NEXT();
+                        if (p->type() != OT_WEAKREF) {
+                            R[ins.a] = *p;
+                            NEXT();
+                        }
                     }
                 } else if (o.type() == OT_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
-                    if (k.i() >= 0 && (size_t)k.i() < items.size()) {
+                    if (k.i() >= 0 && (size_t)k.i() < items.size() && items[(size_t)k.i()].type() != OT_WEAKREF) {
                         R[ins.a] = items[(size_t)k.i()];
                         NEXT();
                     }
@@ -989,7 +989,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c] = items[(size_t)i];
+        R[ins.c] = items[(size_t)i].type() == OT_WEAKREF ? WeakRefTarget(items[(size_t)i].weakref()) : items[(size_t)i];
         state.setInt(i + 1);
         return;
     }
