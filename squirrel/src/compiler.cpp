@@ -668,7 +668,7 @@ class Compiler {
             advance();
             expect(':');
             openScope();
-            while (tok_ != '}') statement();
+            while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT) statement();
             closeScope();
         }
         expect('}');
@@ -870,7 +870,7 @@ class Compiler {
         expect('=');
         Value v = scalarConstant();
         constTable()->set(Value(ss_->intern(name)), v);
-        endOfStatementOptional();
+        endOfStatement();
     }
 
     void tryStatement() {
@@ -1560,10 +1560,11 @@ class Compiler {
         while (tok_ != ')') {
             Exp a;
             expression(a);
-            freeExp(a);
-            int r = allocReg();
-            toReg(a, r);
+            // arguments must be contiguous, whatever temporaries the expression left behind
+            int r = self + nargs;
+            toRegFree(a, r);
             fs_->freereg = r + 1;
+            if ((uint32_t)fs_->freereg > proto()->stackSize) proto()->stackSize = fs_->freereg;
             ++nargs;
             if (tok_ == ',') advance();
             else if (tok_ != ')') error("expected ')' or ','");
@@ -1698,10 +1699,8 @@ class Compiler {
         }
         case TK_FUNCTION: {
             advance();
-            std::string name;
-            if (tok_ == TK_IDENTIFIER) name = expectIdentifier();
             int r = allocReg();
-            functionBody(name, r, false);
+            functionBody("", r, false);
             e.k = EK_REG;
             e.reg = r;
             return;
@@ -1743,10 +1742,10 @@ class Compiler {
                 advance();
                 Exp a;
                 expression(a);
-                freeExp(a);
-                int r = allocReg();
-                toReg(a, r);
+                int r = self + nargs;
+                toRegFree(a, r);
                 fs_->freereg = r + 1;
+                if ((uint32_t)fs_->freereg > proto()->stackSize) proto()->stackSize = fs_->freereg;
                 ++nargs;
             }
             expect(')');

@@ -153,7 +153,7 @@ static bool ArrayIndex(const Value &key, SQInteger &idx) {
     return true;
 }
 
-bool Get(SQVM *v, const Value &obj, const Value &key, Value &out, int flags) {
+static bool GetImpl(SQVM *v, const Value &obj, const Value &key, Value &out, int flags) {
     bool raw = flags & GET_RAW;
     switch (obj.type()) {
     case OT_TABLE: {
@@ -180,10 +180,7 @@ bool Get(SQVM *v, const Value &obj, const Value &key, Value &out, int flags) {
         }
         if (raw) return false;
         Value fn;
-        if (GetMeta(v, obj, MT_GET, fn)) {
-            if (CallMetaLookup(v, fn, obj, &key, 1, out)) return true;
-            return false;
-        }
+        if (GetMeta(v, obj, MT_GET, fn) && CallMetaLookup(v, fn, obj, &key, 1, out)) return true;
         break;
     }
     case OT_CLASS:
@@ -246,6 +243,13 @@ bool Get(SQVM *v, const Value &obj, const Value &key, Value &out, int flags) {
         }
     }
     return false;
+}
+
+// Weak references stored in containers read as their targets.
+bool Get(SQVM *v, const Value &obj, const Value &key, Value &out, int flags) {
+    if (!GetImpl(v, obj, key, out, flags)) return false;
+    if (out.type() == OT_WEAKREF && obj.type() != OT_WEAKREF) out = WeakRefTarget(out.weakref());
+    return true;
 }
 
 void GetOrThrow(SQVM *v, const Value &obj, const Value &key, Value &out) {
@@ -381,7 +385,7 @@ void NewSlot(SQVM *v, const Value &obj, const Value &key, const Value &val, bool
         t->set(key, val);
         return;
     }
-    case OT_CLASS: NewMember(v, obj.cls(), key, val, Value(), isStatic, raw); return;
+    case OT_CLASS: NewMember(v, obj.cls(), key, val, Value(), isStatic, true); return;
     case OT_INSTANCE: {
         Value fn;
         if (!raw && GetMeta(v, obj, MT_NEWSLOT, fn)) {
