@@ -1,0 +1,235 @@
+// Shared helpers of every native script binding: errors with the script position, argument
+// reading with the standard messages, class registration, and pushing/unwrapping engine objects.
+#pragma once
+
+#include "core/refcounted.h"
+
+#include <squirrel.h>
+
+#include <cstdint>
+
+namespace tovrak {
+
+class IStream;
+class IFile;
+class Blob;
+
+// ---- tables -------------------------------------------------------------------------------
+
+// One row of a function table; the table ends with a row whose name is null.
+struct ScriptFunction {
+    const char *name;
+    const char *debugName; // what stack information and error texts show, e.g. "Stream.read"
+    SQFUNCTION function;
+};
+
+enum ScriptConstantType { CONSTANT_STRING = 0, CONSTANT_INTEGER = 1, CONSTANT_FLOAT = 2 };
+
+// One row of a constant table; the table ends with a row whose name is null.
+struct ScriptConstant {
+    const char *name;
+    int type;
+    const char *stringValue;
+    SQInteger integerValue;
+    SQFloat floatValue;
+};
+
+constexpr ScriptConstant IntConstant(const char *name, SQInteger value) {
+    return {name, CONSTANT_INTEGER, nullptr, value, 0.0f};
+}
+constexpr ScriptConstant FloatConstant(const char *name, SQFloat value) {
+    return {name, CONSTANT_FLOAT, nullptr, 0, value};
+}
+constexpr ScriptConstant StringConstant(const char *name, const char *value) {
+    return {name, CONSTANT_STRING, value, 0, 0.0f};
+}
+constexpr ScriptConstant kEndOfConstants = {nullptr, 0, nullptr, 0, 0.0f};
+
+// Install the rows into the table or class on the top of the stack; the stack is left as it
+// was. False at the first slot that cannot be created (earlier rows stay installed).
+bool RegisterFunctions(HSQUIRRELVM v, const ScriptFunction *table, bool isStatic);
+bool RegisterConstants(HSQUIRRELVM v, const ScriptConstant *table, bool isStatic);
+
+// Push the root table, install the rows there (not static) and pop it again.
+bool RegisterGlobalFunctions(HSQUIRRELVM v, const ScriptFunction *table);
+bool RegisterGlobalConstants(HSQUIRRELVM v, const ScriptConstant *table);
+
+// ---- errors -------------------------------------------------------------------------------
+
+// Raises "<source>(<line>), in function <name>(): <message>" and returns the VM's negative
+// result, which the native function returns as it is.
+SQInteger ThrowScriptError(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Tells the VM that a member does not exist (it goes on with its own lookup and messages).
+SQInteger ThrowMissingMember(HSQUIRRELVM v);
+
+// ---- classes ------------------------------------------------------------------------------
+
+enum ScriptClassTag : std::uintptr_t {
+    TAG_STREAM = 100,
+    TAG_FILE = 101,
+    TAG_RECT = 300,
+    TAG_VEC2 = 301,
+    TAG_BLOB = 302,
+    TAG_CANVAS = 400,
+    TAG_TEXTURE = 401,
+    TAG_SOUND = 500,
+    TAG_SOUND_EFFECT = 501,
+    TAG_ZSTREAM = 800,
+};
+
+// What the helpers need to know of a script class. Reference classes (valueSize 0) hold one
+// reference to an engine object; value classes hold valueSize bytes in the instance itself.
+struct ScriptClass {
+    const char *name;
+    ScriptClassTag tag;
+    int valueSize;
+};
+
+inline SQUserPointer TagPointer(ScriptClassTag tag) {
+    return reinterpret_cast<SQUserPointer>(static_cast<std::uintptr_t>(tag));
+}
+
+inline constexpr ScriptClass kStreamClass{"Stream", TAG_STREAM, 0};
+inline constexpr ScriptClass kFileClass{"File", TAG_FILE, 0};
+inline constexpr ScriptClass kRectClass{"Rect", TAG_RECT, 16};
+inline constexpr ScriptClass kVec2Class{"Vec2", TAG_VEC2, 8};
+inline constexpr ScriptClass kBlobClass{"Blob", TAG_BLOB, 0};
+inline constexpr ScriptClass kCanvasClass{"Canvas", TAG_CANVAS, 0};
+inline constexpr ScriptClass kTextureClass{"Texture", TAG_TEXTURE, 0};
+inline constexpr ScriptClass kSoundClass{"Sound", TAG_SOUND, 0};
+inline constexpr ScriptClass kSoundEffectClass{"SoundEffect", TAG_SOUND_EFFECT, 0};
+inline constexpr ScriptClass kZStreamClass{"ZStream", TAG_ZSTREAM, 0};
+
+// The tables a class registers; any of them may be null.
+struct ScriptClassTables {
+    const ScriptFunction *methods = nullptr;
+    const ScriptFunction *staticMethods = nullptr;
+    const ScriptConstant *constants = nullptr;
+};
+
+// Creates the class (deriving from base when given, which must already be registered with its
+// tag), installs the tables and stores it under its name in the registry and root tables.
+// The stack is left as it was; false when any step fails.
+bool RegisterScriptClass(HSQUIRRELVM v, const ScriptClass &cls, const ScriptClassTables &tables,
+                         const ScriptClass *base = nullptr);
+
+// The one release hook of reference classes: drops the instance's reference.
+SQInteger ReleaseScriptObject(SQUserPointer object, SQInteger size);
+
+// The instance's user pointer when the slot is an instance of cls or of a derived class, else
+// null (a bare instance of a reference class also gives null).
+SQUserPointer GetInstancePointer(HSQUIRRELVM v, SQInteger idx, const ScriptClass &cls);
+
+// Pushes a new instance of cls owning one new reference to object (the caller keeps its own).
+bool PushRefObject(HSQUIRRELVM v, const ScriptClass &cls, IRefCounted *object);
+// Pushes a new instance of a value class holding a copy of valueSize bytes.
+bool PushValueObject(HSQUIRRELVM v, const ScriptClass &cls, const void *value);
+
+// Stores object (whose reference now belongs to the instance) in the instance at idx and
+// installs the release hook: what constructors and _cloned do.
+void AdoptRefObject(HSQUIRRELVM v, SQInteger idx, IRefCounted *object);
+
+// Reference instances keep an IRefCounted pointer, so any engine class converts back safely.
+template <typename T> T *GetRefObject(HSQUIRRELVM v, SQInteger idx, const ScriptClass &cls) {
+    return static_cast<T *>(static_cast<IRefCounted *>(GetInstancePointer(v, idx, cls)));
+}
+template <typename T> T *GetValueObject(HSQUIRRELVM v, SQInteger idx, const ScriptClass &cls) {
+    return static_cast<T *>(GetInstancePointer(v, idx, cls));
+}
+
+bool PushStream(HSQUIRRELVM v, IStream *stream);
+bool PushFile(HSQUIRRELVM v, IFile *file);
+bool PushBlob(HSQUIRRELVM v, Blob *blob);
+IStream *GetStream(HSQUIRRELVM v, SQInteger idx);
+IFile *GetFile(HSQUIRRELVM v, SQInteger idx);
+Blob *GetBlob(HSQUIRRELVM v, SQInteger idx);
+
+// Pushes object for the script and drops the creator's reference; false (object released)
+// when the class is missing.
+bool PushNewRefObject(HSQUIRRELVM v, const ScriptClass &cls, IRefCounted *object);
+
+// ---- argument reading ---------------------------------------------------------------------
+
+// Reads a native call in the fixed order (environment, count, arguments) and raises the first
+// failure's standard message; later reads after a failure do nothing. A binding reads:
+//
+//   ScriptCall call(v);
+//   IStream *self = call.self<IStream>(kStreamClass);
+//   call.arity(1);
+//   SQInteger size = call.integer(1, "size");
+//   if (call.failed()) return call.result();
+class ScriptCall {
+  public:
+    explicit ScriptCall(HSQUIRRELVM v) : v_(v) {}
+
+    HSQUIRRELVM vm() const { return v_; }
+    // The count of script arguments (without the environment object).
+    int count() const { return static_cast<int>(sq_gettop(v_)) - 1; }
+    bool has(int arg) const { return arg <= count(); }
+    bool failed() const { return failed_; }
+    // The raised error's result (negative) after a failure.
+    SQInteger result() const { return result_; }
+
+    // The environment object by its class tag; a reference instance with no object fails too.
+    template <typename T> T *self(const ScriptClass &cls) {
+        return static_cast<T *>(selfPointer(cls, true));
+    }
+    // For constructor and _cloned: only the tag is checked, the instance may still be bare.
+    bool selfInstance(const ScriptClass &cls) { return selfPointer(cls, false) || !failed_; }
+
+    // "Invalid number of arguments (%d), expected %d".
+    bool arity(int expected);
+    // "Invalid number of arguments (%d), expected at least %d"; surplus is ignored.
+    bool atLeast(int expected);
+
+    SQInteger integer(int arg, const char *name);
+    SQFloat real(int arg, const char *name);
+    bool boolean(int arg, const char *name);
+    const char *string(int arg, const char *name, SQInteger *length = nullptr);
+    template <typename T> T *ref(int arg, const char *name, const ScriptClass &cls) {
+        return static_cast<T *>(static_cast<IRefCounted *>(instance(arg, name, cls)));
+    }
+    template <typename T> T *value(int arg, const char *name, const ScriptClass &cls) {
+        return static_cast<T *>(instance(arg, name, cls));
+    }
+
+    // Optional trailing arguments: the fallback when the argument is absent.
+    SQInteger integer(int arg, const char *name, SQInteger fallback) {
+        return has(arg) ? integer(arg, name) : fallback;
+    }
+    SQFloat real(int arg, const char *name, SQFloat fallback) {
+        return has(arg) ? real(arg, name) : fallback;
+    }
+    bool boolean(int arg, const char *name, bool fallback) {
+        return has(arg) ? boolean(arg, name) : fallback;
+    }
+
+    // A function's own message (value checks); returns the negative result.
+    SQInteger fail(const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+  private:
+    void *selfPointer(const ScriptClass &cls, bool needObject);
+    void *instance(int arg, const char *name, const ScriptClass &cls);
+    bool raise(SQInteger result);
+
+    HSQUIRRELVM v_;
+    bool failed_ = false;
+    SQInteger result_ = 0;
+};
+
+// Results of a native function.
+inline SQInteger ReturnNothing() {
+    return 0;
+}
+SQInteger ReturnInteger(HSQUIRRELVM v, SQInteger value);
+SQInteger ReturnFloat(HSQUIRRELVM v, SQFloat value);
+SQInteger ReturnBool(HSQUIRRELVM v, bool value);
+SQInteger ReturnString(HSQUIRRELVM v, const char *value, SQInteger length = -1);
+SQInteger ReturnNull(HSQUIRRELVM v);
+
+// "<Class instance at 0000ABCD" plus rest: the common start of _tostring texts.
+SQInteger ReturnInstanceText(HSQUIRRELVM v, const ScriptClass &cls, const void *address,
+                             const char *rest);
+
+} // namespace tovrak

@@ -1,0 +1,178 @@
+#include "script/vm.h"
+
+#include "core/blob.h"
+#include "core/stream.h"
+#include "engine/log.h"
+#include "filesystem/file.h"
+#include "filesystem/filesystem.h"
+#include "script/object_reader.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace tovrak {
+
+namespace {
+
+HSQUIRRELVM g_vm = nullptr;
+std::string g_lastError;
+bool g_printOpened = false;
+
+// Released at process exit by its own routine so that late users still find it.
+Blob *g_sharedBuffer = nullptr;
+
+void ReleaseSharedBuffer() {
+    if (g_sharedBuffer) g_sharedBuffer->drop();
+    g_sharedBuffer = nullptr;
+}
+
+void OnCompilerError(HSQUIRRELVM, const SQChar *description, const SQChar *source, SQInteger line,
+                     SQInteger column) {
+    g_lastError = std::string(source ? source : "") + "(" + std::to_string(line) + ":" +
+                  std::to_string(column) + "): " + (description ? description : "");
+}
+
+SQInteger OnRuntimeError(HSQUIRRELVM v) {
+    if (SQ_SUCCEEDED(sq_tostring(v, 2))) {
+        const SQChar *text = nullptr;
+        SQInteger size = 0;
+        if (SQ_SUCCEEDED(sq_getstringandsize(v, -1, &text, &size)))
+            g_lastError.assign(text, static_cast<size_t>(size));
+        sq_poptop(v);
+    }
+    return 0;
+}
+
+void PrintToOutput(HSQUIRRELVM, const SQChar *format, ...) {
+    SharedBuffer buffer = GetSharedBuffer(0);
+    int n = 0;
+    for (;;) {
+        va_list args;
+        va_start(args, format);
+        n = std::vsnprintf(buffer.data, static_cast<size_t>(buffer.size), format, args);
+        va_end(args);
+        if (n < 0) return;
+        if (n < buffer.size) break;
+        int wanted = buffer.size * 2;
+        if (n >= wanted) wanted = n + 1;
+        buffer = GetSharedBuffer(wanted);
+        if (buffer.size < wanted) {
+            n = buffer.size - 1; // could not grow: keep what fits
+            break;
+        }
+    }
+    const char *mode = g_printOpened ? "a" : "w";
+    g_printOpened = true;
+    std::FILE *out = std::fopen("output.txt", mode);
+    if (!out) return;
+    std::fwrite(buffer.data, 1, static_cast<size_t>(n), out);
+    std::fputc('\n', out);
+    std::fclose(out);
+}
+
+SQInteger ReadByte(SQUserPointer p) {
+    signed char byte = 0;
+    if (static_cast<IStream *>(p)->read(&byte, 1) != 1) return 0;
+    return byte;
+}
+
+struct BudgetedStream {
+    IStream *stream;
+    int remaining;
+};
+
+SQInteger ReadBudgetedByte(SQUserPointer p) {
+    auto *budget = static_cast<BudgetedStream *>(p);
+    if (budget->remaining <= 0) return 0;
+    signed char byte = 0;
+    if (budget->stream->read(&byte, 1) != 1) return 0;
+    --budget->remaining;
+    return byte;
+}
+
+} // namespace
+
+bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
+    g_vm = sq_open(1024);
+    if (!g_vm) {
+        LogError(log) << "Could not create Squirrel VM";
+        return false;
+    }
+    sq_setcompilererrorhandler(g_vm, OnCompilerError);
+    sq_newclosure(g_vm, OnRuntimeError, 0);
+    sq_seterrorhandler(g_vm);
+    sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
+    for (ScriptRegistrar registrar : registrars) {
+        SQInteger top = sq_gettop(g_vm);
+        registrar(g_vm, log);
+        sq_settop(g_vm, top); // a failed routine may leave its work on the stack
+    }
+    return true;
+}
+
+void CloseScriptVM() {
+    if (!g_vm) return;
+    sq_close(g_vm);
+    g_vm = nullptr;
+}
+
+HSQUIRRELVM GetScriptVM() {
+    return g_vm;
+}
+
+const std::string &GetLastScriptError() {
+    return g_lastError;
+}
+
+void SetLastScriptError(std::string text) {
+    g_lastError = std::move(text);
+}
+
+SharedBuffer GetSharedBuffer(int requested) {
+    if (!g_sharedBuffer) {
+        g_sharedBuffer = Blob::Create(512);
+        std::atexit(ReleaseSharedBuffer);
+    }
+    if (requested > 0 && requested > g_sharedBuffer->getSize()) g_sharedBuffer->resize(requested);
+    return {reinterpret_cast<char *>(g_sharedBuffer->getBuffer()), g_sharedBuffer->getSize()};
+}
+
+bool CompileFromBuffer(const char *sourceName, const char *data, int size) {
+    return SQ_SUCCEEDED(sq_compilebuffer(g_vm, data, size, sourceName, SQTrue));
+}
+
+bool CompileFromStream(IStream *stream, const char *sourceName, int budget) {
+    if (!stream) return false;
+    if (budget <= 0) return SQ_SUCCEEDED(sq_compile(g_vm, ReadByte, stream, sourceName, SQTrue));
+    BudgetedStream state{stream, budget};
+    return SQ_SUCCEEDED(sq_compile(g_vm, ReadBudgetedByte, &state, sourceName, SQTrue));
+}
+
+bool RunScriptFile(const char *scriptPath) {
+    HSQUIRRELVM v = g_vm;
+    SQInteger top = sq_gettop(v);
+    if (!ScriptPathExists(scriptPath)) return false;
+    File *file = OpenScriptFile(scriptPath, FILE_MODE_READ);
+    if (!file) return false;
+    if (ReadObject(v, file)) {
+        if (sq_gettype(v, -1) != OT_CLOSURE) {
+            sq_settop(v, top);
+            file->drop();
+            return false;
+        }
+    } else {
+        file->seek(0, SEEK_ORIGIN_BEGIN);
+        if (!CompileFromStream(file, file->getName(), 0)) {
+            sq_settop(v, top);
+            file->drop();
+            return false;
+        }
+    }
+    file->drop();
+    sq_pushroottable(v);
+    bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
+    sq_settop(v, top);
+    return ok;
+}
+
+} // namespace tovrak
