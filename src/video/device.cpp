@@ -10,6 +10,7 @@
 #include "video/native_window.h"
 #include "video/testing.h"
 #include "video/video_internal.h"
+#include "video/window_messages.h"
 
 namespace tovrak::video {
 
@@ -115,6 +116,7 @@ bool EnterFullScreen(int width, int height) {
 
 void DestroyWindowAndContext() {
     if (g_state.window) {
+        StopMouseCapture();
         if (g_state.fullScreen) SDL_SetWindowFullscreen(g_state.window, 0);
         if (g_state.glContext) {
             if (g_state.captureTexture.name != 0) glDeleteTextures(1, &g_state.captureTexture.name);
@@ -228,7 +230,7 @@ bool InitVideo(Log &log) {
 
     // A window-manager close must reach the game once, as a close event, not also as a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Capture is taken and released per button, as the events expect.
+    // Capture is taken and released per button (StartMouseCapture), not only once all are up.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (!StartSdlVideo()) {
         LogFailure(log, "Could not get default display mode");
@@ -289,6 +291,7 @@ bool InitVideo(Log &log) {
     // No character messages, and no system cursor over the window.
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_DISABLE);
+    StartMouseCapture();
     return true;
 }
 

@@ -40,15 +40,18 @@ int ButtonCode(Uint8 sdlButton) {
 void HandleButton(const SDL_MouseButtonEvent &button, bool down) {
     int code = ButtonCode(button.button);
     if (code == -1) return;
-    // Capturing keeps motion coming (with coordinates outside the window) while a button is
-    // held; any release ends it, even with another button still down.
-    if (down) {
+    PushInputEvent({down ? WE_MOUSE_BUTTON_PRESS : WE_MOUSE_BUTTON_RELEASE, code, 0});
+}
+
+// Capture follows the buttons as SDL reads them from the system, not when the script's
+// pump gets to them: SDL clamps motion to the window as it reads it unless the window is
+// captured at that moment. Any release ends the capture, even with another button held.
+int SDLCALL FollowButtonsWithCapture(void *, SDL_Event *event) {
+    if (event->type == SDL_MOUSEBUTTONDOWN && ButtonCode(event->button.button) != -1)
         SDL_CaptureMouse(SDL_TRUE);
-        PushInputEvent({WE_MOUSE_BUTTON_PRESS, code, 0});
-    } else {
-        PushInputEvent({WE_MOUSE_BUTTON_RELEASE, code, 0});
+    else if (event->type == SDL_MOUSEBUTTONUP && ButtonCode(event->button.button) != -1)
         SDL_CaptureMouse(SDL_FALSE);
-    }
+    return 1;
 }
 
 void HandleWheel(const SDL_MouseWheelEvent &wheel) {
@@ -76,6 +79,15 @@ void DispatchWindowMessage(const SDL_Event &event) {
     case SDL_QUIT: PushWindowEvent({WE_WINDOW_CLOSE, 0, 0}); break;
     default: break;
     }
+}
+
+void StartMouseCapture() {
+    SDL_AddEventWatch(FollowButtonsWithCapture, nullptr);
+}
+
+void StopMouseCapture() {
+    SDL_DelEventWatch(FollowButtonsWithCapture, nullptr);
+    SDL_CaptureMouse(SDL_FALSE);
 }
 
 void ProcessWindowMessages() {

@@ -9,4 +9,8 @@ namespace tovrak::video {
 // events can be fed in directly.
 void DispatchWindowMessage(const SDL_Event &event);
 
+// The mouse is captured while a button is held, from the moment SDL sees the press.
+void StartMouseCapture();
+void StopMouseCapture();
+
 } // namespace tovrak::video

@@ -241,6 +241,7 @@ TEST(VideoFailure, WindowCreationFailureIsReportedWithTheReason) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     CapturedLog again;
     EXPECT_TRUE(InitVideo(again.log));
+    KeepGraphicsDriversLoaded();
     DeinitVideo();
 }
 

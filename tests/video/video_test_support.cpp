@@ -1,8 +1,25 @@
 #include "video_test_support.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
 #include "video/gl.h"
 
 namespace tovrak::video::testing {
+
+namespace {
+int PinDriver(dl_phdr_info *info, size_t, void *) {
+    if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+} // namespace
+
+void KeepGraphicsDriversLoaded() {
+    dl_iterate_phdr(PinDriver, nullptr);
+}
 
 Pixel ReadFramePixel(int x, int y) {
     Pixel pixel{0, 0, 0, 0};
@@ -37,3 +54,9 @@ WindowGeometry QueryWindowGeometry() {
 }
 
 } // namespace tovrak::video::testing
+
+// Leaks of the system libraries under the window (found by the leak checker at exit, never
+// ours): D-Bus connections SDL opens for the screensaver and input methods.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

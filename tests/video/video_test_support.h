@@ -45,6 +45,10 @@ class CapturedLog {
     std::size_t size_ = 0;
 };
 
+// Mesa unloads its driver when the display closes, and the leak checker then cannot name the
+// driver's own allocations at exit; pinning it keeps them attributable (see lsan.supp).
+void KeepGraphicsDriversLoaded();
+
 // Every test gets a fresh device on the X server of the run; a missing display must fail
 // loudly rather than fall back to an off-screen driver.
 class VideoTest : public ::testing::Test {
@@ -52,6 +56,7 @@ class VideoTest : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(InitVideo(captured.log)) << Joined();
+        KeepGraphicsDriversLoaded();
     }
     void TearDown() override { DeinitVideo(); }
 
