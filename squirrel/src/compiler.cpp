@@ -60,6 +60,7 @@ struct FuncState {
     int localTop = 1;
     int trapDepth = 0;
     int lastLine = -1;
+    int lastDebugLine = -1;
     bool hasYield = false;
     std::vector<std::pair<Value, int>> outerNames;
 };
@@ -391,6 +392,10 @@ class Compiler {
     // ---- statements ----
     void statement() {
         DepthGuard g(this);
+        if (debug_ && lex_.line != fs_->lastDebugLine) {
+            fs_->lastDebugLine = lex_.line;
+            emitBc(OP_LINE, 0, lex_.line);
+        }
         switch (tok_) {
         case ';': advance(); break;
         case TK_IF: ifStatement(); break;

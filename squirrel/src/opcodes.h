@@ -73,7 +73,8 @@ namespace sq {
     X(CLASS)      /* R[a] = class extends R[b] (0xFFFF none) with attributes R[c] (0xFFFF) */  \
     X(CLOSE)      /* close outers at registers >= a */                                         \
     X(BASE)       /* R[a] = base class of the running method */                                \
-    X(EXTRA)      /* operands of the previous instruction */
+    X(EXTRA)      /* operands of the previous instruction */                                 \
+    X(LINE)       /* debug builds: line bc starts; reported to the debug hook */
 
 enum OpCode : uint16_t {
 #define SQ_OP_ENUM(name) OP_##name,

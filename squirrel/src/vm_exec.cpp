@@ -388,6 +388,24 @@ static void UnwindTo(SQVM *v, size_t keep) {
 
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
+// The debug hook sees calls, returns and (in code compiled with debug info) lines.
+static void DebugHook(SQVM *v, int type, Closure *cl, int line) {
+    Value hook = v->ss->debugHook;
+    if (hook.isNull() || v->inDebugHook) return;
+    v->inDebugHook = true;
+    FuncProto *p = cl->proto;
+    Value args[4] = {Value::Int(type), p->source, Value::Int(line), p->name};
+    try {
+        CallWith(v, hook, v->root, args, 4);
+    } catch (...) {
+        v->inDebugHook = false;
+        throw;
+    }
+    v->inDebugHook = false;
+}
+static inline bool HookActive(SQVM *v) { return !v->ss->debugHook.isNull() && !v->inDebugHook; }
+static int FirstLine(Closure *cl) { return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line; }
+
 #define SQ_ARITH_INT(OPX, expr)                                                               \
     {                                                                                         \
         const Value &x = R[ins.b], &y = R[ins.c];                                             \
@@ -450,6 +468,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
         ip = frame->ip;                                                                       \
     } while (0)
             RELOAD_FRAME();
+            if (HookActive(v) && ip == cl->proto->code.data()) {
+                DebugHook(v, 'c', cl, FirstLine(cl));
+                RELOAD();
+            }
 #define NEXT() goto next
         next:
             const Instr ins = *ip++;
@@ -733,6 +755,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         PushScriptFrame(v, callee, base, nargs, frame->base + ins.a, false);
                     }
                     RELOAD_FRAME();
+                    if (HookActive(v)) {
+                        DebugHook(v, 'c', cl, FirstLine(cl));
+                        RELOAD();
+                    }
                     NEXT();
                 }
                 Value result;
@@ -801,6 +827,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             case OP_RETURN: {
                 Value ret;
                 if (ins.b) ret = R[ins.a];
+                if (HookActive(v)) {
+                    DebugHook(v, 'r', cl, cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1));
+                    RELOAD();
+                }
                 uint32_t target = frame->target;
                 bool entry = frame->entry;
                 Generator *gen = frame->generator;
@@ -886,6 +916,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             case OP_CLOSE: CloseOuters(v, frame->base + ins.a); NEXT();
             case OP_BASE: R[ins.a] = cl->base; NEXT();
+            case OP_LINE:
+                if (HookActive(v)) {
+                    DebugHook(v, 'l', cl, ins.bc());
+                    RELOAD();
+                }
+                NEXT();
             case OP_EXTRA:
             case OP_COUNT: NEXT();
             }
