@@ -3,6 +3,9 @@
 #include "baselib/util.h"
 #include "baselib/vm_services.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace sqbase;
@@ -79,36 +82,63 @@ SQInteger array_reverse(HSQUIRRELVM v) {
 
 // Heap sort as the reference does it, children of `root` at 2*root and 2*root+1 (so the
 // root's first child is itself): results with inconsistent comparators and the order in
-// which errors surface depend on this exact sequence of comparisons.
+// which errors surface depend on this exact sequence of comparisons. The elements are sorted
+// in a copy and written back afterwards, also when a comparison fails part way, so the array
+// ends in the same partly sorted state as the reference's in-place sort leaves it.
 class Sorter {
   public:
-    Sorter(HSQUIRRELVM v, bool with_func) : v_(v), func_(with_func), size_(sq_getsize(v, 1)) {}
+    Sorter(HSQUIRRELVM v, bool with_func) : v_(v), func_(with_func) {
+        SQInteger n = sq_getsize(v, 1);
+        items_.resize(static_cast<size_t>(n));
+        for (SQInteger i = 0; i < n; ++i) {
+            push_element(v, 1, i);
+            sq_getstackobj(v, -1, &items_[static_cast<size_t>(i)]);
+            sq_addref(v, &items_[static_cast<size_t>(i)]);
+            sq_pop(v, 1);
+        }
+    }
+
+    ~Sorter() {
+        for (HSQOBJECT &o : items_)
+            sq_release(v_, &o);
+    }
 
     bool run() {
-        SQInteger n = size_;
-        for (SQInteger i = n / 2; i >= 0; --i)
-            if (!sift_down(i, n - 1)) return false;
-        for (SQInteger i = n - 1; i >= 1; --i) {
-            swap(0, i);
-            if (!sift_down(0, i - 1)) return false;
+        SQInteger n = static_cast<SQInteger>(items_.size());
+        bool ok = true;
+        for (SQInteger i = n / 2; ok && i >= 0; --i)
+            ok = sift_down(i, n - 1);
+        for (SQInteger i = n - 1; ok && i >= 1; --i) {
+            std::swap(items_[0], items_[static_cast<size_t>(i)]);
+            ok = sift_down(0, i - 1);
         }
-        return true;
+        if (!resized_) write_back();
+        return ok;
     }
 
   private:
+    const HSQOBJECT &at(SQInteger i) const { return items_[static_cast<size_t>(i)]; }
+
     bool compare(SQInteger a, SQInteger b, SQInteger *res) {
-        SQInteger top = sq_gettop(v_);
+        const HSQOBJECT &x = at(a), &y = at(b);
         if (!func_) {
-            push_element(v_, 1, a);
-            push_element(v_, 1, b);
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
+                SQInteger p = x._unVal.nInteger, q = y._unVal.nInteger;
+                *res = p == q ? 0 : (p < q ? -1 : 1);
+                return true;
+            }
+            SQInteger top = sq_gettop(v_);
+            sq_pushobject(v_, x);
+            sq_pushobject(v_, y);
             bool ok = SQ_SUCCEEDED(sqi_cmp(v_, top + 1, top + 2, res));
             sq_settop(v_, top);
             return ok;
         }
+        SQInteger top = sq_gettop(v_);
         sq_push(v_, 2);
         sq_pushroottable(v_);
-        push_element(v_, 1, a);
-        push_element(v_, 1, b);
+        sq_pushobject(v_, x);
+        sq_pushobject(v_, y);
         if (SQ_FAILED(sq_call(v_, 3, SQTrue, SQFalse))) {
             sq_getlasterror(v_);
             bool is_string = sq_gettype(v_, -1) == OT_STRING;
@@ -124,22 +154,12 @@ class Sorter {
         }
         *res = arg_int(v_, -1);
         sq_settop(v_, top);
-        if (sq_getsize(v_, 1) != size_) {
+        if (sq_getsize(v_, 1) != static_cast<SQInteger>(items_.size())) {
+            resized_ = true;
             sq_throwerror(v_, "array resized during sort operation");
             return false;
         }
         return true;
-    }
-
-    void swap(SQInteger a, SQInteger b) {
-        SQInteger top = sq_gettop(v_);
-        sq_pushinteger(v_, a);
-        push_element(v_, 1, b);
-        sq_pushinteger(v_, b);
-        push_element(v_, 1, a);
-        sq_rawset(v_, 1);
-        sq_rawset(v_, 1);
-        sq_settop(v_, top);
     }
 
     bool sift_down(SQInteger root, SQInteger bottom) {
@@ -157,15 +177,26 @@ class Sorter {
                 sq_throwerror(v_, "inconsistent compare function");
                 return false;
             }
-            swap(root, max_child);
+            std::swap(items_[static_cast<size_t>(root)], items_[static_cast<size_t>(max_child)]);
             root = max_child;
         }
         return true;
     }
 
+    void write_back() {
+        SQInteger top = sq_gettop(v_);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            sq_pushinteger(v_, static_cast<SQInteger>(i));
+            sq_pushobject(v_, items_[i]);
+            sq_rawset(v_, 1);
+        }
+        sq_settop(v_, top);
+    }
+
     HSQUIRRELVM v_;
     bool func_;
-    SQInteger size_;
+    bool resized_ = false;
+    std::vector<HSQOBJECT> items_;
 };
 
 SQInteger array_sort(HSQUIRRELVM v) {
