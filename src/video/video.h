@@ -68,4 +68,9 @@ bool IsWindowActive();
 void ApplyProjection(int width, int height, bool resetScissor = true);
 
 } // namespace video
+
+// The start-up table of the engine host names the service initialisers from tovrak.
+using video::DeinitVideo;
+using video::InitVideo;
+
 } // namespace tovrak

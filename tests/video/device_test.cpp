@@ -155,6 +155,13 @@ TEST_F(VideoTest, FullScreenCoversTheScreenAndLeavingRestoresTheWindow) {
     EXPECT_EQ(geometry.width, w);
     EXPECT_EQ(geometry.height, h);
 
+    // The whole screen is drawable and readable at once.
+    glColor4ub(0, 255, 0, 255);
+    glBegin(GL_POINTS);
+    glVertex2i(w - 1, h - 1);
+    glEnd();
+    EXPECT_EQ(ReadFramePixel(w - 1, h - 1), (Pixel{0, 255, 0, 255}));
+
     // Already full screen at that size: nothing to do.
     EXPECT_TRUE(SetWindowMode(w, h, true));
 
