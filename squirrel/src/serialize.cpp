@@ -107,7 +107,8 @@ struct Writer {
             u32((uint32_t)l.line);
         }
         u32((uint32_t)p->defaultParamRegs.size());
-        for (uint32_t r : p->defaultParamRegs) u32(r);
+        for (uint32_t r : p->defaultParamRegs)
+            u32(r);
         u32((uint32_t)p->code.size());
         for (const Instr &i : p->code) {
             u16(i.op);
@@ -147,7 +148,8 @@ struct Reader {
     bool u32(uint32_t &x) {
         unsigned char b[4];
         if (!bytes(b, 4)) return false;
-        x = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+        x = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) |
+            ((uint32_t)b[3] << 24);
         return true;
     }
     bool count(uint32_t &n, uint32_t max, const char *what) {
@@ -298,7 +300,8 @@ SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
     const Value &top = v->stack[v->top - 1];
     if (top.type() != OT_CLOSURE) return Fail(v, "closure expected");
     const FuncProto *p = top.closure()->proto;
-    if (!p->outers.empty()) return Fail(v, "a closure with free variables bound cannot be serialized");
+    if (!p->outers.empty())
+        return Fail(v, "a closure with free variables bound cannot be serialized");
     try {
         Writer w{writef, up, {}, {}};
         w.buf.append((const char *)kHead, sizeof kHead);
@@ -317,15 +320,18 @@ SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) {
         Reader r{v, readf, up, {}};
         unsigned char head[sizeof kHead];
         if (!r.bytes(head, sizeof head)) return Fail(v, r.err);
-        if (std::memcmp(head, kHead, sizeof head) != 0) return Fail(v, "invalid closure: not a closure file");
+        if (std::memcmp(head, kHead, sizeof head) != 0)
+            return Fail(v, "invalid closure: not a closure file");
         uint32_t version;
         if (!r.u32(version)) return Fail(v, r.err);
-        if (version != kFormatVersion) return Fail(v, "invalid closure: unsupported format version");
+        if (version != kFormatVersion)
+            return Fail(v, "invalid closure: unsupported format version");
         Value root;
         if (!r.proto(root, 0)) return Fail(v, r.err);
         char tail[sizeof kTail];
         if (!r.bytes(tail, sizeof tail)) return Fail(v, r.err);
-        if (std::memcmp(tail, kTail, sizeof tail) != 0) return Fail(v, "invalid closure: bad end marker");
+        if (std::memcmp(tail, kTail, sizeof tail) != 0)
+            return Fail(v, "invalid closure: bad end marker");
         Value c = MakeClosure(v, root.proto());
         v->push(c);
         return SQ_OK;

@@ -125,8 +125,7 @@ struct Checker {
         case OP_CALL:
         case OP_TAILCALL:
             // arguments are R[b+1 .. b+c]; a callee's frame starts at b+1
-            if (!reg(a) || !reg(b) || b + c >= S)
-                return fail(pc, "register out of range");
+            if (!reg(a) || !reg(b) || b + c >= S) return fail(pc, "register out of range");
             return true;
         case OP_CLOSURE:
             if (!reg(a)) return fail(pc, "register out of range");
@@ -136,10 +135,12 @@ struct Checker {
             if ((b != 0 && !reg(a)) || !reg(c)) return fail(pc, "register out of range");
             return true;
         case OP_FOREACH:
-            if (!(reg(a) && reg(a + 1) && reg(b) && reg(c))) return fail(pc, "register out of range");
+            if (!(reg(a) && reg(a + 1) && reg(b) && reg(c)))
+                return fail(pc, "register out of range");
             // the next word is the exit jump, skipped while items remain
             return pc + 2 < n || fail(pc, "loop without its exit");
-        case OP_POPTRAP: return true;
+        case OP_POPTRAP:
+        case OP_LINE: return true;
         case OP_CLASS:
             return (reg(a) && optReg(b) && optReg(c)) || fail(pc, "register out of range");
         case OP_CLOSE: return a <= S || fail(pc, "register out of range");
