@@ -5,7 +5,15 @@
 #include "engine/log.h"
 #include "engine/ticks.h"
 #include "engine/version.h"
+#include "engine/main_script.h"
+#include "engine/script_registry.h"
 #include "filesystem/filesystem.h"
+#include "audio/audio.h"
+#include "input/input.h"
+#include "script/vm.h"
+#include "video/video.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,12 +38,15 @@ const StartupStep kStartupSteps[] = {
      "Could not initialize file system", DeinitFileSystem},
     {"Initializing system", [](Log &, const EngineConfig &) { return InitSystemTimer(); }, nullptr,
      DeinitSystemTimer},
-    // Video, audio, input and the script VM join here, in this order, each as one row:
-    //   {"Initializing video", ... InitVideo(log) ..., "Could not initialize video", DeinitVideo},
-    //   {"Initializing audio", ... InitAudio(log) ..., "Could not initialize audio", DeinitAudio},
-    //   {"Initializing input", ... InitInput(log) ..., "Could not initialize input", DeinitInput},
-    //   {"Initializing script VM", ... CreateScriptVM(log) ..., "Could not initialize script VM",
-    //    CloseScriptVM},
+    {"Initializing video", [](Log &log, const EngineConfig &) { return video::InitVideo(log); },
+     "Could not initialize video", video::DeinitVideo},
+    {"Initializing audio", [](Log &log, const EngineConfig &) { return InitAudio(log); },
+     "Could not initialize audio", DeinitAudio},
+    {"Initializing input", [](Log &log, const EngineConfig &) { return InitInput(log); },
+     "Could not initialize input", DeinitInput},
+    {"Initializing script VM",
+     [](Log &log, const EngineConfig &) { return CreateScriptVM(log, GetScriptRegistrars()); },
+     "Could not initialize script VM", CloseScriptVM},
 };
 
 // The log lives for the whole process and is never closed: every line is flushed at once.
@@ -44,12 +55,6 @@ Log g_log;
 void OpenLog(Log &log, const char *fileName) {
     if (fileName[0]) log.file = std::fopen(fileName, "w");
     log.maxLevel = LOG_DEBUG;
-}
-
-int RunGame(Log &log, const EngineConfig &) {
-    // Until the script VM is built there is nothing that can run the main script.
-    LogError(log) << "Could not run game: the script VM is not available yet";
-    return 0;
 }
 
 } // namespace
@@ -66,6 +71,10 @@ int EngineMain(int argc, char **argv) {
     OpenLog(g_log, "engine.log");
     LogInfo(g_log) << "Tovrak Engine " << kVersionString << " " << kVersionAffix;
 
+    // Video, audio and input each hand back only their own share of SDL; the last call that
+    // ends SDL as a whole is registered first so that it runs after every service stopped.
+    std::atexit(SDL_Quit);
+
     for (const StartupStep &step : kStartupSteps) {
         LogInfo(g_log) << step.info;
         if (!step.init(g_log, config)) {
@@ -74,7 +83,9 @@ int EngineMain(int argc, char **argv) {
         }
         std::atexit(step.shutdown);
     }
-    return RunGame(g_log, config);
+    LogInfo(g_log) << "Running game";
+    RunMainScript(g_log, config.mainScript, config.scriptArgs);
+    return 0;
 }
 
 } // namespace tovrak

@@ -1,0 +1,349 @@
+// The Blob script class: a byte buffer that is also a Stream.
+#include "core/blob.h"
+#include "engine/log.h"
+#include "script/binding.h"
+#include "script/script_classes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace tovrak {
+
+namespace {
+
+bool WriteInt32(IStream *stream, int32_t value) {
+    unsigned char bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+    return stream->write(bytes, 4) == 4;
+}
+
+bool ReadInt32(IStream *stream, int32_t &value) {
+    unsigned char bytes[4];
+    if (stream->read(bytes, 4) != 4) return false;
+    value =
+        static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
+    return true;
+}
+
+// Pushes a blob made for the script, dropping the creating reference.
+SQInteger ReturnNewBlob(ScriptCall &call, Blob *blob) {
+    if (!blob) return call.fail("Invalid size");
+    if (!PushNewRefObject(call.vm(), kBlobClass, blob)) return call.fail("Could not create blob");
+    return 1;
+}
+
+// Replaces the object a (re)constructed instance holds.
+void StoreInSelf(HSQUIRRELVM v, Blob *blob) {
+    if (Blob *old = GetBlob(v, 1)) old->drop();
+    AdoptRefObject(v, 1, blob);
+}
+
+SQInteger Blob_constructor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kBlobClass);
+    SQInteger size = call.integer(1, "size", 0);
+    SQInteger value = call.integer(2, "value", -1);
+    if (call.failed()) return call.result();
+    if (size < 0) return call.fail("Invalid size");
+    Blob *blob = Blob::Create(size);
+    if (!blob) return call.fail("Invalid size");
+    if (value >= 0 && size > 0)
+        std::memset(blob->getBuffer(), static_cast<unsigned char>(value), size_t(size));
+    StoreInSelf(v, blob);
+    return ReturnNothing();
+}
+
+SQInteger Blob_getSize(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, self->getSize());
+}
+
+SQInteger Blob_getCapacity(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, self->getCapacity());
+}
+
+SQInteger Blob_clear(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    if (call.failed()) return call.result();
+    self->clear();
+    return ReturnNothing();
+}
+
+SQInteger Blob_reset(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    SQInteger value = call.integer(1, "value", 0);
+    if (call.failed()) return call.result();
+    if (self->getSize() > 0)
+        std::memset(self->getBuffer(), static_cast<unsigned char>(value), size_t(self->getSize()));
+    return ReturnNothing();
+}
+
+SQInteger Blob_resize(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    call.arity(1);
+    SQInteger size = call.integer(1, "size");
+    if (call.failed()) return call.result();
+    if (size < 0 || !self->resize(size)) return call.fail("Invalid size");
+    return ReturnNothing();
+}
+
+SQInteger Blob_bloat(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    if (call.failed()) return call.result();
+    self->resize(self->getCapacity());
+    return ReturnNothing();
+}
+
+SQInteger Blob_reserve(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    call.arity(1);
+    SQInteger size = call.integer(1, "size");
+    if (call.failed()) return call.result();
+    if (size < 0 || !self->reserve(size)) return call.fail("Invalid size");
+    return ReturnNothing();
+}
+
+SQInteger Blob_doubleCapacity(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    if (call.failed()) return call.result();
+    const int64_t wanted = int64_t(self->getCapacity()) * 2;
+    if (wanted > Blob::kMaxCapacity || !self->reserve(int(wanted)))
+        return call.fail("Invalid size");
+    return ReturnNothing();
+}
+
+SQInteger Blob_assign(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    call.arity(1);
+    Blob *other = call.ref<Blob>(1, "blob", kBlobClass);
+    if (call.failed()) return call.result();
+    if (other == self) return ReturnNothing();
+    const int n = other->getSize();
+    if (n < 1) {
+        self->clear();
+        return ReturnNothing();
+    }
+    if (!self->resize(n)) return call.fail("Invalid size");
+    std::memcpy(self->getBuffer(), other->getBuffer(), size_t(n));
+    return ReturnNothing();
+}
+
+SQInteger Blob_append(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    call.arity(1);
+    Blob *other = call.ref<Blob>(1, "blob", kBlobClass);
+    if (call.failed()) return call.result();
+    const int n = other->getSize();
+    if (n <= 0) return ReturnNothing();
+    const int size = self->getSize();
+    if (int64_t(size) + n > Blob::kMaxCapacity || !self->resize(size + n))
+        return call.fail("Invalid size");
+    // After growing, a blob appended to itself still holds its old bytes at the front.
+    std::memmove(self->getBuffer() + size, other->getBuffer(), size_t(n));
+    return ReturnNothing();
+}
+
+SQInteger Concat(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    call.arity(1);
+    Blob *other = call.ref<Blob>(1, "blob", kBlobClass);
+    if (call.failed()) return call.result();
+    return ReturnNewBlob(call, Blob::Concat(self, other->getBuffer(), other->getSize()));
+}
+
+template <void (Blob::*swap)()> SQInteger Blob_swap(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    if (call.failed()) return call.result();
+    (self->*swap)();
+    return ReturnNothing();
+}
+
+SQInteger Blob_createString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    if (call.failed()) return call.result();
+    if (!self->getBuffer()) return ReturnNull(v);
+    return ReturnString(v, reinterpret_cast<const char *>(self->getBuffer()), self->getSize());
+}
+
+SQInteger Blob_get(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    call.arity(1);
+    if (call.failed()) return call.result();
+    if (sq_gettype(v, 2) == OT_INTEGER) {
+        SQInteger i = call.integer(1, "index");
+        if (i < 0 || i >= self->getSize()) return ThrowMissingMember(v);
+        return ReturnInteger(v, self->getBuffer()[i]);
+    }
+    const char *name = call.string(1, "index");
+    if (call.failed()) return call.result();
+    if (std::strcmp(name, "size") == 0) return ReturnInteger(v, self->getSize());
+    if (std::strcmp(name, "capacity") == 0) return ReturnInteger(v, self->getCapacity());
+    return ThrowMissingMember(v);
+}
+
+SQInteger Blob_set(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    call.arity(2);
+    if (call.failed()) return call.result();
+    if (sq_gettype(v, 2) == OT_INTEGER) {
+        SQInteger i = call.integer(1, "index");
+        if (i < 0 || i >= self->getSize()) return ThrowMissingMember(v);
+        SQInteger value = call.integer(2, "value");
+        if (call.failed()) return call.result();
+        self->getBuffer()[i] = static_cast<unsigned char>(value);
+        return ReturnNothing();
+    }
+    const char *name = call.string(1, "index");
+    if (call.failed()) return call.result();
+    if (std::strcmp(name, "size") != 0) return ThrowMissingMember(v);
+    SQInteger size = call.integer(2, "value");
+    if (call.failed()) return call.result();
+    if (size < 0 || !self->resize(size)) return call.fail("Invalid size");
+    return ReturnNothing();
+}
+
+SQInteger Blob_typeof(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kBlobClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, kBlobClass.name);
+}
+
+SQInteger Blob_tostring(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    if (call.failed()) return call.result();
+    const std::string rest = " (size = " + std::to_string(self->getSize()) +
+                             ", capacity = " + std::to_string(self->getCapacity()) + ")>";
+    return ReturnInstanceText(v, kBlobClass, self, rest.c_str());
+}
+
+SQInteger Blob_nexti(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Blob *self = call.self<Blob>(kBlobClass);
+    call.arity(1);
+    if (call.failed()) return call.result();
+    if (sq_gettype(v, 2) == OT_NULL)
+        return self->getSize() > 0 ? ReturnInteger(v, 0) : ReturnNull(v);
+    SQInteger previous = call.integer(1, "prev_idx");
+    if (call.failed()) return call.result();
+    const int64_t next = int64_t(previous) + 1;
+    if (next < 0 || next >= self->getSize()) return ReturnNull(v);
+    return ReturnInteger(v, SQInteger(next));
+}
+
+SQInteger Blob_cloned(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kBlobClass);
+    call.arity(1);
+    Blob *original = call.ref<Blob>(1, "original", kBlobClass);
+    if (call.failed()) return call.result();
+    Blob *copy = Blob::Concat(original, nullptr, 0);
+    if (!copy) return call.fail("Invalid size");
+    StoreInSelf(v, copy);
+    return ReturnNothing();
+}
+
+SQInteger Blob_FromString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    SQInteger length = 0;
+    const char *text = call.string(1, "str", &length);
+    if (call.failed()) return call.result();
+    return ReturnNewBlob(call, Blob::Concat(nullptr, text, length));
+}
+
+SQInteger Blob_dump(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    Blob *blob = call.ref<Blob>(1, "instance", kBlobClass);
+    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
+    const int size = blob->getSize();
+    if (!WriteInt32(stream, 4) || stream->write("Blob", 4) != 4 || !WriteInt32(stream, size))
+        return call.fail("Write error");
+    if (size > 0 && stream->write(blob->getBuffer(), size) != size) return call.fail("Write error");
+    return ReturnNothing();
+}
+
+SQInteger Blob_load(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
+    int32_t size = 0;
+    if (!ReadInt32(stream, size)) return call.fail("Read error");
+    if (size < 0) return call.fail("Invalid size");
+    Blob *blob = Blob::Create(size);
+    if (!blob) return call.fail("Invalid size");
+    if (size > 0 && stream->read(blob->getBuffer(), size) != size) {
+        blob->drop();
+        return call.fail("Read error");
+    }
+    return ReturnNewBlob(call, blob);
+}
+
+const ScriptFunction kBlobMethods[] = {
+    {"constructor", "Blob.constructor", Blob_constructor},
+    {"getSize", "Blob.getSize", Blob_getSize},
+    {"getCapacity", "Blob.getCapacity", Blob_getCapacity},
+    {"clear", "Blob.clear", Blob_clear},
+    {"reset", "Blob.reset", Blob_reset},
+    {"resize", "Blob.resize", Blob_resize},
+    {"bloat", "Blob.bloat", Blob_bloat},
+    {"reserve", "Blob.reserve", Blob_reserve},
+    {"doubleCapacity", "Blob.doubleCapacity", Blob_doubleCapacity},
+    {"assign", "Blob.assign", Blob_assign},
+    {"append", "Blob.append", Blob_append},
+    {"concat", "Blob.concat", Concat},
+    {"swap2", "Blob.swap2", Blob_swap<&Blob::swap2>},
+    {"swap4", "Blob.swap4", Blob_swap<&Blob::swap4>},
+    {"swap8", "Blob.swap8", Blob_swap<&Blob::swap8>},
+    {"createString", "Blob.createString", Blob_createString},
+    {"_add", "Blob._add", Concat},
+    {"_get", "Blob._get", Blob_get},
+    {"_set", "Blob._set", Blob_set},
+    {"_typeof", "Blob._typeof", Blob_typeof},
+    {"_tostring", "Blob._tostring", Blob_tostring},
+    {"_nexti", "Blob._nexti", Blob_nexti},
+    {"_cloned", "Blob._cloned", Blob_cloned},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptFunction kBlobStatics[] = {
+    {"FromString", "Blob.FromString", Blob_FromString},
+    {"_dump", "Blob._dump", Blob_dump},
+    {"_load", "Blob._load", Blob_load},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+bool RegisterCoreClasses(HSQUIRRELVM v, Log &) {
+    // Rect and Vec2 register here, before Blob.
+    return RegisterScriptClass(v, kBlobClass, {kBlobMethods, kBlobStatics, nullptr}, &kStreamClass);
+}
+
+} // namespace tovrak

@@ -1,0 +1,333 @@
+// The Stream and File script classes over any engine byte stream.
+#include "core/blob.h"
+#include "core/stream.h"
+#include "engine/log.h"
+#include "filesystem/file.h"
+#include "filesystem/filesystem.h"
+#include "script/binding.h"
+#include "script/script_classes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace tovrak {
+
+namespace {
+
+constexpr SQInteger kDefaultEndian = 'l';
+
+bool ValidEndian(SQInteger endian) {
+    return endian == 'b' || endian == 'h' || endian == 'l';
+}
+
+// Byte count of a number type code, 0 for an unknown code.
+int NumberSize(SQInteger type) {
+    switch (type) {
+    case 'b':
+    case 'c': return 1;
+    case 's':
+    case 'w': return 2;
+    case 'i':
+    case 'f': return 4;
+    default: return 0;
+    }
+}
+
+SQInteger Stream_isOpen(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, self->isOpen());
+}
+
+SQInteger Stream_isReadable(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, self->isReadable());
+}
+
+SQInteger Stream_isWriteable(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, self->isWriteable());
+}
+
+SQInteger Stream_close(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    if (call.failed()) return call.result();
+    self->close();
+    return ReturnNothing();
+}
+
+SQInteger Stream_tell(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, self->tell());
+}
+
+SQInteger Stream_seek(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    call.atLeast(1);
+    SQInteger offset = call.integer(1, "offset");
+    SQInteger origin = call.integer(2, "origin", SEEK_ORIGIN_BEGIN);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, self->seek(offset, origin));
+}
+
+SQInteger Stream_read(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    call.arity(1);
+    SQInteger size = call.integer(1, "size");
+    if (call.failed()) return call.result();
+    if (size < 0) return call.fail("Invalid size");
+    Blob *blob = Blob::Create(size);
+    if (!blob) return call.fail("Invalid size");
+    if (size > 0 && self->read(blob->getBuffer(), size) != size) {
+        blob->drop();
+        return call.fail("Read error");
+    }
+    if (!PushNewRefObject(v, kBlobClass, blob)) return call.fail("Could not create blob");
+    return 1;
+}
+
+SQInteger Stream_write(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    call.atLeast(1);
+    Blob *blob = call.ref<Blob>(1, "blob", kBlobClass);
+    SQInteger offset = call.integer(2, "offset", 0);
+    SQInteger count = call.integer(3, "count", -1);
+    if (call.failed()) return call.result();
+    const int size = blob->getSize();
+    if (size <= 0 || count == 0) return ReturnNothing();
+    if (offset < 0 || offset >= size) return call.fail("Invalid offset");
+    if (count < 0)
+        count = size - offset;
+    else if (static_cast<int64_t>(offset) + count > size)
+        return call.fail("Invalid count");
+    if (self->write(blob->getBuffer() + offset, count) != count) return call.fail("Write error");
+    return ReturnNothing();
+}
+
+SQInteger Stream_flush(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, self->flush());
+}
+
+SQInteger Stream_eof(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, self->eof());
+}
+
+SQInteger Stream_readNumber(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    call.atLeast(1);
+    SQInteger type = call.integer(1, "type");
+    SQInteger endian = call.integer(2, "endian", kDefaultEndian);
+    if (call.failed()) return call.result();
+    if (!ValidEndian(endian)) return call.fail("Invalid endian");
+    const int size = NumberSize(type);
+    if (size == 0) return call.fail("Invalid type");
+    unsigned char bytes[4] = {};
+    if (self->read(bytes, size) != size) return call.fail("Read error");
+    const uint32_t raw = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
+    switch (type) {
+    case 'b': return ReturnInteger(v, bytes[0]);
+    case 'c': return ReturnInteger(v, static_cast<int8_t>(bytes[0]));
+    case 's': return ReturnInteger(v, static_cast<int16_t>(raw));
+    case 'w': return ReturnInteger(v, static_cast<uint16_t>(raw));
+    case 'f': {
+        float f;
+        std::memcpy(&f, &raw, 4);
+        return ReturnFloat(v, f);
+    }
+    default: return ReturnInteger(v, static_cast<int32_t>(raw));
+    }
+}
+
+SQInteger Stream_readString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    call.arity(1);
+    SQInteger length = call.integer(1, "length");
+    if (call.failed()) return call.result();
+    if (length < 0) return call.fail("Invalid length");
+    if (length == 0) return ReturnString(v, "", 0);
+    std::string text;
+    try {
+        text.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc &) {
+        return call.fail("Invalid length");
+    }
+    if (self->read(text.data(), length) != length) return call.fail("Read error");
+    return ReturnString(v, text.data(), length);
+}
+
+SQInteger Stream_writeNumber(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    call.atLeast(2);
+    SQInteger type = call.integer(1, "type");
+    if (call.failed()) return call.result();
+    unsigned char bytes[4];
+    int size = 4;
+    if (sq_gettype(v, 3) == OT_INTEGER) {
+        SQInteger number = call.integer(2, "number");
+        SQInteger endian = call.integer(3, "endian", kDefaultEndian);
+        if (call.failed()) return call.result();
+        if (!ValidEndian(endian)) return call.fail("Invalid endian");
+        size = type == 'f' ? 0 : NumberSize(type);
+        if (size == 0) return call.fail("Invalid type");
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(number) >> (8 * i));
+    } else {
+        SQFloat number = call.real(2, "number");
+        SQInteger endian = call.integer(3, "endian", kDefaultEndian);
+        if (call.failed()) return call.result();
+        if (!ValidEndian(endian)) return call.fail("Invalid endian");
+        std::memcpy(bytes, &number, 4);
+    }
+    if (self->write(bytes, size) != size) return call.fail("Write error");
+    return ReturnNothing();
+}
+
+SQInteger Stream_writeString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IStream *self = call.self<IStream>(kStreamClass);
+    call.arity(1);
+    SQInteger length = 0;
+    const char *text = call.string(1, "str", &length);
+    if (call.failed()) return call.result();
+    if (length > 0 && self->write(text, length) != length) return call.fail("Write error");
+    return ReturnNothing();
+}
+
+SQInteger File_getName(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IFile *self = call.self<IFile>(kFileClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, self->getName());
+}
+
+SQInteger File_typeof(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kFileClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, kFileClass.name);
+}
+
+SQInteger File_tostring(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IFile *self = call.self<IFile>(kFileClass);
+    if (call.failed()) return call.result();
+    std::string rest = " (filename = ";
+    if (self->isOpen()) {
+        rest += '"';
+        rest += self->getName();
+        rest += '"';
+    } else {
+        rest += "N/A";
+    }
+    rest += ")>";
+    return ReturnInstanceText(v, kFileClass, self, rest.c_str());
+}
+
+SQInteger File_Open(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
+    SQInteger mode = call.integer(2, "mode", FILE_MODE_READ);
+    if (call.failed()) return call.result();
+    if (mode < FILE_MODE_READ || mode > FILE_MODE_APPEND) return call.fail("Invalid mode");
+    File *file = OpenScriptFile(std::string_view(filename, static_cast<size_t>(length)),
+                                static_cast<int>(mode));
+    if (!file) return call.fail("Could not open file '%s'", filename);
+    if (!PushNewRefObject(v, kFileClass, file))
+        return call.fail("Could not open file '%s'", filename);
+    return 1;
+}
+
+const ScriptFunction kStreamMethods[] = {
+    {"isOpen", "Stream.isOpen", Stream_isOpen},
+    {"isReadable", "Stream.isReadable", Stream_isReadable},
+    {"isWriteable", "Stream.isWriteable", Stream_isWriteable},
+    {"close", "Stream.close", Stream_close},
+    {"tell", "Stream.tell", Stream_tell},
+    {"seek", "Stream.seek", Stream_seek},
+    {"read", "Stream.read", Stream_read},
+    {"write", "Stream.write", Stream_write},
+    {"flush", "Stream.flush", Stream_flush},
+    {"eof", "Stream.eof", Stream_eof},
+    {"readNumber", "Stream.readNumber", Stream_readNumber},
+    {"readString", "Stream.readString", Stream_readString},
+    {"writeNumber", "Stream.writeNumber", Stream_writeNumber},
+    {"writeString", "Stream.writeString", Stream_writeString},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptConstant kStreamConstants[] = {
+    IntConstant("BEG", SEEK_ORIGIN_BEGIN),
+    IntConstant("CUR", SEEK_ORIGIN_CURRENT),
+    IntConstant("END", SEEK_ORIGIN_END),
+    kEndOfConstants,
+};
+
+const ScriptFunction kFileMethods[] = {
+    {"getName", "File.getName", File_getName},
+    {"_typeof", "File._typeof", File_typeof},
+    {"_tostring", "File._tostring", File_tostring},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptFunction kFileStatics[] = {
+    {"Open", "File.Open", File_Open},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptConstant kFileConstants[] = {
+    IntConstant("IN", FILE_MODE_READ),
+    IntConstant("OUT", FILE_MODE_WRITE),
+    IntConstant("APPEND", FILE_MODE_APPEND),
+    kEndOfConstants,
+};
+
+} // namespace
+
+bool RegisterStreamClasses(HSQUIRRELVM v, Log &log) {
+    if (!RegisterScriptClass(v, kStreamClass, {kStreamMethods, nullptr, kStreamConstants}))
+        return false;
+    sq_pushregistrytable(v);
+    sq_pushstring(v, kStreamClass.name, -1);
+    if (SQ_FAILED(sq_rawget(v, -2))) {
+        sq_poptop(v);
+        LogError(log) << "Could not get stream class";
+        return false;
+    }
+    SQUserPointer tag = nullptr;
+    sq_gettypetag(v, -1, &tag);
+    sq_pop(v, 2);
+    if (tag != TagPointer(TAG_STREAM)) {
+        LogError(log) << "Invalid stream class: " << reinterpret_cast<std::uintptr_t>(tag);
+        return false;
+    }
+    if (!RegisterScriptClass(v, kFileClass, {kFileMethods, kFileStatics, kFileConstants},
+                             &kStreamClass))
+        return false;
+    // The file system functions join here.
+    return true;
+}
+
+} // namespace tovrak
