@@ -221,12 +221,39 @@ SQInteger array_slice(HSQUIRRELVM v) {
     return 1;
 }
 
+// Reads the elements of the array at 1 one after the other for the callback loops. When a
+// callback has shrunk the array, a missing element reads as the last one read, as in the
+// reference's loops.
+class ElementReader {
+  public:
+    explicit ElementReader(HSQUIRRELVM v) : v_(v) { sq_resetobject(&last_); }
+    ~ElementReader() { sq_release(v_, &last_); }
+    ElementReader(const ElementReader &) = delete;
+    ElementReader &operator=(const ElementReader &) = delete;
+
+    void push(SQInteger i) {
+        sq_pushinteger(v_, i);
+        if (SQ_SUCCEEDED(sq_rawget(v_, 1))) {
+            sq_release(v_, &last_);
+            sq_getstackobj(v_, -1, &last_);
+            sq_addref(v_, &last_);
+        } else {
+            sq_reseterror(v_);
+            sq_pushobject(v_, last_);
+        }
+    }
+
+  private:
+    HSQUIRRELVM v_;
+    HSQOBJECT last_;
+};
+
 // Calls the callback at 2 with `this` = the array and the value of element i, then its
 // index and the array as far as nargs asks; leaves the result on top.
-bool call_element(HSQUIRRELVM v, SQInteger i, SQInteger nargs) {
+bool call_element(HSQUIRRELVM v, ElementReader &reader, SQInteger i, SQInteger nargs) {
     sq_push(v, 2);
     sq_push(v, 1);
-    push_element(v, 1, i);
+    reader.push(i);
     if (nargs >= 2) sq_pushinteger(v, i);
     if (nargs >= 3) sq_push(v, 1);
     if (SQ_FAILED(sq_call(v, nargs + 1, SQTrue, SQFalse))) return false;
@@ -239,9 +266,10 @@ SQInteger array_map(HSQUIRRELVM v) {
     SQInteger nargs = callback_args(v, 2);
     sq_newarray(v, n);
     SQInteger dest = sq_gettop(v);
+    ElementReader reader(v);
     for (SQInteger i = 0; i < n; ++i) {
         sq_pushinteger(v, i);
-        if (!call_element(v, i, nargs)) return SQ_ERROR;
+        if (!call_element(v, reader, i, nargs)) return SQ_ERROR;
         sq_rawset(v, dest);
     }
     return 1;
@@ -251,9 +279,10 @@ SQInteger array_apply(HSQUIRRELVM v) {
     SQInteger n = sq_getsize(v, 1);
     SQInteger nargs = callback_args(v, 2);
     SQInteger top = sq_gettop(v);
+    ElementReader reader(v);
     for (SQInteger i = 0; i < n; ++i) {
         sq_pushinteger(v, i);
-        if (!call_element(v, i, nargs)) return SQ_ERROR;
+        if (!call_element(v, reader, i, nargs)) return SQ_ERROR;
         // The callback may have shrunk the array; such slots are simply not written.
         if (SQ_FAILED(sq_rawset(v, 1))) sq_reseterror(v);
         sq_settop(v, top);
@@ -274,11 +303,12 @@ SQInteger array_reduce(HSQUIRRELVM v) {
         first = 1;
     }
     SQInteger acc = sq_gettop(v);
+    ElementReader reader(v);
     for (SQInteger i = first; i < n; ++i) {
         sq_push(v, 2);
         sq_push(v, 1);
         sq_push(v, acc);
-        push_element(v, 1, i);
+        reader.push(i);
         if (SQ_FAILED(sq_call(v, 3, SQTrue, SQFalse))) return SQ_ERROR;
         sq_remove(v, -2);
         sq_remove(v, acc);
@@ -290,8 +320,9 @@ SQInteger array_filter(HSQUIRRELVM v) {
     SQInteger n = sq_getsize(v, 1);
     sq_newarray(v, 0);
     SQInteger dest = sq_gettop(v);
+    ElementReader reader(v);
     for (SQInteger i = 0; i < n; ++i) {
-        push_element(v, 1, i);
+        reader.push(i);
         SQInteger val = sq_gettop(v);
         sq_push(v, 2);
         sq_push(v, 1);

@@ -33,6 +33,13 @@ SQInteger take_error(HSQUIRRELVM v, HSQUIRRELVM t) {
 SQInteger thread_call(HSQUIRRELVM v) {
     HSQUIRRELVM t = thread_at(v, 1);
     if (!t) return sq_throwerror(v, "wrong parameter");
+    // Starting it again while it runs or waits in suspend() would pile a second run onto
+    // its live frames.
+    switch (sq_getvmstate(t)) {
+    case SQ_VMSTATE_IDLE: break;
+    case SQ_VMSTATE_SUSPENDED: return sq_throwerror(v, "cannot call a suspended thread");
+    default: return sq_throwerror(v, "cannot call a running thread");
+    }
     SQInteger top = sq_gettop(v);
     sq_pushroottable(t);
     for (SQInteger i = 2; i <= top; ++i)
