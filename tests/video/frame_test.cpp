@@ -315,6 +315,9 @@ TEST_F(FrameTest, ScissorOutsideTheFrameIsRefused) {
     for (const Rect &r : refused)
         EXPECT_FALSE(SetFrameScissorRect(r));
     EXPECT_EQ(GetFrameScissorRect(), (Rect{1, 2, 3, 4}));
+    // Inside the frame but inverted by more than one: GL refuses the box and keeps the old one.
+    EXPECT_TRUE(SetFrameScissorRect(Rect{10, 20, 5, 69}));
+    EXPECT_EQ(GetFrameScissorRect(), (Rect{1, 2, 3, 4}));
 }
 
 TEST_F(FrameTest, ScissorClipsDrawingAndAnEmptyBoxDrawsNothing) {
