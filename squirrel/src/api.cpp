@@ -129,7 +129,10 @@ void sq_close(HSQUIRRELVM v) {
     v->gcprev->gcnext = v->gcnext;
     v->gcnext->gcprev = v->gcprev;
     delete v;
-    for (String *&head : ss->strings) head = nullptr;
+    for (String *&head : ss->strings) {
+        for (String *p = head; p; p = p->chain) p->owner = nullptr;
+        head = nullptr;
+    }
     delete ss;
 }
 

@@ -58,6 +58,7 @@ String *SharedState::intern(const char *s, uint32_t len) {
     str->hash = h;
     std::memcpy(str->data, s, len);
     str->data[len] = 0;
+    str->owner = this;
     str->chain = strings[b];
     strings[b] = str;
     if (++stringCount > strings.size()) {
@@ -86,10 +87,11 @@ void SharedState::removeString(String *s) {
 
 // ---- tracking and release ----
 
-static SharedState *g_releaseState = nullptr; // set while any state exists; one family per thread
+// Objects whose count reached zero, waiting to be destroyed (a worklist, not a state).
+static thread_local GCObject *t_pending = nullptr;
+static thread_local bool t_draining = false;
 
 void TrackObject(SharedState *ss, GCObject *o) {
-    g_releaseState = ss;
     o->gcnext = ss->gcHead.gcnext;
     o->gcprev = &ss->gcHead;
     ss->gcHead.gcnext->gcprev = o;
@@ -97,12 +99,11 @@ void TrackObject(SharedState *ss, GCObject *o) {
     ++ss->objectCount;
 }
 
-static void Untrack(SharedState *ss, GCObject *o) {
+static void Untrack(GCObject *o) {
     if (!o->gcnext) return;
     o->gcprev->gcnext = o->gcnext;
     o->gcnext->gcprev = o->gcprev;
     o->gcnext = o->gcprev = nullptr;
-    --ss->objectCount;
 }
 
 static void DestroyObject(GCObject *o) {
@@ -114,7 +115,7 @@ static void DestroyObject(GCObject *o) {
     switch (o->type) {
     case OT_STRING: {
         String *s = static_cast<String *>(o);
-        if (g_releaseState) g_releaseState->removeString(s);
+        if (s->owner) s->owner->removeString(s);
         s->~String();
         std::free(s);
         return;
@@ -138,23 +139,18 @@ static void DestroyObject(GCObject *o) {
 // Objects whose count reaches zero queue up and are destroyed in a loop, so freeing a long
 // chain never recurses on the native stack.
 void ReleaseObject(GCObject *o) {
-    SharedState *ss = g_releaseState;
-    if (o->type != OT_STRING && ss) Untrack(ss, o);
-    if (!ss) {
-        DestroyObject(o);
-        return;
-    }
-    o->gcnext = ss->pending;
-    ss->pending = o;
-    if (ss->draining) return;
-    ss->draining = true;
-    while (ss->pending) {
-        GCObject *p = ss->pending;
-        ss->pending = p->gcnext;
+    if (o->type != OT_STRING) Untrack(o);
+    o->gcnext = t_pending;
+    t_pending = o;
+    if (t_draining) return;
+    t_draining = true;
+    while (t_pending) {
+        GCObject *p = t_pending;
+        t_pending = p->gcnext;
         p->gcnext = nullptr;
         DestroyObject(p);
     }
-    ss->draining = false;
+    t_draining = false;
 }
 
 // ---- table ----
@@ -265,9 +261,8 @@ void Table::clear() {
     delete[] old;
 }
 
-Table *Table::cloneTable() const {
-    extern SharedState *CurrentSharedState();
-    Table *t = NewTable(g_releaseState, size);
+Table *Table::cloneTable(SharedState *ss) const {
+    Table *t = NewTable(ss, size);
     for (uint32_t i = 0; i < size; ++i)
         if (!nodes[i].key.isNull()) t->set(nodes[i].key, nodes[i].val);
     if (delegate) t->setDelegate(delegate);

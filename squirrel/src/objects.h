@@ -13,6 +13,7 @@ struct SharedState;
 // Immutable, interned byte string; data is NUL-terminated for the C interface.
 struct String : GCObject {
     String *chain = nullptr; // next in the intern table bucket
+    SharedState *owner = nullptr;
     uint32_t len = 0;
     uint32_t hash = 0;
     char data[1];
@@ -63,7 +64,7 @@ struct Table : GCObject {
             if (!nodes[i].key.isNull()) return (int)i;
         return -1;
     }
-    Table *cloneTable() const;
+    Table *cloneTable(SharedState *ss) const;
     void setDelegate(Table *d);
 
   private:

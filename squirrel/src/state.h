@@ -21,9 +21,6 @@ struct SharedState {
     // every tracked object, for the cycle collector
     GCObject gcHead{OT_NULL};
     uint32_t objectCount = 0;
-    // objects whose count reached zero, freed iteratively
-    GCObject *pending = nullptr;
-    bool draining = false;
     bool closing = false;
 
     Value registry;

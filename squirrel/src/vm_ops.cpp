@@ -662,7 +662,7 @@ bool InstanceOf(SQVM *v, const Value &obj, const Value &cls) {
 Value CloneValue(SQVM *v, const Value &o) {
     switch (o.type()) {
     case OT_TABLE: {
-        Value t(o.table()->cloneTable());
+        Value t(o.table()->cloneTable(v->ss));
         Value fn;
         if (GetMeta(v, t, MT_CLONED, fn)) CallWith(v, fn, t, &o, 1);
         return t;
