@@ -63,6 +63,10 @@ struct FuncState {
     int lastDebugLine = -1;
     bool hasYield = false;
     std::vector<std::pair<Value, int>> outerNames;
+    // the prototype is owned here until it is handed on, so a failed compile frees it
+    ~FuncState() {
+        if (proto) DecRef(proto);
+    }
 };
 
 class Compiler {
@@ -84,7 +88,9 @@ class Compiler {
         while (tok_ != TK_EOF) statement();
         emit(OP_RETURN, 0, 0, 0);
         closeFunction();
-        return fs.proto;
+        FuncProto *p = fs.proto;
+        fs.proto = nullptr;
+        return p;
     }
 
     int line() const { return lex_.line; }
@@ -956,6 +962,7 @@ class Compiler {
         }
         closeFunction();
         FuncProto *child = fs.proto;
+        fs.proto = nullptr;
         int idx = (int)parent->proto->children.size();
         parent->proto->children.push_back(child); // takes the reference
         emitBc(OP_CLOSURE, dest, idx);
