@@ -1,0 +1,609 @@
+// Canvas script class: one short native per member, argument reading and the standard
+// messages done by the shared binding helpers.
+#include "graphics/canvas_binding.h"
+
+#include "core/blob.h"
+#include "core/stream.h"
+#include "filesystem/file.h"
+#include "filesystem/filesystem.h"
+#include "graphics/canvas.h"
+#include "graphics/image_file.h"
+#include "graphics/owned_ref.h"
+#include "script/binding.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace tovrak {
+
+namespace {
+
+constexpr Color kDefaultCanvasColor = 0x000000FF;
+
+// Byte counts the stream interface can move in one call.
+bool FitsOneTransfer(int width, int height) {
+    return int64_t(width) * height * 4 <= INT32_MAX;
+}
+
+RGBA ToRGBA(SQInteger color) {
+    return ColorToRGBA(static_cast<Color>(color));
+}
+
+// Hands a canvas made for the script over to it (dropping the creating reference).
+SQInteger ReturnNewCanvas(ScriptCall &call, Canvas *canvas) {
+    if (!PushNewCanvas(call.vm(), canvas)) return call.fail("Could not create canvas");
+    return 1;
+}
+
+SQInteger ReturnColor(HSQUIRRELVM v, RGBA pixel) {
+    return ReturnInteger(v, static_cast<SQInteger>(RGBAToColor(pixel)));
+}
+
+int PixelCount(const Canvas &canvas) {
+    return canvas.getWidth() * canvas.getHeight();
+}
+
+const Rect *RectArg(ScriptCall &call, int arg, const char *name) {
+    return call.value<Rect>(arg, name, kRectClass);
+}
+
+// ---- construction and files ----------------------------------------------------------------
+
+SQInteger Constructor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kCanvasClass);
+    call.atLeast(2);
+    SQInteger width = call.integer(1, "width");
+    SQInteger height = call.integer(2, "height");
+    SQInteger color = call.integer(3, "color", static_cast<SQInteger>(kDefaultCanvasColor));
+    if (call.failed()) return call.result();
+    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
+    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    Canvas *canvas = Canvas::create(static_cast<int>(width), static_cast<int>(height));
+    if (!canvas) return call.fail("Could not create canvas");
+    canvas->fill(ToRGBA(color));
+    // A constructor called again on a filled instance replaces its canvas.
+    if (Canvas *old = GetCanvas(v, 1)) old->drop();
+    AdoptRefObject(v, 1, canvas);
+    return ReturnNothing();
+}
+
+SQInteger FromBuffer(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(3);
+    SQInteger width = call.integer(1, "width");
+    SQInteger height = call.integer(2, "height");
+    Blob *pixels = call.ref<Blob>(3, "pixels", kBlobClass);
+    if (call.failed()) return call.result();
+    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
+    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    const int64_t expected = int64_t(width) * height * 4;
+    if (pixels->getSize() != expected)
+        return call.fail("Invalid buffer size: %d, expected: %lld", pixels->getSize(),
+                         static_cast<long long>(expected));
+    Canvas *canvas =
+        Canvas::create(static_cast<int>(width), static_cast<int>(height), pixels->getBuffer());
+    if (!canvas) return call.fail("Could not create canvas");
+    return ReturnNewCanvas(call, canvas);
+}
+
+SQInteger LoadFrom(ScriptCall &call, IStream *stream) {
+    Canvas *canvas = LoadCanvas(stream);
+    if (!canvas) return call.fail("Could not load image");
+    return ReturnNewCanvas(call, canvas);
+}
+
+SQInteger FromFile(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const char *filename = call.string(1, "filename");
+    if (call.failed()) return call.result();
+    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_READ));
+    if (!file) return call.fail("Could not open file");
+    SQInteger result = LoadFrom(call, file.get());
+    file->close();
+    return result;
+}
+
+SQInteger FromStream(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid stream");
+    return LoadFrom(call, stream);
+}
+
+SQInteger SaveToFile(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    const char *filename = call.string(1, "filename");
+    if (call.failed()) return call.result();
+    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_WRITE));
+    if (!file) return call.fail("Could not open file");
+    bool saved = SaveCanvas(file.get(), self);
+    // Closing flushes: a failed flush is a failed save too.
+    saved = file->close() && saved;
+    if (!saved) return call.fail("Could not save image");
+    return ReturnNothing();
+}
+
+SQInteger SaveToStream(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid stream");
+    if (!SaveCanvas(stream, self)) return call.fail("Could not save image");
+    return ReturnNothing();
+}
+
+// ---- pixels and whole-image operations ------------------------------------------------------
+
+SQInteger GetPixels(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    if (call.failed()) return call.result();
+    if (!FitsOneTransfer(self->getWidth(), self->getHeight()))
+        return call.fail("Could not create blob");
+    const int size = PixelCount(*self) * 4;
+    Blob *blob = Blob::Create(size);
+    if (!blob) return call.fail("Could not create blob");
+    std::memcpy(blob->getBuffer(), self->getPixels(), static_cast<size_t>(size));
+    if (!PushNewRefObject(v, kBlobClass, blob)) return call.fail("Could not create blob");
+    return 1;
+}
+
+SQInteger CloneSection(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    const Rect *section = RectArg(call, 1, "section");
+    if (call.failed()) return call.result();
+    Canvas *copy = self->cloneSection(*section);
+    if (!copy) return call.fail("Could not clone section");
+    return ReturnNewCanvas(call, copy);
+}
+
+// Reads x and y with their range checks; null after a failure.
+RGBA *PixelAt(ScriptCall &call, Canvas *self) {
+    SQInteger x = call.integer(1, "x");
+    SQInteger y = call.integer(2, "y");
+    if (call.failed()) return nullptr;
+    if (x < 0 || x >= self->getWidth()) {
+        call.fail("Invalid x");
+        return nullptr;
+    }
+    if (y < 0 || y >= self->getHeight()) {
+        call.fail("Invalid y");
+        return nullptr;
+    }
+    return self->getPixels() + static_cast<size_t>(y) * self->getWidth() + x;
+}
+
+SQInteger GetPixel(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(2);
+    RGBA *pixel = PixelAt(call, self);
+    if (!pixel) return call.result();
+    return ReturnColor(v, *pixel);
+}
+
+SQInteger SetPixel(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(3);
+    SQInteger x = call.integer(1, "x");
+    SQInteger y = call.integer(2, "y");
+    SQInteger color = call.integer(3, "color");
+    if (call.failed()) return call.result();
+    if (x < 0 || x >= self->getWidth()) return call.fail("Invalid x");
+    if (y < 0 || y >= self->getHeight()) return call.fail("Invalid y");
+    self->getPixels()[static_cast<size_t>(y) * self->getWidth() + x] = ToRGBA(color);
+    return ReturnNothing();
+}
+
+bool ValidIndex(const Canvas &canvas, SQInteger index) {
+    return index >= 0 && index < PixelCount(canvas);
+}
+
+SQInteger GetPixelByIndex(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    SQInteger index = call.integer(1, "index");
+    if (call.failed()) return call.result();
+    if (!ValidIndex(*self, index)) return call.fail("Invalid index");
+    return ReturnColor(v, self->getPixels()[index]);
+}
+
+SQInteger SetPixelByIndex(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(2);
+    SQInteger index = call.integer(1, "index");
+    SQInteger color = call.integer(2, "color");
+    if (call.failed()) return call.result();
+    if (!ValidIndex(*self, index)) return call.fail("Invalid index");
+    self->getPixels()[index] = ToRGBA(color);
+    return ReturnNothing();
+}
+
+SQInteger Resize(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(2);
+    SQInteger width = call.integer(1, "width");
+    SQInteger height = call.integer(2, "height");
+    if (call.failed()) return call.result();
+    if (width < 1) return call.fail("Invalid width");
+    if (height < 1) return call.fail("Invalid height");
+    if (!self->resize(static_cast<int>(width), static_cast<int>(height)))
+        return call.fail("Could not resize canvas");
+    return ReturnNothing();
+}
+
+SQInteger SetAlpha(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    SQInteger alpha = call.integer(1, "alpha");
+    if (call.failed()) return call.result();
+    self->setAlpha(static_cast<int>(alpha));
+    return ReturnNothing();
+}
+
+SQInteger ReplaceColor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(2);
+    SQInteger color = call.integer(1, "color");
+    SQInteger newColor = call.integer(2, "newColor");
+    if (call.failed()) return call.result();
+    self->replaceColor(ToRGBA(color), ToRGBA(newColor));
+    return ReturnNothing();
+}
+
+SQInteger Fill(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    SQInteger color = call.integer(1, "color");
+    if (call.failed()) return call.result();
+    self->fill(ToRGBA(color));
+    return ReturnNothing();
+}
+
+template <void (Canvas::*Operation)()> SQInteger WholeImage(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    if (call.failed()) return call.result();
+    (self->*Operation)();
+    return ReturnNothing();
+}
+
+template <bool (Canvas::*Rotation)()> SQInteger Rotate(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    if (call.failed()) return call.result();
+    if (!(self->*Rotation)()) return call.fail("Could not rotate canvas");
+    return ReturnNothing();
+}
+
+SQInteger GetScissor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    if (call.failed()) return call.result();
+    Rect scissor = self->getScissor();
+    if (!PushValueObject(v, kRectClass, &scissor)) return call.fail("Could not create Rect");
+    return 1;
+}
+
+SQInteger SetScissor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    const Rect *scissor = RectArg(call, 1, "scissor");
+    if (call.failed()) return call.result();
+    if (!self->setScissor(*scissor)) return call.fail("Could not set scissor");
+    return ReturnNothing();
+}
+
+SQInteger GetBlendMode(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, self->getBlendMode());
+}
+
+SQInteger SetBlendMode(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    SQInteger mode = call.integer(1, "blendMode");
+    if (call.failed()) return call.result();
+    if (mode < 0 || mode >= kBlendModeCount) return call.fail("Invalid blend mode");
+    self->setBlendMode(static_cast<int>(mode));
+    return ReturnNothing();
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+SQInteger DrawLine(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.atLeast(5);
+    SQInteger x1 = call.integer(1, "x1");
+    SQInteger y1 = call.integer(2, "y1");
+    SQInteger x2 = call.integer(3, "x2");
+    SQInteger y2 = call.integer(4, "y2");
+    SQInteger col1 = call.integer(5, "col1");
+    SQInteger col2 = call.integer(6, "col2", col1);
+    if (call.failed()) return call.result();
+    self->drawLine(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                   static_cast<int>(y2), ToRGBA(col1), ToRGBA(col2));
+    return ReturnNothing();
+}
+
+SQInteger DrawRect(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.atLeast(5);
+    SQInteger x = call.integer(1, "x");
+    SQInteger y = call.integer(2, "y");
+    SQInteger width = call.integer(3, "width");
+    SQInteger height = call.integer(4, "height");
+    SQInteger col1 = call.integer(5, "col1");
+    SQInteger col2 = call.integer(6, "col2", col1);
+    SQInteger col3 = call.integer(7, "col3", col1);
+    SQInteger col4 = call.integer(8, "col4", col1);
+    if (call.failed()) return call.result();
+    if (width < 1 || height < 1) return ReturnNothing();
+    self->drawRect(RectFromSize(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                                static_cast<int>(height)),
+                   ToRGBA(col1), ToRGBA(col2), ToRGBA(col3), ToRGBA(col4));
+    return ReturnNothing();
+}
+
+SQInteger DrawCircle(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.atLeast(5);
+    SQInteger x = call.integer(1, "x");
+    SQInteger y = call.integer(2, "y");
+    SQInteger radius = call.integer(3, "radius");
+    bool fill = call.boolean(4, "fill");
+    SQInteger col1 = call.integer(5, "col1");
+    SQInteger col2 = call.integer(6, "col2", col1);
+    if (call.failed()) return call.result();
+    if (radius < 0) return call.fail("Invalid radius: %d", static_cast<int>(radius));
+    self->drawCircle(static_cast<int>(x), static_cast<int>(y), static_cast<int>(radius), fill,
+                     ToRGBA(col1), ToRGBA(col2));
+    return ReturnNothing();
+}
+
+SQInteger DrawImage(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(3);
+    Canvas *image = call.ref<Canvas>(1, "image", kCanvasClass);
+    SQInteger x = call.integer(2, "x");
+    SQInteger y = call.integer(3, "y");
+    if (call.failed()) return call.result();
+    self->drawImage(*image, static_cast<int>(x), static_cast<int>(y));
+    return ReturnNothing();
+}
+
+SQInteger DrawSubImage(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(7);
+    Canvas *image = call.ref<Canvas>(1, "image", kCanvasClass);
+    SQInteger ox = call.integer(2, "ox");
+    SQInteger oy = call.integer(3, "oy");
+    SQInteger width = call.integer(4, "width");
+    SQInteger height = call.integer(5, "height");
+    SQInteger x = call.integer(6, "x");
+    SQInteger y = call.integer(7, "y");
+    if (call.failed()) return call.result();
+    if (width < 1 || height < 1) return ReturnNothing();
+    self->drawSubImage(*image,
+                       RectFromSize(static_cast<int>(ox), static_cast<int>(oy),
+                                    static_cast<int>(width), static_cast<int>(height)),
+                       static_cast<int>(x), static_cast<int>(y));
+    return ReturnNothing();
+}
+
+// ---- metamethods ----------------------------------------------------------------------------
+
+SQInteger Get(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    if (call.failed()) return call.result();
+    if (sq_gettype(v, 2) == OT_INTEGER) {
+        SQInteger index = call.integer(1, "index");
+        if (!ValidIndex(*self, index)) return ThrowMissingMember(v);
+        return ReturnColor(v, self->getPixels()[index]);
+    }
+    const char *name = call.string(1, "index");
+    if (call.failed()) return call.result();
+    if (std::strcmp(name, "width") == 0) return ReturnInteger(v, self->getWidth());
+    if (std::strcmp(name, "height") == 0) return ReturnInteger(v, self->getHeight());
+    return ThrowMissingMember(v);
+}
+
+SQInteger Set(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(2);
+    SQInteger index = call.integer(1, "index");
+    SQInteger value = call.integer(2, "value");
+    if (call.failed()) return call.result();
+    if (!ValidIndex(*self, index)) return ThrowMissingMember(v);
+    self->getPixels()[index] = ToRGBA(value);
+    return ReturnNothing();
+}
+
+SQInteger TypeOf(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kCanvasClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, "Canvas");
+}
+
+SQInteger ToString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    if (call.failed()) return call.result();
+    std::string rest = " (width = " + std::to_string(self->getWidth()) +
+                       ", height = " + std::to_string(self->getHeight()) + ")>";
+    return ReturnInstanceText(v, kCanvasClass, self, rest.c_str());
+}
+
+SQInteger NextIndex(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Canvas *self = call.self<Canvas>(kCanvasClass);
+    call.arity(1);
+    if (call.failed()) return call.result();
+    if (sq_gettype(v, 2) == OT_NULL) return ReturnInteger(v, 0);
+    SQInteger previous = call.integer(1, "prev_idx");
+    if (call.failed()) return call.result();
+    if (previous < -1 || previous >= PixelCount(*self) - 1) return ReturnNull(v);
+    return ReturnInteger(v, previous + 1);
+}
+
+SQInteger Cloned(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kCanvasClass);
+    call.arity(1);
+    Canvas *original = call.ref<Canvas>(1, "original", kCanvasClass);
+    if (call.failed()) return call.result();
+    Canvas *copy =
+        Canvas::create(original->getWidth(), original->getHeight(), original->getPixels());
+    if (!copy) return call.fail("Could not create canvas");
+    AdoptRefObject(v, 1, copy);
+    return ReturnNothing();
+}
+
+bool WriteAll(IStream *stream, const void *data, int size) {
+    return stream->write(data, size) == size;
+}
+
+bool WriteInt32(IStream *stream, int32_t value) {
+    unsigned char bytes[4] = {
+        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    return WriteAll(stream, bytes, 4);
+}
+
+bool ReadInt32(IStream *stream, int32_t &value) {
+    unsigned char bytes[4];
+    if (stream->read(bytes, 4) != 4) return false;
+    value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                 uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    return true;
+}
+
+SQInteger Dump(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    Canvas *canvas = call.ref<Canvas>(1, "instance", kCanvasClass);
+    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
+    if (!FitsOneTransfer(canvas->getWidth(), canvas->getHeight())) return call.fail("Write error");
+    const bool written = WriteInt32(stream, 6) && WriteAll(stream, "Canvas", 6) &&
+                         WriteInt32(stream, canvas->getWidth()) &&
+                         WriteInt32(stream, canvas->getHeight()) &&
+                         WriteAll(stream, canvas->getPixels(), PixelCount(*canvas) * 4);
+    if (!written) return call.fail("Write error");
+    return ReturnNothing();
+}
+
+SQInteger Load(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!ReadInt32(stream, width) || !ReadInt32(stream, height)) return call.fail("Read error");
+    // One read moves the pixels, so their byte count must fit its signed 32-bit size.
+    if (width < 1 || height < 1 || !FitsOneTransfer(width, height))
+        return call.fail("Invalid dimensions");
+    OwnedRef<Canvas> canvas(Canvas::create(width, height));
+    if (!canvas) return call.fail("Could not create canvas");
+    const int size = width * height * 4;
+    if (stream->read(canvas->getPixels(), size) != size) return call.fail("Read error");
+    return ReturnNewCanvas(call, canvas.release());
+}
+
+const ScriptFunction kMethods[] = {
+    {"constructor", "Canvas.constructor", Constructor},
+    {"saveToFile", "Canvas.saveToFile", SaveToFile},
+    {"saveToStream", "Canvas.saveToStream", SaveToStream},
+    {"getPixels", "Canvas.getPixels", GetPixels},
+    {"cloneSection", "Canvas.cloneSection", CloneSection},
+    {"getPixel", "Canvas.getPixel", GetPixel},
+    {"setPixel", "Canvas.setPixel", SetPixel},
+    {"getPixelByIndex", "Canvas.getPixelByIndex", GetPixelByIndex},
+    {"setPixelByIndex", "Canvas.setPixelByIndex", SetPixelByIndex},
+    {"resize", "Canvas.resize", Resize},
+    {"setAlpha", "Canvas.setAlpha", SetAlpha},
+    {"replaceColor", "Canvas.replaceColor", ReplaceColor},
+    {"fill", "Canvas.fill", Fill},
+    {"flipHorizontally", "Canvas.flipHorizontally", WholeImage<&Canvas::flipHorizontally>},
+    {"flipVertically", "Canvas.flipVertically", WholeImage<&Canvas::flipVertically>},
+    {"rotateCW", "Canvas.rotateCW", Rotate<&Canvas::rotateCW>},
+    {"rotateCCW", "Canvas.rotateCCW", Rotate<&Canvas::rotateCCW>},
+    {"getScissor", "getScissor", GetScissor},
+    {"setScissor", "setScissor", SetScissor},
+    {"getBlendMode", "getBlendMode", GetBlendMode},
+    {"setBlendMode", "setBlendMode", SetBlendMode},
+    {"drawLine", "Canvas.drawLine", DrawLine},
+    {"drawRect", "Canvas.drawRect", DrawRect},
+    {"drawCircle", "Canvas.drawCircle", DrawCircle},
+    {"drawImage", "Canvas.drawImage", DrawImage},
+    {"drawSubImage", "Canvas.drawSubImage", DrawSubImage},
+    {"_get", "Canvas._get", Get},
+    {"_set", "Canvas._set", Set},
+    {"_typeof", "Canvas._typeof", TypeOf},
+    {"_tostring", "Canvas._tostring", ToString},
+    {"_nexti", "Canvas._nexti", NextIndex},
+    {"_cloned", "Canvas._cloned", Cloned},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptFunction kStaticMethods[] = {
+    {"FromBuffer", "Canvas.FromBuffer", FromBuffer},
+    {"FromFile", "Canvas.FromFile", FromFile},
+    {"FromStream", "Canvas.FromStream", FromStream},
+    {"_dump", "Canvas._dump", Dump},
+    {"_load", "Canvas._load", Load},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+bool RegisterCanvasClass(HSQUIRRELVM v) {
+    return RegisterScriptClass(v, kCanvasClass, {kMethods, kStaticMethods, nullptr});
+}
+
+bool PushCanvas(HSQUIRRELVM v, Canvas *canvas) {
+    return PushRefObject(v, kCanvasClass, canvas);
+}
+
+bool PushNewCanvas(HSQUIRRELVM v, Canvas *canvas) {
+    return PushNewRefObject(v, kCanvasClass, canvas);
+}
+
+Canvas *GetCanvas(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<Canvas>(v, idx, kCanvasClass);
+}
+
+} // namespace tovrak

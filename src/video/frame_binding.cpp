@@ -1,0 +1,276 @@
+// Frame script functions: each turns its script arguments into the native values of the frame
+// and calls the frame operation of the same purpose.
+#include "video/frame_binding.h"
+
+#include "graphics/canvas.h"
+#include "graphics/canvas_binding.h"
+#include "video/frame.h"
+#include "video/texture.h"
+#include "video/texture_binding.h"
+#include "video/video.h"
+
+namespace tovrak::video {
+
+namespace {
+
+constexpr SQInteger kOpaqueWhite = -1;
+
+int I(SQInteger value) {
+    return static_cast<int>(value);
+}
+
+RGBA ToRGBA(SQInteger color) {
+    return ColorToRGBA(static_cast<Color>(color));
+}
+
+// Reads an integer argument pair as a vertex.
+Vertex VertexArg(ScriptCall &call, int arg, const char *xName, const char *yName) {
+    SQInteger x = call.integer(arg, xName);
+    SQInteger y = call.integer(arg + 1, yName);
+    return Vertex{I(x), I(y)};
+}
+
+// An (ox, oy, width, height) group as the rectangle it stands for; nothing checks the size.
+Rect SectionArg(ScriptCall &call, int arg) {
+    SQInteger ox = call.integer(arg, "ox");
+    SQInteger oy = call.integer(arg + 1, "oy");
+    SQInteger width = call.integer(arg + 2, "width");
+    SQInteger height = call.integer(arg + 3, "height");
+    return RectFromSize(I(ox), I(oy), I(width), I(height));
+}
+
+Quad QuadArg(ScriptCall &call, int arg) {
+    Quad quad;
+    quad[0] = VertexArg(call, arg, "x1", "y1");
+    quad[1] = VertexArg(call, arg + 2, "x2", "y2");
+    quad[2] = VertexArg(call, arg + 4, "x3", "y3");
+    quad[3] = VertexArg(call, arg + 6, "x4", "y4");
+    return quad;
+}
+
+RGBA MaskArg(ScriptCall &call, int arg) {
+    return ToRGBA(call.integer(arg, "mask", kOpaqueWhite));
+}
+
+Texture *TextureArg(ScriptCall &call, const char *name = "image") {
+    return call.ref<Texture>(1, name, kTextureClass);
+}
+
+// ---- frame state ----------------------------------------------------------------------------
+
+SQInteger GetFrameScissor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect scissor = GetFrameScissorRect();
+    if (!PushValueObject(v, kRectClass, &scissor)) return call.fail("Could not create Rect");
+    return 1;
+}
+
+SQInteger SetFrameScissor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const Rect *scissor = call.value<Rect>(1, "scissor", kRectClass);
+    if (call.failed()) return call.result();
+    if (!SetFrameScissorRect(*scissor)) return call.fail("Could not set frame scissor");
+    return ReturnNothing();
+}
+
+SQInteger CloneFrame(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    const Rect *section = call.has(1) ? call.value<Rect>(1, "section", kRectClass) : nullptr;
+    if (call.failed()) return call.result();
+    Canvas *canvas = CloneFrameSection(section);
+    if (!canvas) return call.fail("Could not clone frame");
+    if (!PushNewCanvas(v, canvas)) return call.fail("Could not clone frame");
+    return 1;
+}
+
+SQInteger GetBlendMode(HSQUIRRELVM v) {
+    return ReturnInteger(v, GetVideoState().blendMode);
+}
+
+SQInteger SetBlendMode(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    SQInteger mode = call.integer(1, "blendMode");
+    if (call.failed()) return call.result();
+    if (mode < 0 || mode >= kBlendModeCount) return call.fail("Invalid blend mode");
+    if (!SetFrameBlendMode(I(mode))) return call.fail("Could not set blend mode");
+    return ReturnNothing();
+}
+
+SQInteger CaptureFrame(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(4);
+    Rect rect = SectionArg(call, 1);
+    if (call.failed()) return call.result();
+    if (!CaptureFrameSection(rect)) return call.fail("Could not capture frame");
+    return ReturnNothing();
+}
+
+SQInteger DrawCapture(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(6);
+    SQInteger ox = call.integer(1, "ox");
+    SQInteger oy = call.integer(2, "oy");
+    SQInteger width = call.integer(3, "width");
+    SQInteger height = call.integer(4, "height");
+    Vertex at = VertexArg(call, 5, "x", "y");
+    RGBA mask = MaskArg(call, 7);
+    if (call.failed()) return call.result();
+    const int w = I(width);
+    const int h = I(height);
+    Quad corners{Vertex{at.x, at.y}, Vertex{at.x + w, at.y}, Vertex{at.x + w, at.y + h},
+                 Vertex{at.x, at.y + h}};
+    DrawCaptureQuad(corners, RectFromSize(I(ox), I(oy), w, h), mask);
+    return ReturnNothing();
+}
+
+SQInteger DrawCaptureQuadFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(12);
+    Rect section = SectionArg(call, 1);
+    Quad corners = QuadArg(call, 5);
+    RGBA mask = MaskArg(call, 13);
+    if (call.failed()) return call.result();
+    DrawCaptureQuad(corners, section, mask);
+    return ReturnNothing();
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+SQInteger DrawPointFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(3);
+    Vertex at = VertexArg(call, 1, "x", "y");
+    SQInteger color = call.integer(3, "color");
+    if (call.failed()) return call.result();
+    DrawPoint(at, ToRGBA(color));
+    return ReturnNothing();
+}
+
+SQInteger DrawLineFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(5);
+    Vertex from = VertexArg(call, 1, "x1", "y1");
+    Vertex to = VertexArg(call, 3, "x2", "y2");
+    SQInteger col1 = call.integer(5, "col1");
+    SQInteger col2 = call.integer(6, "col2", col1);
+    if (call.failed()) return call.result();
+    DrawLine(from, to, ToRGBA(col1), ToRGBA(col2));
+    return ReturnNothing();
+}
+
+SQInteger DrawTriangleFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(7);
+    Triangle vertices{VertexArg(call, 1, "x1", "y1"), VertexArg(call, 3, "x2", "y2"),
+                      VertexArg(call, 5, "x3", "y3")};
+    SQInteger col1 = call.integer(7, "col1");
+    SQInteger col2 = call.integer(8, "col2", col1);
+    SQInteger col3 = call.integer(9, "col3", col1);
+    if (call.failed()) return call.result();
+    DrawTriangle(vertices, ToRGBA(col1), ToRGBA(col2), ToRGBA(col3));
+    return ReturnNothing();
+}
+
+SQInteger DrawRectFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(5);
+    SQInteger x = call.integer(1, "x");
+    SQInteger y = call.integer(2, "y");
+    SQInteger width = call.integer(3, "width");
+    SQInteger height = call.integer(4, "height");
+    SQInteger col1 = call.integer(5, "col1");
+    SQInteger col2 = call.integer(6, "col2", col1);
+    SQInteger col3 = call.integer(7, "col3", col1);
+    SQInteger col4 = call.integer(8, "col4", col1);
+    if (call.failed()) return call.result();
+    DrawRect(RectFromSize(I(x), I(y), I(width), I(height)), ToRGBA(col1), ToRGBA(col2),
+             ToRGBA(col3), ToRGBA(col4));
+    return ReturnNothing();
+}
+
+SQInteger DrawImageFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(3);
+    Texture *image = TextureArg(call);
+    Vertex at = VertexArg(call, 2, "x", "y");
+    RGBA mask = MaskArg(call, 4);
+    if (call.failed()) return call.result();
+    DrawImage(*image, at, mask);
+    return ReturnNothing();
+}
+
+SQInteger DrawSubImageFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(7);
+    Texture *image = TextureArg(call);
+    Rect section = SectionArg(call, 2);
+    Vertex at = VertexArg(call, 6, "x", "y");
+    RGBA mask = MaskArg(call, 8);
+    if (call.failed()) return call.result();
+    DrawSubImage(*image, section, at, mask);
+    return ReturnNothing();
+}
+
+SQInteger DrawImageQuadFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(9);
+    Texture *image = TextureArg(call);
+    Quad corners = QuadArg(call, 2);
+    RGBA mask = MaskArg(call, 10);
+    if (call.failed()) return call.result();
+    DrawImageQuad(*image, corners, mask);
+    return ReturnNothing();
+}
+
+SQInteger DrawSubImageQuadFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(13);
+    Texture *image = TextureArg(call);
+    Rect section = SectionArg(call, 2);
+    Quad corners = QuadArg(call, 6);
+    RGBA mask = MaskArg(call, 14);
+    if (call.failed()) return call.result();
+    DrawSubImageQuad(*image, section, corners, mask);
+    return ReturnNothing();
+}
+
+SQInteger DrawTexturedTriangleFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(13);
+    Texture *texture = TextureArg(call, "tex");
+    Triangle points{VertexArg(call, 2, "tx1", "ty1"), VertexArg(call, 4, "tx2", "ty2"),
+                    VertexArg(call, 6, "tx3", "ty3")};
+    Triangle vertices{VertexArg(call, 8, "x1", "y1"), VertexArg(call, 10, "x2", "y2"),
+                      VertexArg(call, 12, "x3", "y3")};
+    RGBA mask = MaskArg(call, 14);
+    if (call.failed()) return call.result();
+    DrawTexturedTriangle(*texture, points, vertices, mask);
+    return ReturnNothing();
+}
+
+} // namespace
+
+const ScriptFunction kFrameFunctions[] = {
+    {"GetFrameScissor", "GetFrameScissor", GetFrameScissor},
+    {"SetFrameScissor", "SetFrameScissor", SetFrameScissor},
+    {"CloneFrame", "CloneFrame", CloneFrame},
+    {"GetBlendMode", "GetBlendMode", GetBlendMode},
+    {"SetBlendMode", "SetBlendMode", SetBlendMode},
+    {"CaptureFrame", "CaptureFrame", CaptureFrame},
+    {"DrawCapture", "DrawCapture", DrawCapture},
+    {"DrawCaptureQuad", "DrawCaptureQuad", DrawCaptureQuadFunction},
+    {"DrawPoint", "DrawPoint", DrawPointFunction},
+    {"DrawLine", "DrawLine", DrawLineFunction},
+    {"DrawTriangle", "DrawTriangle", DrawTriangleFunction},
+    {"DrawRect", "DrawRect", DrawRectFunction},
+    {"DrawImage", "DrawImage", DrawImageFunction},
+    {"DrawSubImage", "DrawSubImage", DrawSubImageFunction},
+    {"DrawImageQuad", "DrawImageQuad", DrawImageQuadFunction},
+    {"DrawSubImageQuad", "DrawSubImageQuad", DrawSubImageQuadFunction},
+    {"DrawTexturedTriangle", "DrawTexturedTriangle", DrawTexturedTriangleFunction},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace tovrak::video

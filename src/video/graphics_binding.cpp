@@ -1,0 +1,228 @@
+// Graphics script functions: colour packing, display modes, the window, the event queue, and
+// the routine that installs the whole graphics interface.
+#include "video/graphics_binding.h"
+
+#include "graphics/canvas.h"
+#include "graphics/canvas_binding.h"
+#include "script/binding.h"
+#include "video/events.h"
+#include "video/frame.h"
+#include "video/frame_binding.h"
+#include "video/texture_binding.h"
+#include "video/video.h"
+
+#include <cstdint>
+
+namespace tovrak {
+
+namespace {
+
+using namespace video;
+
+// ---- colours --------------------------------------------------------------------------------
+
+SQInteger CreateColor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(3);
+    SQInteger red = call.integer(1, "red");
+    SQInteger green = call.integer(2, "green");
+    SQInteger blue = call.integer(3, "blue");
+    SQInteger alpha = call.integer(4, "alpha", 255);
+    if (call.failed()) return call.result();
+    // Each component keeps its low byte; nothing is clamped.
+    const uint32_t color = (uint32_t(red) & 0xFF) << 24 | (uint32_t(green) & 0xFF) << 16 |
+                           (uint32_t(blue) & 0xFF) << 8 | (uint32_t(alpha) & 0xFF);
+    return ReturnInteger(v, static_cast<SQInteger>(color));
+}
+
+template <int Shift> SQInteger Unpack(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    SQInteger color = call.integer(1, "color");
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, static_cast<SQInteger>((static_cast<uint32_t>(color) >> Shift) & 0xFF));
+}
+
+// ---- display and window ---------------------------------------------------------------------
+
+void PushModeTable(HSQUIRRELVM v, const DisplayMode &mode) {
+    sq_newtable(v);
+    sq_pushstring(v, "width", -1);
+    sq_pushinteger(v, mode.width);
+    sq_newslot(v, -3, SQFalse);
+    sq_pushstring(v, "height", -1);
+    sq_pushinteger(v, mode.height);
+    sq_newslot(v, -3, SQFalse);
+}
+
+SQInteger GetDefaultDisplayMode(HSQUIRRELVM v) {
+    PushModeTable(v, GetVideoState().defaultMode);
+    return 1;
+}
+
+SQInteger EnumerateDisplayModes(HSQUIRRELVM v) {
+    sq_newarray(v, 0);
+    for (const DisplayMode &mode : GetVideoState().displayModes) {
+        PushModeTable(v, mode);
+        sq_arrayappend(v, -2);
+    }
+    return 1;
+}
+
+SQInteger SetWindowModeFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(3);
+    SQInteger width = call.integer(1, "width");
+    SQInteger height = call.integer(2, "height");
+    bool fullScreen = call.boolean(3, "fullScreen");
+    if (call.failed()) return call.result();
+    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
+    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    if (!SetWindowMode(static_cast<int>(width), static_cast<int>(height), fullScreen))
+        return call.fail("Could not set window mode");
+    return ReturnNothing();
+}
+
+SQInteger GetWindowWidth(HSQUIRRELVM v) {
+    return ReturnInteger(v, GetVideoState().width);
+}
+
+SQInteger GetWindowHeight(HSQUIRRELVM v) {
+    return ReturnInteger(v, GetVideoState().height);
+}
+
+SQInteger IsWindowFullScreen(HSQUIRRELVM v) {
+    return ReturnBool(v, GetVideoState().fullScreen);
+}
+
+SQInteger IsWindowActiveFunction(HSQUIRRELVM v) {
+    return ReturnBool(v, IsWindowActive());
+}
+
+SQInteger GetWindowTitle(HSQUIRRELVM v) {
+    const std::string &title = GetVideoState().title;
+    return ReturnString(v, title.c_str(), static_cast<SQInteger>(title.size()));
+}
+
+SQInteger SetWindowTitleFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    SQInteger length = 0;
+    const char *title = call.string(1, "title", &length);
+    if (call.failed()) return call.result();
+    SetWindowTitle(std::string(title, static_cast<size_t>(length)));
+    return ReturnNothing();
+}
+
+SQInteger SetWindowIconFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    Canvas *icon = call.ref<Canvas>(1, "icon", kCanvasClass);
+    if (call.failed()) return call.result();
+    SetWindowIcon(*icon);
+    return ReturnNothing();
+}
+
+SQInteger SwapWindowBuffers(HSQUIRRELVM) {
+    SwapFrame();
+    return ReturnNothing();
+}
+
+// ---- window events --------------------------------------------------------------------------
+
+SQInteger PeekWindowEvent(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    SQInteger type = call.integer(1, "event", -1);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, HasWindowEvent(static_cast<int>(type)));
+}
+
+void SetIntegerSlot(HSQUIRRELVM v, const char *name, int value) {
+    sq_pushstring(v, name, -1);
+    sq_pushinteger(v, value);
+    sq_newslot(v, -3, SQFalse);
+}
+
+SQInteger GetWindowEvent(HSQUIRRELVM v) {
+    WindowEvent event;
+    if (!PopWindowEvent(event)) return ReturnNull(v);
+    sq_newtable(v);
+    SetIntegerSlot(v, "type", event.type);
+    switch (event.type) {
+    case WE_KEY_PRESS:
+    case WE_KEY_RELEASE: SetIntegerSlot(v, "key", event.data1); break;
+    case WE_MOUSE_BUTTON_PRESS:
+    case WE_MOUSE_BUTTON_RELEASE: SetIntegerSlot(v, "button", event.data1); break;
+    case WE_MOUSE_MOTION:
+        SetIntegerSlot(v, "x", event.data1);
+        SetIntegerSlot(v, "y", event.data2);
+        break;
+    case WE_MOUSE_WHEEL_MOTION: SetIntegerSlot(v, "delta", event.data1); break;
+    case WE_WINDOW_CLOSE: break;
+    default: sq_poptop(v); return ThrowScriptError("Unrecognized event type");
+    }
+    return 1;
+}
+
+SQInteger ClearWindowEvents(HSQUIRRELVM) {
+    ClearWindowEventQueue();
+    return ReturnNothing();
+}
+
+const ScriptFunction kGraphicsFunctions[] = {
+    {"CreateColor", "CreateColor", CreateColor},
+    {"UnpackRed", "UnpackRed", Unpack<24>},
+    {"UnpackGreen", "UnpackGreen", Unpack<16>},
+    {"UnpackBlue", "UnpackBlue", Unpack<8>},
+    {"UnpackAlpha", "UnpackAlpha", Unpack<0>},
+    {"GetDefaultDisplayMode", "GetDefaultDisplayMode", GetDefaultDisplayMode},
+    {"EnumerateDisplayModes", "EnumerateDisplayModes", EnumerateDisplayModes},
+    {"SetWindowMode", "SetWindowMode", SetWindowModeFunction},
+    {"GetWindowWidth", "GetWindowWidth", GetWindowWidth},
+    {"GetWindowHeight", "GetWindowHeight", GetWindowHeight},
+    {"IsWindowFullScreen", "IsWindowFullScreen", IsWindowFullScreen},
+    {"IsWindowActive", "IsWindowActive", IsWindowActiveFunction},
+    {"GetWindowTitle", "GetWindowTitle", GetWindowTitle},
+    {"SetWindowTitle", "SetWindowTitle", SetWindowTitleFunction},
+    {"SetWindowIcon", "SetWindowIcon", SetWindowIconFunction},
+    {"SwapWindowBuffers", "SwapWindowBuffers", SwapWindowBuffers},
+    {"PeekWindowEvent", "PeekWindowEvent", PeekWindowEvent},
+    {"GetWindowEvent", "GetWindowEvent", GetWindowEvent},
+    {"ClearWindowEvents", "ClearWindowEvents", ClearWindowEvents},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptConstant kGraphicsConstants[] = {
+    IntConstant("BLACK", 0x000000FF),
+    IntConstant("WHITE", -1),
+    IntConstant("RED", static_cast<SQInteger>(0xFF0000FFu)),
+    IntConstant("GREEN", 0x00FF00FF),
+    IntConstant("BLUE", 0x0000FFFF),
+    IntConstant("YELLOW", static_cast<SQInteger>(0xFFFF00FFu)),
+    IntConstant("BM_REPLACE", BM_REPLACE),
+    IntConstant("BM_ALPHA", BM_ALPHA),
+    IntConstant("BM_ADD", BM_ADD),
+    IntConstant("BM_SUBTRACT", BM_SUBTRACT),
+    IntConstant("BM_MULTIPLY", BM_MULTIPLY),
+    IntConstant("WE_KEY_PRESS", WE_KEY_PRESS),
+    IntConstant("WE_KEY_RELEASE", WE_KEY_RELEASE),
+    IntConstant("WE_MOUSE_BUTTON_PRESS", WE_MOUSE_BUTTON_PRESS),
+    IntConstant("WE_MOUSE_BUTTON_RELEASE", WE_MOUSE_BUTTON_RELEASE),
+    IntConstant("WE_MOUSE_MOTION", WE_MOUSE_MOTION),
+    IntConstant("WE_MOUSE_WHEEL_MOTION", WE_MOUSE_WHEEL_MOTION),
+    IntConstant("WE_WINDOW_CLOSE", WE_WINDOW_CLOSE),
+    kEndOfConstants,
+};
+
+} // namespace
+
+bool RegisterGraphicsApi(HSQUIRRELVM v, Log &) {
+    RegisterCanvasClass(v);
+    RegisterTextureClass(v);
+    RegisterGlobalFunctions(v, kGraphicsFunctions);
+    RegisterGlobalFunctions(v, kFrameFunctions);
+    RegisterGlobalConstants(v, kGraphicsConstants);
+    return true;
+}
+
+} // namespace tovrak

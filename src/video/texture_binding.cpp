@@ -1,0 +1,246 @@
+// Texture script class: creation from sizes, canvases, files and streams, read-back, cloning
+// and serialization.
+#include "video/texture_binding.h"
+
+#include "core/stream.h"
+#include "filesystem/file.h"
+#include "filesystem/filesystem.h"
+#include "graphics/canvas.h"
+#include "graphics/canvas_binding.h"
+#include "graphics/image_file.h"
+#include "graphics/owned_ref.h"
+#include "script/binding.h"
+#include "video/texture.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace tovrak::video {
+
+namespace {
+
+Texture *TextureFromCanvas(const Canvas &canvas) {
+    return CreateTexture(canvas.getWidth(), canvas.getHeight(), canvas.getPixels());
+}
+
+// Hands a texture made for the script over to it (dropping the creating reference).
+SQInteger ReturnNewTexture(ScriptCall &call, Texture *texture) {
+    if (!texture) return call.fail("Could not create texture");
+    if (!PushNewRefObject(call.vm(), kTextureClass, texture))
+        return call.fail("Could not create texture");
+    return 1;
+}
+
+SQInteger ReturnTextureOf(ScriptCall &call, Canvas *loaded) {
+    OwnedRef<Canvas> canvas(loaded);
+    if (!canvas) return call.fail("Could not load image");
+    return ReturnNewTexture(call, TextureFromCanvas(*canvas));
+}
+
+const Rect *SectionArg(ScriptCall &call) {
+    return call.has(2) ? call.value<Rect>(2, "section", kRectClass) : nullptr;
+}
+
+SQInteger Constructor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kTextureClass);
+    call.arity(2);
+    SQInteger width = call.integer(1, "width");
+    SQInteger height = call.integer(2, "height");
+    if (call.failed()) return call.result();
+    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
+    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    Texture *texture = CreateTexture(static_cast<int>(width), static_cast<int>(height), nullptr);
+    if (!texture) return call.fail("Could not create texture");
+    // A constructor called again on a filled instance replaces its texture.
+    if (Texture *old = GetTexture(v, 1)) old->drop();
+    AdoptRefObject(v, 1, texture);
+    return ReturnNothing();
+}
+
+SQInteger FromCanvas(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    Canvas *canvas = call.ref<Canvas>(1, "canvas", kCanvasClass);
+    const Rect *section = SectionArg(call);
+    if (call.failed()) return call.result();
+    if (!section) return ReturnNewTexture(call, TextureFromCanvas(*canvas));
+    OwnedRef<Canvas> part(canvas->cloneSection(*section));
+    if (!part) return call.fail("Invalid section");
+    return ReturnNewTexture(call, TextureFromCanvas(*part));
+}
+
+SQInteger FromFile(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const char *filename = call.string(1, "filename");
+    if (call.failed()) return call.result();
+    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_READ));
+    if (!file) return call.fail("Could not open file");
+    Canvas *canvas = LoadCanvas(file.get());
+    file->close();
+    return ReturnTextureOf(call, canvas);
+}
+
+SQInteger FromStream(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnTextureOf(call, LoadCanvas(stream));
+}
+
+SQInteger UpdatePixels(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Texture *self = call.self<Texture>(kTextureClass);
+    call.atLeast(1);
+    Canvas *canvas = call.ref<Canvas>(1, "newPixels", kCanvasClass);
+    const Rect *section = SectionArg(call);
+    if (call.failed()) return call.result();
+    if (!UpdateTexturePixels(*self, *canvas, section)) return call.fail("Could not update pixels");
+    return ReturnNothing();
+}
+
+SQInteger CreateCanvas(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Texture *self = call.self<Texture>(kTextureClass);
+    if (call.failed()) return call.result();
+    Canvas *canvas = CreateCanvasFromTexture(*self);
+    if (!canvas || !PushNewCanvas(v, canvas)) return call.fail("Could not create canvas");
+    return 1;
+}
+
+SQInteger Get(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Texture *self = call.self<Texture>(kTextureClass);
+    call.arity(1);
+    const char *name = call.string(1, "index");
+    if (call.failed()) return call.result();
+    TextureSize size = self->getImageSize();
+    if (std::strcmp(name, "width") == 0) return ReturnInteger(v, size.width);
+    if (std::strcmp(name, "height") == 0) return ReturnInteger(v, size.height);
+    return ThrowMissingMember(v);
+}
+
+SQInteger TypeOf(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kTextureClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, "Texture");
+}
+
+SQInteger Cloned(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kTextureClass);
+    call.arity(1);
+    Texture *original = call.ref<Texture>(1, "original", kTextureClass);
+    if (call.failed()) return call.result();
+    OwnedRef<Canvas> canvas(CreateCanvasFromTexture(*original));
+    Texture *copy = canvas ? TextureFromCanvas(*canvas) : nullptr;
+    if (!copy) return call.fail("Could not create texture");
+    AdoptRefObject(v, 1, copy);
+    return ReturnNothing();
+}
+
+SQInteger ToString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Texture *self = call.self<Texture>(kTextureClass);
+    if (call.failed()) return call.result();
+    TextureSize size = self->getImageSize();
+    std::string rest =
+        " (" + std::to_string(size.width) + ", " + std::to_string(size.height) + ")>";
+    return ReturnInstanceText(v, kTextureClass, static_cast<ITexture *>(self), rest.c_str());
+}
+
+bool WriteAll(IStream *stream, const void *data, int size) {
+    return stream->write(data, size) == size;
+}
+
+bool WriteInt32(IStream *stream, int32_t value) {
+    const uint32_t u = static_cast<uint32_t>(value);
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+        static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+    return WriteAll(stream, bytes, 4);
+}
+
+bool ReadInt32(IStream *stream, int32_t &value) {
+    unsigned char bytes[4];
+    if (stream->read(bytes, 4) != 4) return false;
+    value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                 uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    return true;
+}
+
+SQInteger Dump(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    Texture *texture = call.ref<Texture>(1, "instance", kTextureClass);
+    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
+    OwnedRef<Canvas> canvas(CreateCanvasFromTexture(*texture));
+    if (!canvas) return call.fail("Could not create canvas");
+    const int width = canvas->getWidth();
+    const int height = canvas->getHeight();
+    const bool written = WriteInt32(stream, 7) && WriteAll(stream, "Texture", 7) &&
+                         WriteInt32(stream, width) && WriteInt32(stream, height) &&
+                         WriteAll(stream, canvas->getPixels(), width * height * 4);
+    if (!written) return call.fail("Write error");
+    return ReturnNothing();
+}
+
+SQInteger Load(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!ReadInt32(stream, width) || !ReadInt32(stream, height)) return call.fail("Read error");
+    if (width < 1 || height < 1 || int64_t(width) * height * 4 > INT32_MAX)
+        return call.fail("Invalid dimensions");
+    OwnedRef<Canvas> canvas(Canvas::create(width, height));
+    if (!canvas) return call.fail("Could not create canvas");
+    const int size = width * height * 4;
+    if (stream->read(canvas->getPixels(), size) != size) return call.fail("Read error");
+    return ReturnNewTexture(call, TextureFromCanvas(*canvas));
+}
+
+const ScriptFunction kMethods[] = {
+    {"constructor", "Texture.constructor", Constructor},
+    {"updatePixels", "Texture.updatePixels", UpdatePixels},
+    {"createCanvas", "Texture.createCanvas", CreateCanvas},
+    {"_get", "Texture._get", Get},
+    {"_typeof", "Texture._typeof", TypeOf},
+    {"_cloned", "Texture._cloned", Cloned},
+    {"_tostring", "Texture._tostring", ToString},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptFunction kStaticMethods[] = {
+    {"FromCanvas", "Texture.FromCanvas", FromCanvas},
+    {"FromFile", "Texture.FromFile", FromFile},
+    {"FromStream", "Texture.FromStream", FromStream},
+    {"_dump", "Texture._dump", Dump},
+    {"_load", "Texture._load", Load},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+bool RegisterTextureClass(HSQUIRRELVM v) {
+    return RegisterScriptClass(v, kTextureClass, {kMethods, kStaticMethods, nullptr});
+}
+
+bool PushTexture(HSQUIRRELVM v, Texture *texture) {
+    return PushRefObject(v, kTextureClass, texture);
+}
+
+Texture *GetTexture(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<Texture>(v, idx, kTextureClass);
+}
+
+} // namespace tovrak::video
