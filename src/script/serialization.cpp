@@ -1,9 +1,266 @@
+#include "core/stream.h"
+#include "script/binding.h"
 #include "script/object_reader.h"
+#include "script/vm.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace tovrak {
 
-bool ReadObject(HSQUIRRELVM, IStream *) {
-    return false;
+namespace {
+
+enum Marker : uint32_t {
+    MARKER_NULL = 0x6A9EDF86,
+    MARKER_TRUE = 0x57011F5F,
+    MARKER_FALSE = 0x92A5F14E,
+    MARKER_INTEGER = 0xD214BAED,
+    MARKER_FLOAT = 0x398FF0C7,
+    MARKER_STRING = 0x8BC3326D,
+    MARKER_ARRAY = 0xC89200A8,
+    MARKER_TABLE = 0x88218321,
+    MARKER_CLOSURE = 0x5908B2F8,
+    MARKER_INSTANCE = 0xD89BF8B4,
+};
+
+// Nested containers recurse natively; past this depth (or through a cycle) writing and
+// reading fail instead of exhausting the stack.
+constexpr int kMaxDepth = 256;
+
+bool Write32(IStream *stream, uint32_t value) {
+    unsigned char bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    return stream->write(bytes, 4) == 4;
+}
+
+bool Read32(IStream *stream, uint32_t &value) {
+    unsigned char bytes[4];
+    if (stream->read(bytes, 4) != 4) return false;
+    value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+SQInteger WriteCallback(SQUserPointer up, SQUserPointer data, SQInteger size) {
+    return static_cast<IStream *>(up)->write(data, size);
+}
+
+SQInteger ReadCallback(SQUserPointer up, SQUserPointer data, SQInteger size) {
+    return static_cast<IStream *>(up)->read(data, size);
+}
+
+bool IsCallable(HSQUIRRELVM v, SQInteger idx) {
+    const SQObjectType type = sq_gettype(v, idx);
+    return type == OT_CLOSURE || type == OT_NATIVECLOSURE;
+}
+
+bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream, int depth);
+
+// Arrays write their values, tables each key and value.
+bool WriteContainer(HSQUIRRELVM v, SQInteger idx, IStream *stream, int depth, bool withKeys) {
+    const SQInteger top = sq_gettop(v);
+    if (!Write32(stream, withKeys ? MARKER_TABLE : MARKER_ARRAY) ||
+        !Write32(stream, static_cast<uint32_t>(sq_getsize(v, idx))))
+        return false;
+    sq_pushnull(v);
+    while (SQ_SUCCEEDED(sq_next(v, idx))) {
+        if ((withKeys && !WriteValue(v, -2, stream, depth + 1)) ||
+            !WriteValue(v, -1, stream, depth + 1)) {
+            sq_settop(v, top);
+            return false;
+        }
+        sq_pop(v, 2);
+    }
+    sq_settop(v, top);
+    return true;
+}
+
+bool WriteInstance(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
+    const SQInteger top = sq_gettop(v);
+    if (!Write32(stream, MARKER_INSTANCE)) return false;
+    sq_getclass(v, idx);
+    SQUserPointer tag = nullptr;
+    sq_gettypetag(v, -1, &tag);
+    if (!Write32(stream, static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(tag)))) {
+        sq_settop(v, top);
+        return false;
+    }
+    sq_pushstring(v, "_dump", -1);
+    bool ok = SQ_SUCCEEDED(sq_rawget(v, -2)) && IsCallable(v, -1);
+    if (ok) {
+        sq_pushroottable(v);
+        sq_push(v, idx);
+        ok = PushStream(v, stream) && SQ_SUCCEEDED(sq_call(v, 3, SQFalse, SQTrue));
+    }
+    sq_settop(v, top);
+    return ok;
+}
+
+bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream, int depth) {
+    if (depth > kMaxDepth) return false;
+    if (idx < 0) idx = sq_gettop(v) + idx + 1;
+    switch (sq_gettype(v, idx)) {
+    case OT_NULL: return Write32(stream, MARKER_NULL);
+    case OT_BOOL: {
+        SQBool b = SQFalse;
+        sq_getbool(v, idx, &b);
+        return Write32(stream, b ? MARKER_TRUE : MARKER_FALSE);
+    }
+    case OT_INTEGER: {
+        SQInteger i = 0;
+        sq_getinteger(v, idx, &i);
+        return Write32(stream, MARKER_INTEGER) && Write32(stream, static_cast<uint32_t>(i));
+    }
+    case OT_FLOAT: {
+        SQFloat f = 0;
+        sq_getfloat(v, idx, &f);
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        return Write32(stream, MARKER_FLOAT) && Write32(stream, bits);
+    }
+    case OT_STRING: {
+        const SQChar *s = nullptr;
+        SQInteger size = 0;
+        sq_getstringandsize(v, idx, &s, &size);
+        return Write32(stream, MARKER_STRING) && Write32(stream, static_cast<uint32_t>(size)) &&
+               (size == 0 || stream->write(s, size) == size);
+    }
+    case OT_ARRAY: return WriteContainer(v, idx, stream, depth, false);
+    case OT_TABLE: return WriteContainer(v, idx, stream, depth, true);
+    case OT_CLOSURE: {
+        if (!Write32(stream, MARKER_CLOSURE)) return false;
+        sq_push(v, idx);
+        const bool ok = SQ_SUCCEEDED(sq_writeclosure(v, WriteCallback, stream));
+        sq_poptop(v);
+        return ok;
+    }
+    case OT_INSTANCE: return WriteInstance(v, idx, stream);
+    default: return false;
+    }
+}
+
+bool ReadValue(HSQUIRRELVM v, IStream *stream, int depth);
+
+bool ReadContainer(HSQUIRRELVM v, IStream *stream, int depth, bool withKeys) {
+    const SQInteger top = sq_gettop(v);
+    uint32_t raw = 0;
+    if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0) return false;
+    const int32_t count = static_cast<int32_t>(raw);
+    if (withKeys)
+        sq_newtable(v);
+    else
+        sq_newarray(v, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        bool ok = true;
+        if (withKeys) {
+            ok = ReadValue(v, stream, depth + 1) && ReadValue(v, stream, depth + 1) &&
+                 SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse));
+        } else {
+            ok = ReadValue(v, stream, depth + 1) && SQ_SUCCEEDED(sq_arrayappend(v, -2));
+        }
+        if (!ok) {
+            sq_settop(v, top);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadInstance(HSQUIRRELVM v, IStream *stream) {
+    const SQInteger top = sq_gettop(v);
+    uint32_t tag = 0, length = 0;
+    if (!Read32(stream, tag) || !Read32(stream, length) || static_cast<int32_t>(length) <= 0)
+        return false;
+    SharedBuffer buffer = GetSharedBuffer(static_cast<int>(length));
+    if (buffer.size < static_cast<int>(length) ||
+        stream->read(buffer.data, static_cast<int>(length)) != static_cast<int>(length))
+        return false;
+    sq_pushroottable(v);
+    sq_pushstring(v, buffer.data, static_cast<SQInteger>(length));
+    SQUserPointer classTag = nullptr;
+    bool ok = SQ_SUCCEEDED(sq_get(v, -2)) && sq_gettype(v, -1) == OT_CLASS &&
+              SQ_SUCCEEDED(sq_gettypetag(v, -1, &classTag)) &&
+              reinterpret_cast<std::uintptr_t>(classTag) == tag;
+    if (ok) {
+        sq_pushstring(v, "_load", -1);
+        ok = SQ_SUCCEEDED(sq_rawget(v, -2)) && IsCallable(v, -1);
+    }
+    if (ok) {
+        sq_pushroottable(v);
+        ok = PushStream(v, stream) && SQ_SUCCEEDED(sq_call(v, 2, SQTrue, SQTrue)) &&
+             sq_gettype(v, -1) == OT_INSTANCE;
+    }
+    if (!ok) {
+        sq_settop(v, top);
+        return false;
+    }
+    HSQOBJECT result;
+    sq_getstackobj(v, -1, &result);
+    sq_addref(v, &result);
+    sq_settop(v, top);
+    sq_pushobject(v, result);
+    sq_release(v, &result);
+    return true;
+}
+
+bool ReadValue(HSQUIRRELVM v, IStream *stream, int depth) {
+    if (depth > kMaxDepth) return false;
+    uint32_t marker = 0;
+    if (!Read32(stream, marker)) return false;
+    switch (marker) {
+    case MARKER_NULL: sq_pushnull(v); return true;
+    case MARKER_TRUE: sq_pushbool(v, SQTrue); return true;
+    case MARKER_FALSE: sq_pushbool(v, SQFalse); return true;
+    case MARKER_INTEGER: {
+        uint32_t raw = 0;
+        if (!Read32(stream, raw)) return false;
+        sq_pushinteger(v, static_cast<SQInteger>(raw));
+        return true;
+    }
+    case MARKER_FLOAT: {
+        uint32_t raw = 0;
+        if (!Read32(stream, raw)) return false;
+        float f;
+        std::memcpy(&f, &raw, 4);
+        sq_pushfloat(v, f);
+        return true;
+    }
+    case MARKER_STRING: {
+        uint32_t raw = 0;
+        if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0) return false;
+        const int length = static_cast<int>(raw);
+        if (length == 0) {
+            sq_pushstring(v, "", 0);
+            return true;
+        }
+        SharedBuffer buffer = GetSharedBuffer(length);
+        if (buffer.size < length || stream->read(buffer.data, length) != length) return false;
+        sq_pushstring(v, buffer.data, length);
+        return true;
+    }
+    case MARKER_ARRAY: return ReadContainer(v, stream, depth, false);
+    case MARKER_TABLE: return ReadContainer(v, stream, depth, true);
+    case MARKER_CLOSURE: {
+        const SQInteger top = sq_gettop(v);
+        if (SQ_SUCCEEDED(sq_readclosure(v, ReadCallback, stream))) return true;
+        sq_settop(v, top);
+        return false;
+    }
+    case MARKER_INSTANCE: return ReadInstance(v, stream);
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool WriteObject(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
+    if (!stream || !stream->isWriteable()) return false;
+    return WriteValue(v, idx, stream, 0);
+}
+
+bool ReadObject(HSQUIRRELVM v, IStream *stream) {
+    if (!stream || !stream->isReadable()) return false;
+    return ReadValue(v, stream, 0);
 }
 
 } // namespace tovrak

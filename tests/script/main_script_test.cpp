@@ -1,0 +1,163 @@
+// The main script: which file is loaded, how main is called, and what each failure logs.
+#include "game_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace tovrak::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Case {
+    const char *name;
+    std::string source;
+    Strings args;
+    Strings game;   // engine.log from "Running game" on
+    Strings output; // output.txt
+};
+
+const Case kCases[] = {
+    {"prints hi",
+     "function main() { print(\"hi\") }",
+     {},
+     {"Info   : Running game", "Info   : Exiting"},
+     {"hi"}},
+    {"arguments in order with the root table as this",
+     "function main(a, b) { print(a + b); print(this == getroottable()) }",
+     {"-arg", "x", "-arg", "y"},
+     {"Info   : Running game", "Info   : Exiting"},
+     {"xy", "true"}},
+    {"no -arg calls main without parameters",
+     "function main(...) { print(vargv.len()) }",
+     {},
+     {"Info   : Running game", "Info   : Exiting"},
+     {"0"}},
+    {"compile error with line and column",
+     "function main() {\n  local x = ;\n}",
+     {},
+     {"Info   : Running game"},
+     {}},
+    {"main not defined",
+     "function start() {}",
+     {},
+     {"Info   : Running game", "Error  : Could not call main function, symbol not defined"},
+     {}},
+    {"main is not a function",
+     "main <- 5",
+     {},
+     {"Info   : Running game",
+      "Error  : Could not call main function, symbol defined, but is not a function"},
+     {}},
+    {"main is a native function",
+     "main <- print",
+     {},
+     {"Info   : Running game",
+      "Error  : Could not call main function, symbol defined, but is not a function"},
+     {}},
+    {"error while evaluating the script",
+     "throw \"early\"",
+     {},
+     {"Info   : Running game", "Error  : Could not evaluate main script: early"},
+     {}},
+    {"uncaught exception in main",
+     "function main() { throw 5 }",
+     {},
+     {"Info   : Running game", "Error  : Unhandled script exception: 5", "Info   : Exiting"},
+     {}},
+    {"parameter count mismatch",
+     "function main(a) { print(a) }",
+     {},
+     {"Info   : Running game",
+      "Error  : Unhandled script exception: wrong number of parameters (1 passed, 2 required)",
+      "Info   : Exiting"},
+     {}},
+    {"native error carries the script position",
+     "function main() {\n  File.Open(\"/nowhere/x\")\n}",
+     {},
+     {"Info   : Running game",
+      "Error  : Unhandled script exception: /data/game.nut(2), in function File.Open(): Could "
+      "not open file '/nowhere/x'",
+      "Info   : Exiting"},
+     {}},
+};
+
+TEST(MainScript, Outcomes) {
+    for (const Case &c : kCases) {
+        GameRun run = RunGameSource(c.source, c.args);
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+        if (std::string(c.name) == "compile error with line and column") {
+            ASSERT_EQ(run.game.size(), 2u) << c.name;
+            EXPECT_EQ(run.game[1].rfind("Error  : Could not compile '/data/game.nut': "
+                                        "/data/game.nut(2:",
+                                        0),
+                      0u)
+                << run.game[1];
+        } else {
+            EXPECT_EQ(run.game, c.game) << c.name;
+        }
+        EXPECT_EQ(run.output, c.output) << c.name;
+    }
+}
+
+TEST(MainScript, StartUpOrder) {
+    GameRun run = RunGameSource("function main() {}");
+    Strings steps;
+    for (const std::string &line : run.log)
+        if (line.rfind("Info   : Initializing", 0) == 0 || line == "Info   : Running game")
+            steps.push_back(line);
+    EXPECT_EQ(steps, (Strings{"Info   : Initializing file system", "Info   : Initializing system",
+                              "Info   : Initializing video", "Info   : Initializing audio",
+                              "Info   : Initializing input", "Info   : Initializing script VM",
+                              "Info   : Running game"}));
+    EXPECT_EQ(run.log.front(), "Info   : Tovrak Engine 2.0.0 Beta 3");
+}
+
+TEST(MainScript, MissingScript) {
+    struct Missing {
+        const char *main;
+        std::string error;
+    };
+    const Missing cases[] = {
+        {"game", "Error  : Could not find main script 'game'"},
+        {"../game", "Error  : Could not find main script '../game'"},
+        {"a:b", "Error  : Could not find main script 'a:b'"},
+    };
+    for (const Missing &c : cases) {
+        TempDir dir;
+        dir.write("data/other.nut", "function main() {}");
+        dir.write("game.nut", "function main() {}"); // outside the data root
+        GameRun run = RunGame(dir, {"-main", c.main});
+        EXPECT_EQ(run.game, (Strings{"Info   : Running game", c.error})) << c.main;
+    }
+}
+
+TEST(MainScript, ChosenByMainOption) {
+    TempDir dir;
+    dir.write("data/menu.nut", "function main() { print(\"menu\") }");
+    GameRun run = RunGame(dir, {"-main", "menu"});
+    EXPECT_EQ(run.output, (Strings{"menu"}));
+}
+
+TEST(MainScript, TextScriptBeatsBytecode) {
+    TempDir dir;
+    dir.write("data/game.nut", "function main() { print(\"text\") }");
+    dir.write("data/game.nutc", "not bytecode");
+    GameRun run = RunGame(dir);
+    EXPECT_EQ(run.output, (Strings{"text"}));
+}
+
+TEST(MainScript, BytecodeThatIsNotAClosure) {
+    TempDir dir;
+    // A serialized null record, then a serialized table with no slots.
+    const std::string records[] = {std::string("\x86\xDF\x9E\x6A", 4),
+                                   std::string("\x21\x83\x21\x88\0\0\0\0", 8), "junk"};
+    for (const std::string &record : records) {
+        dir.write("data/game.nutc", record);
+        GameRun run = RunGame(dir);
+        EXPECT_EQ(run.game, (Strings{"Info   : Running game",
+                                     "Error  : Could not load bytecode from '/data/game.nutc': "}));
+    }
+}
+
+} // namespace
+} // namespace tovrak::test
