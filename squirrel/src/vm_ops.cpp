@@ -347,7 +347,8 @@ void NewMember(SQVM *v, Class *c, const Value &key, const Value &val, const Valu
             }
     }
     bool isMethod = val.type() == OT_CLOSURE || val.type() == OT_NATIVECLOSURE || isStatic;
-    if (val.type() == OT_CLOSURE && SameObject(key, v->ss->constructorName)) c->constructor = val;
+    if ((val.type() == OT_CLOSURE || val.type() == OT_NATIVECLOSURE) && SameObject(key, v->ss->constructorName))
+        c->constructor = val;
     if (Value *m = c->members->get(key)) {
         SQInteger enc = m->i();
         bool wasField = MemberKind(enc) == MEMBER_FIELD;
