@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace tovrak::test {
 namespace {
 
@@ -157,6 +159,20 @@ TEST(MainScript, BytecodeThatIsNotAClosure) {
         EXPECT_EQ(run.game, (Strings{"Info   : Running game",
                                      "Error  : Could not load bytecode from '/data/game.nutc': "}));
     }
+}
+
+TEST(MainScript, RunsBytecode) {
+    TempDir dir;
+    dir.write("src.nut", "function main(a) { print(\"compiled \" + a) }");
+    const std::string command = std::string(TOVRAK_SQ) + " -c " + dir.str() + "/closure.cnut " +
+                                dir.str() + "/src.nut > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // The closure record: its marker, then the VM's own closure bytes.
+    dir.write("data/game.nutc",
+              std::string("\xF8\xB2\x08\x59", 4) + ReadWhole(dir.path() / "closure.cnut"));
+    GameRun run = RunGame(dir, {"-arg", "yes"});
+    EXPECT_EQ(run.game, (Strings{"Info   : Running game", "Info   : Exiting"}));
+    EXPECT_EQ(run.output, (Strings{"compiled yes"}));
 }
 
 } // namespace
