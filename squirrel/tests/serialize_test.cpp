@@ -95,10 +95,11 @@ SQRESULT Load(HSQUIRRELVM v, const std::string &bytes, size_t *consumed = nullpt
 
 // Output of a script run from source and run from its closure file in a fresh VM. The fresh VM
 // compiles the source too (without running it) so compile-time constants exist there as well.
-void ExpectSameOutput(const std::string &src, const std::string &what) {
+void ExpectSameOutput(const std::string &src, const std::string &what, bool debug = false) {
     std::string direct, loaded, bytes;
     {
         Vm a;
+        sq_enabledebuginfo(a.v, debug ? SQTrue : SQFalse);
         bytes = Serialize(a.v, src);
         ASSERT_TRUE(Compile(a.v, src));
         direct = Run(a.v);
@@ -141,8 +142,41 @@ const char *const kScripts[] = {
 };
 
 TEST(SerializeTest, RoundTripsKeepOutput) {
-    for (const char *s : kScripts)
-        ExpectSameOutput(s, s);
+    for (bool debug : {false, true})
+        for (const char *s : kScripts)
+            ExpectSameOutput(s, s, debug);
+}
+
+// Line numbers, names and local variables travel with the code.
+SQInteger RecordError(HSQUIRRELVM v) {
+    SQStackInfos si;
+    if (SQ_SUCCEEDED(sq_stackinfos(v, 1, &si))) {
+        g_out = std::string(si.funcname ? si.funcname : "?") + ":" + std::to_string(si.line) + ":" +
+                (si.source ? si.source : "?");
+        if (const SQChar *name = sq_getlocal(v, 1, 1)) {
+            g_out += std::string(":") + name;
+            sq_pop(v, 1);
+        }
+    }
+    return 0;
+}
+
+TEST(SerializeTest, DebugInformationSurvives) {
+    std::string bytes;
+    {
+        Vm a;
+        sq_enabledebuginfo(a.v, SQTrue);
+        bytes = Serialize(
+            a.v, "local answer = 42;\nfunction f(x) {\n  throw \"at line 3\";\n}\nf(answer);\n");
+    }
+    Vm b;
+    ASSERT_TRUE(SQ_SUCCEEDED(Load(b.v, bytes))) << LastError(b.v);
+    sq_newclosure(b.v, RecordError, 0);
+    sq_seterrorhandler(b.v);
+    g_out.clear();
+    sq_pushroottable(b.v);
+    EXPECT_TRUE(SQ_FAILED(sq_call(b.v, 1, SQFalse, SQTrue)));
+    EXPECT_EQ(g_out, "f:3:test:x");
 }
 
 std::filesystem::path CorpusDir() {
@@ -180,6 +214,8 @@ TEST(SerializeTest, CorpusRoundTripsKeepOutput) {
     if (scripts.empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
     for (auto &p : scripts)
         ExpectSameOutput(ReadAll(p), p.filename().string());
+    for (size_t i = 0; i < scripts.size(); i += 7)
+        ExpectSameOutput(ReadAll(scripts[i]), scripts[i].filename().string(), true);
 }
 
 TEST(SerializeTest, EveryTruncationIsRefused) {
@@ -205,7 +241,7 @@ TEST(SerializeTest, RandomCorruptionNeverCrashes) {
     std::mt19937 rng(12345);
     Vm vm;
     int loaded = 0;
-    for (int round = 0; round < 6000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         std::string b = seeds[round % seeds.size()];
         int flips = 1 + (int)(rng() % 4);
         for (int k = 0; k < flips; ++k) {
@@ -224,7 +260,7 @@ TEST(SerializeTest, RandomCorruptionNeverCrashes) {
         }
     }
     EXPECT_EQ(sq_gettop(vm.v), 0);
-    (void)loaded;
+    EXPECT_GT(loaded, 0); // some corruptions are harmless and must still load
 }
 
 // Hand-made files: the header, then one function whose fields the cases vary.
