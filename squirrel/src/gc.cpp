@@ -191,6 +191,15 @@ void ClearObject(SharedState *ss, GCObject *o) {
 }
 
 SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected) {
+    // slots above a thread's top are dead registers; what they still hold is not alive
+    std::vector<Value> threads;
+    for (GCObject *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext)
+        if (o->type == OT_THREAD) threads.push_back(Value(o));
+    for (Value &tv : threads) {
+        SQVM *t = tv.thread();
+        for (size_t i = t->top; i < t->stack.size(); ++i) t->stack[i].setNull();
+    }
+    threads.clear();
     std::vector<GCObject *> all;
     all.reserve(ss->objectCount);
     for (GCObject *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext) {

@@ -1,0 +1,136 @@
+// The embedding API as the engine uses it: natives, classes with tags, release hooks, errors.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+
+#include "squirrel.h"
+
+namespace {
+
+std::string g_out;
+int g_released = 0;
+
+void Print(HSQUIRRELVM, const SQChar *fmt, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    g_out += buf;
+}
+
+SQInteger CountRelease(SQUserPointer, SQInteger) {
+    ++g_released;
+    return 0;
+}
+
+SQInteger ThingConstructor(HSQUIRRELVM v) {
+    sq_setinstanceup(v, 1, (SQUserPointer)0x1234);
+    sq_setreleasehook(v, 1, CountRelease);
+    return 0;
+}
+
+SQInteger ThingValue(HSQUIRRELVM v) {
+    SQUserPointer p = nullptr;
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &p, (SQUserPointer)500))) return sq_throwerror(v, "not a Thing");
+    sq_pushinteger(v, (SQInteger)(uintptr_t)p);
+    return 1;
+}
+
+class Api : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_out.clear();
+        g_released = 0;
+        v = sq_open(1024);
+        sq_setprintfunc(v, Print, Print);
+        sq_pushroottable(v);
+        sq_pushstring(v, "Thing", -1);
+        sq_newclass(v, SQFalse);
+        sq_settypetag(v, -1, (SQUserPointer)500);
+        sq_pushstring(v, "constructor", -1);
+        sq_newclosure(v, ThingConstructor, 0);
+        sq_newslot(v, -3, SQFalse);
+        sq_pushstring(v, "value", -1);
+        sq_newclosure(v, ThingValue, 0);
+        sq_setnativeclosurename(v, -1, "Thing.value");
+        sq_newslot(v, -3, SQFalse);
+        sq_newslot(v, -3, SQFalse);
+        sq_pop(v, 1);
+    }
+    void TearDown() override {
+        if (v) sq_close(v);
+    }
+    bool Run(const std::string &src) {
+        if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), "test", SQTrue))) return false;
+        sq_pushroottable(v);
+        bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
+        sq_pop(v, 1);
+        return ok;
+    }
+    HSQUIRRELVM v = nullptr;
+};
+
+TEST_F(Api, NativeClassesCarryTheirTagAndUserPointer) {
+    ASSERT_TRUE(Run("class Sub extends Thing {} print(Thing().value() + \" \" + Sub().value());"));
+    EXPECT_EQ(g_out, "4660 4660");
+    EXPECT_FALSE(Run("local t = Thing(); t.value.call({});"));
+}
+
+TEST_F(Api, ReleaseHooksRunOnceWhenTheLastReferenceGoes) {
+    ASSERT_TRUE(Run("local a = Thing(); local b = a; a = null; print(\"x\"); b = null; print(\"y\");"));
+    EXPECT_EQ(g_released, 1);
+}
+
+TEST_F(Api, CyclesThroughInstancesAreCollected) {
+    ASSERT_TRUE(Run("class Holder { other = null; thing = null; }"
+                    "local a = Holder(), b = Holder(); a.other = b; b.other = a; a.thing = Thing();"
+                    "a = null; b = null;"));
+    EXPECT_EQ(g_released, 0);
+    EXPECT_GT(sq_collectgarbage(v), 0);
+    EXPECT_EQ(g_released, 1);
+}
+
+TEST_F(Api, CloseRunsTheHooksOfEverythingStillAlive) {
+    ASSERT_TRUE(Run("keep <- [Thing(), Thing()]; keep.append(keep);"));
+    sq_close(v);
+    v = nullptr;
+    EXPECT_EQ(g_released, 2);
+}
+
+TEST_F(Api, FailedCallsPopTheParametersAndKeepTheClosure) {
+    ASSERT_TRUE(Run("function boom(x) { throw \"bad \" + x; }"));
+    SQInteger top = sq_gettop(v);
+    sq_pushroottable(v);
+    sq_pushstring(v, "boom", -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+    sq_pushroottable(v);
+    sq_pushinteger(v, 7);
+    EXPECT_TRUE(SQ_FAILED(sq_call(v, 2, SQTrue, SQFalse)));
+    EXPECT_EQ(sq_gettop(v), top + 2);
+    sq_getlasterror(v);
+    const SQChar *s = nullptr;
+    sq_getstring(v, -1, &s);
+    EXPECT_STREQ(s, "bad 7");
+    sq_settop(v, top);
+}
+
+TEST_F(Api, CompileErrorsReportTheColumnPastTheToken) {
+    static int line = 0, column = 0;
+    sq_setcompilererrorhandler(v, [](HSQUIRRELVM, const SQChar *, const SQChar *, SQInteger l, SQInteger c) {
+        line = (int)l;
+        column = (int)c;
+    });
+    const char *src = "local c = );";
+    EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, src, 12, "t", SQTrue)));
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(column, 12);
+}
+
+TEST_F(Api, StackInfosNameTheRunningNative) {
+    ASSERT_TRUE(Run("function f() { return getstackinfos(0).func; } print(f());"));
+    EXPECT_EQ(g_out, "getstackinfos");
+}
+
+} // namespace
