@@ -1,0 +1,252 @@
+#include "audio/sound_binding.h"
+
+#include "audio/audio.h"
+#include "core/stream.h"
+#include "filesystem/file.h"
+#include "filesystem/filesystem.h"
+#include "script/binding.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace tovrak {
+
+namespace {
+
+bool Is(const char *index, const char *name) {
+    return std::strcmp(index, name) == 0;
+}
+
+// Opens the script path for reading; null (with the error raised) when it cannot be opened.
+// The whole string goes to the sandbox, so a NUL byte in it is refused rather than cut off.
+IStream *OpenForSound(ScriptCall &call, const char *filename, SQInteger length) {
+    File *file =
+        OpenScriptFile(std::string_view(filename, static_cast<size_t>(length)), FILE_MODE_READ);
+    if (!file) call.fail("Could not open file");
+    return file;
+}
+
+// Pushes a new object for the script; the creator's reference goes to the instance.
+template <typename T> SQInteger ReturnNew(ScriptCall &call, const ScriptClass &cls, T *object) {
+    if (!object) return call.fail("Could not load sound");
+    if (!PushNewRefObject(call.vm(), cls, object)) return call.fail("Could not load sound");
+    return 1;
+}
+
+// ---- Sound ----------------------------------------------------------------------------------
+
+SQInteger SoundFromFile(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
+    const bool streaming = call.boolean(2, "streaming", false);
+    if (call.failed()) return call.result();
+    IStream *file = OpenForSound(call, filename, length);
+    if (!file) return call.result();
+    ISound *sound = OpenSound(file, streaming);
+    file->drop(); // a streamed sound keeps what it needs itself
+    return ReturnNew(call, kSoundClass, sound);
+}
+
+SQInteger SoundFromStream(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    const bool streaming = call.boolean(2, "streaming", false);
+    if (call.failed()) return call.result();
+    return ReturnNew(call, kSoundClass, OpenSound(stream, streaming));
+}
+
+// The methods without arguments share one shape: check the environment, then act.
+template <void (ISound::*Action)()> SQInteger SoundAction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISound *sound = call.self<ISound>(kSoundClass);
+    if (call.failed()) return call.result();
+    (sound->*Action)();
+    return ReturnNothing();
+}
+
+template <bool (ISound::*Query)()> SQInteger SoundQuery(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISound *sound = call.self<ISound>(kSoundClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, (sound->*Query)());
+}
+
+SQInteger SoundGet(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISound *sound = call.self<ISound>(kSoundClass);
+    call.arity(1);
+    const char *index = call.string(1, "index");
+    if (call.failed()) return call.result();
+    if (Is(index, "length")) return ReturnInteger(v, sound->getLength());
+    if (Is(index, "repeat")) return ReturnBool(v, sound->getRepeat());
+    if (Is(index, "volume")) return ReturnInteger(v, sound->getVolume());
+    if (Is(index, "position")) return ReturnInteger(v, sound->getPosition());
+    return ThrowMissingMember(v);
+}
+
+SQInteger SoundSet(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISound *sound = call.self<ISound>(kSoundClass);
+    call.arity(2);
+    const char *index = call.string(1, "index");
+    if (call.failed()) return call.result();
+    if (Is(index, "repeat")) {
+        const bool repeat = call.boolean(2, "value");
+        if (call.failed()) return call.result();
+        sound->setRepeat(repeat);
+        return ReturnNothing();
+    }
+    const bool volume = Is(index, "volume");
+    if (volume || Is(index, "position")) {
+        const SQInteger value = call.integer(2, "value");
+        if (call.failed()) return call.result();
+        if (volume)
+            sound->setVolume(static_cast<int>(value));
+        else
+            sound->setPosition(static_cast<int>(value));
+        return ReturnNothing();
+    }
+    return ThrowMissingMember(v); // "length" is read-only
+}
+
+SQInteger SoundTypeOf(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.self<ISound>(kSoundClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, "Sound");
+}
+
+SQInteger SoundToString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISound *sound = call.self<ISound>(kSoundClass);
+    if (call.failed()) return call.result();
+    return ReturnInstanceText(v, kSoundClass, sound, ">");
+}
+
+const ScriptFunction kSoundMethods[] = {
+    {"play", "Sound.play", SoundAction<&ISound::play>},
+    {"stop", "Sound.stop", SoundAction<&ISound::stop>},
+    {"reset", "Sound.reset", SoundAction<&ISound::reset>},
+    {"isPlaying", "Sound.isPlaying", SoundQuery<&ISound::isPlaying>},
+    {"isSeekable", "Sound.isSeekable", SoundQuery<&ISound::isSeekable>},
+    {"_get", "Sound._get", SoundGet},
+    {"_set", "Sound._set", SoundSet},
+    {"_typeof", "Sound._typeof", SoundTypeOf},
+    {"_tostring", "Sound._tostring", SoundToString},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptFunction kSoundStatics[] = {
+    {"FromFile", "Sound.FromFile", SoundFromFile},
+    {"FromStream", "Sound.FromStream", SoundFromStream},
+    {nullptr, nullptr, nullptr},
+};
+
+// ---- SoundEffect ----------------------------------------------------------------------------
+
+SQInteger EffectFromFile(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
+    if (call.failed()) return call.result();
+    IStream *file = OpenForSound(call, filename, length);
+    if (!file) return call.result();
+    ISoundEffect *effect = OpenSoundEffect(file);
+    file->drop();
+    return ReturnNew(call, kSoundEffectClass, effect);
+}
+
+SQInteger EffectFromStream(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnNew(call, kSoundEffectClass, OpenSoundEffect(stream));
+}
+
+template <void (ISoundEffect::*Action)()> SQInteger EffectAction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISoundEffect *effect = call.self<ISoundEffect>(kSoundEffectClass);
+    if (call.failed()) return call.result();
+    (effect->*Action)();
+    return ReturnNothing();
+}
+
+SQInteger EffectGet(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISoundEffect *effect = call.self<ISoundEffect>(kSoundEffectClass);
+    call.arity(1);
+    const char *index = call.string(1, "index");
+    if (call.failed()) return call.result();
+    if (Is(index, "volume")) return ReturnInteger(v, effect->getVolume());
+    return ThrowMissingMember(v);
+}
+
+SQInteger EffectSet(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISoundEffect *effect = call.self<ISoundEffect>(kSoundEffectClass);
+    call.arity(2);
+    const char *index = call.string(1, "index");
+    if (call.failed()) return call.result();
+    if (!Is(index, "volume")) return ThrowMissingMember(v);
+    const SQInteger value = call.integer(2, "value");
+    if (call.failed()) return call.result();
+    effect->setVolume(static_cast<int>(value));
+    return ReturnNothing();
+}
+
+SQInteger EffectTypeOf(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.self<ISoundEffect>(kSoundEffectClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, "SoundEffect");
+}
+
+SQInteger EffectToString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ISoundEffect *effect = call.self<ISoundEffect>(kSoundEffectClass);
+    if (call.failed()) return call.result();
+    return ReturnInstanceText(v, kSoundEffectClass, effect, ">");
+}
+
+const ScriptFunction kEffectMethods[] = {
+    {"play", "SoundEffect.play", EffectAction<&ISoundEffect::play>},
+    {"stop", "SoundEffect.stop", EffectAction<&ISoundEffect::stop>},
+    {"_get", "SoundEffect._get", EffectGet},
+    {"_set", "SoundEffect._set", EffectSet},
+    {"_typeof", "SoundEffect._typeof", EffectTypeOf},
+    {"_tostring", "SoundEffect._tostring", EffectToString},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptFunction kEffectStatics[] = {
+    {"FromFile", "SoundEffect.FromFile", EffectFromFile},
+    {"FromStream", "SoundEffect.FromStream", EffectFromStream},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+bool RegisterAudioClasses(HSQUIRRELVM v, Log &) {
+    return RegisterScriptClass(v, kSoundClass, {kSoundMethods, kSoundStatics, nullptr}) &&
+           RegisterScriptClass(v, kSoundEffectClass, {kEffectMethods, kEffectStatics, nullptr});
+}
+
+bool PushSound(HSQUIRRELVM v, ISound *sound) {
+    return PushRefObject(v, kSoundClass, sound);
+}
+bool PushSoundEffect(HSQUIRRELVM v, ISoundEffect *effect) {
+    return PushRefObject(v, kSoundEffectClass, effect);
+}
+ISound *GetSound(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<ISound>(v, idx, kSoundClass);
+}
+ISoundEffect *GetSoundEffect(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<ISoundEffect>(v, idx, kSoundEffectClass);
+}
+
+} // namespace tovrak

@@ -1,0 +1,168 @@
+#include "input/joystick_binding.h"
+
+#include "input/input.h"
+#include "script/binding.h"
+
+namespace tovrak {
+
+namespace {
+
+int Int(SQInteger value) {
+    return static_cast<int>(value);
+}
+
+SQInteger NumJoysticks(HSQUIRRELVM v) {
+    return ReturnInteger(v, GetJoystickCount());
+}
+
+SQInteger JoystickName(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const SQInteger joy = call.integer(1, "joy");
+    if (call.failed()) return call.result();
+    const char *name = GetJoystickName(Int(joy));
+    return name ? ReturnString(v, name) : ReturnNull(v);
+}
+
+// The queries of one joystick number answer an integer count.
+template <int (*Count)(int)> SQInteger JoystickCount(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const SQInteger joy = call.integer(1, "joy");
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, Count(Int(joy)));
+}
+
+SQInteger ButtonDown(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    const SQInteger joy = call.integer(1, "joy");
+    const SQInteger button = call.integer(2, "button");
+    if (call.failed()) return call.result();
+    return ReturnBool(v, IsJoystickButtonDown(Int(joy), Int(button)));
+}
+
+SQInteger Axis(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    const SQInteger joy = call.integer(1, "joy");
+    const SQInteger axis = call.integer(2, "axis");
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, GetJoystickAxis(Int(joy), Int(axis)));
+}
+
+SQInteger Hat(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    const SQInteger joy = call.integer(1, "joy");
+    const SQInteger hat = call.integer(2, "hat");
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, GetJoystickHat(Int(joy), Int(hat)));
+}
+
+SQInteger Haptic(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const SQInteger joy = call.integer(1, "joy");
+    if (call.failed()) return call.result();
+    return ReturnBool(v, IsJoystickHaptic(Int(joy)));
+}
+
+SQInteger CreateForce(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(3);
+    const SQInteger joy = call.integer(1, "joy");
+    const SQInteger strength = call.integer(2, "strength");
+    const SQInteger duration = call.integer(3, "duration");
+    if (call.failed()) return call.result();
+    // Refused before the device is asked, so it reads the same with or without force feedback.
+    if (strength > 100) return call.fail("Invalid strength");
+    const int force = CreateJoystickForce(Int(joy), Int(duration), Int(strength));
+    if (force < 0) return call.fail("Could not create joystick force");
+    return ReturnInteger(v, force);
+}
+
+SQInteger ApplyForce(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(2);
+    const SQInteger joy = call.integer(1, "joy");
+    const SQInteger force = call.integer(2, "force");
+    const SQInteger times = call.integer(3, "times", 1);
+    if (call.failed()) return call.result();
+    if (!RunJoystickForce(Int(joy), Int(force), Int(times)))
+        return call.fail("Could not apply joystick force");
+    return ReturnNothing();
+}
+
+SQInteger StopForce(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    const SQInteger joy = call.integer(1, "joy");
+    const SQInteger force = call.integer(2, "force");
+    if (call.failed()) return call.result();
+    if (!StopJoystickForce(Int(joy), Int(force))) return call.fail("Could not stop joystick force");
+    return ReturnNothing();
+}
+
+SQInteger StopAllForces(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const SQInteger joy = call.integer(1, "joy");
+    if (call.failed()) return call.result();
+    StopAllJoystickForces(Int(joy)); // nothing to report for a missing or plain joystick
+    return ReturnNothing();
+}
+
+SQInteger DestroyForce(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    const SQInteger joy = call.integer(1, "joy");
+    const SQInteger force = call.integer(2, "force");
+    if (call.failed()) return call.result();
+    DestroyJoystickForce(Int(joy), Int(force));
+    return ReturnNothing();
+}
+
+} // namespace
+
+const ScriptFunction kJoystickFunctions[] = {
+    {"GetNumJoysticks", "GetNumJoysticks", NumJoysticks},
+    {"GetJoystickName", "GetJoystickName", JoystickName},
+    {"GetNumJoystickButtons", "GetNumJoystickButtons", JoystickCount<GetJoystickButtonCount>},
+    {"GetNumJoystickAxes", "GetNumJoystickAxes", JoystickCount<GetJoystickAxisCount>},
+    {"GetNumJoystickHats", "GetNumJoystickHats", JoystickCount<GetJoystickHatCount>},
+    {"IsJoystickButtonDown", "IsJoystickButtonDown", ButtonDown},
+    {"GetJoystickAxis", "GetJoystickAxis", Axis},
+    {"GetJoystickHat", "GetJoystickHat", Hat},
+    {"IsJoystickHaptic", "IsJoystickHaptic", Haptic},
+    {"CreateJoystickForce", "CreateJoystickForce", CreateForce},
+    {"ApplyJoystickForce", "ApplyJoystickForce", ApplyForce},
+    {"StopJoystickForce", "StopJoystickForce", StopForce},
+    {"StopAllJoystickForces", "StopAllJoystickForces", StopAllForces},
+    {"DestroyJoystickForce", "DestroyJoystickForce", DestroyForce},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptConstant kJoystickConstants[] = {
+    IntConstant("JOY_AXIS_X", JOY_AXIS_X),
+    IntConstant("JOY_AXIS_Y", JOY_AXIS_Y),
+    IntConstant("JOY_AXIS_Z", JOY_AXIS_Z),
+    IntConstant("JOY_AXIS_R", JOY_AXIS_R),
+    IntConstant("JOY_HAT_CENTERED", JOY_HAT_CENTERED),
+    IntConstant("JOY_HAT_UP", JOY_HAT_UP),
+    IntConstant("JOY_HAT_RIGHT", JOY_HAT_RIGHT),
+    IntConstant("JOY_HAT_DOWN", JOY_HAT_DOWN),
+    IntConstant("JOY_HAT_LEFT", JOY_HAT_LEFT),
+    IntConstant("JOY_HAT_RIGHTUP", JOY_HAT_RIGHTUP),
+    IntConstant("JOY_HAT_RIGHTDOWN", JOY_HAT_RIGHTDOWN),
+    IntConstant("JOY_HAT_LEFTUP", JOY_HAT_LEFTUP),
+    IntConstant("JOY_HAT_LEFTDOWN", JOY_HAT_LEFTDOWN),
+    kEndOfConstants,
+};
+
+bool RegisterJoystickFunctions(HSQUIRRELVM v, Log &) {
+    return RegisterGlobalFunctions(v, kJoystickFunctions) &&
+           RegisterGlobalConstants(v, kJoystickConstants);
+}
+
+} // namespace tovrak

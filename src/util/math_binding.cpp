@@ -1,0 +1,156 @@
+#include "util/math_binding.h"
+
+#include "script/binding.h"
+#include "util/math_table.h"
+
+#include <array>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace tovrak {
+
+namespace {
+
+constexpr int kUnaryCount = static_cast<int>(std::size(kMathFunctions));
+
+// One native per row of the plain one-argument functions: natives here have no free variables.
+template <int Row> SQInteger Unary(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const SQFloat x = call.real(1, "x");
+    if (call.failed()) return call.result();
+    return ReturnFloat(v, ApplyMathFunction(kMathFunctions[Row].function, x));
+}
+
+template <int... Rows> constexpr auto UnaryNatives(std::integer_sequence<int, Rows...>) {
+    return std::array<SQFUNCTION, sizeof...(Rows)>{Unary<Rows>...};
+}
+
+template <float (*F)(float)> SQInteger OneFloat(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const SQFloat x = call.real(1, "x");
+    if (call.failed()) return call.result();
+    return ReturnFloat(v, F(x));
+}
+
+SQInteger Atan2(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    const SQFloat y = call.real(1, "y");
+    const SQFloat x = call.real(2, "x");
+    if (call.failed()) return call.result();
+    return ReturnFloat(v, MathAtan2(y, x));
+}
+
+SQInteger Pow(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    const SQFloat base = call.real(1, "base");
+    const SQFloat exponent = call.real(2, "exponent");
+    if (call.failed()) return call.result();
+    return ReturnFloat(v, MathPow(base, exponent));
+}
+
+bool IsInteger(HSQUIRRELVM v, int arg) {
+    return sq_gettype(v, arg + 1) == OT_INTEGER;
+}
+
+SQInteger Abs(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    if (call.failed()) return call.result();
+    if (IsInteger(v, 1))
+        return ReturnInteger(v, MathAbs(static_cast<int32_t>(call.integer(1, "x"))));
+    const SQFloat x = call.real(1, "x");
+    if (call.failed()) return call.result();
+    return ReturnFloat(v, MathAbs(x));
+}
+
+// min and max stay integers only when both arguments are.
+template <int32_t (*IntPick)(int32_t, int32_t), float (*FloatPick)(float, float)>
+SQInteger Pick(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    if (call.failed()) return call.result();
+    if (IsInteger(v, 1) && IsInteger(v, 2))
+        return ReturnInteger(v, IntPick(static_cast<int32_t>(call.integer(1, "a")),
+                                        static_cast<int32_t>(call.integer(2, "b"))));
+    const SQFloat a = call.real(1, "a");
+    const SQFloat b = call.real(2, "b");
+    if (call.failed()) return call.result();
+    return ReturnFloat(v, FloatPick(a, b));
+}
+
+SQInteger Rand(HSQUIRRELVM v) {
+    return ReturnInteger(v, MathRand());
+}
+
+SQInteger Randf(HSQUIRRELVM v) {
+    return ReturnFloat(v, MathRandf());
+}
+
+template <float (*Ease)(float, float, float)> SQInteger Easing(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(3);
+    const SQFloat startVal = call.real(1, "startVal");
+    const SQFloat endVal = call.real(2, "endVal");
+    const SQFloat curVal = call.real(3, "curVal");
+    if (call.failed()) return call.result();
+    return ReturnFloat(v, Ease(startVal, endVal, curVal));
+}
+
+// The rows in the order scripts list them; the plain one-argument functions come from the
+// natives' own table.
+std::vector<ScriptFunction> MathFunctionTable() {
+    static constexpr auto unary = UnaryNatives(std::make_integer_sequence<int, kUnaryCount>());
+    std::vector<ScriptFunction> rows;
+    for (int i = 0; i < kUnaryCount; ++i)
+        rows.push_back({kMathFunctions[i].name, kMathFunctions[i].name, unary[i]});
+    const ScriptFunction more[] = {
+        {"atan2", "atan2", Atan2},
+        {"log2", "log2", OneFloat<MathLog2>},
+        {"pow", "pow", Pow},
+        {"round", "round", OneFloat<MathRound>},
+        {"abs", "abs", Abs},
+        {"min", "min", Pick<MathMin, MathMin>},
+        {"max", "max", Pick<MathMax, MathMax>},
+        {"rand", "rand", Rand},
+        {"randf", "randf", Randf},
+        {"easeIn", "easeIn", Easing<MathEaseIn>},
+        {"easeOut", "easeOut", Easing<MathEaseOut>},
+        {"easeInOut", "easeInOut", Easing<MathEaseInOut>},
+    };
+    rows.insert(rows.end(), std::begin(more), std::end(more));
+    rows.push_back({nullptr, nullptr, nullptr});
+    return rows;
+}
+
+std::vector<ScriptConstant> MathConstantTable() {
+    std::vector<ScriptConstant> rows;
+    for (const MathConstant &constant : kMathConstants)
+        rows.push_back(FloatConstant(constant.name, constant.value));
+    rows.push_back(IntConstant("RAND_MAX", kRandMax));
+    rows.push_back(kEndOfConstants);
+    return rows;
+}
+
+} // namespace
+
+bool RegisterMathTable(HSQUIRRELVM v, Log &) {
+    SeedMathRandomFromTime();
+    const std::vector<ScriptFunction> functions = MathFunctionTable();
+    const std::vector<ScriptConstant> constants = MathConstantTable();
+    const SQInteger top = sq_gettop(v);
+    sq_pushroottable(v);
+    sq_pushstring(v, "Math", -1);
+    sq_newtable(v);
+    const bool ok = RegisterFunctions(v, functions.data(), false) &&
+                    RegisterConstants(v, constants.data(), false) &&
+                    SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse));
+    sq_settop(v, top);
+    return ok;
+}
+
+} // namespace tovrak

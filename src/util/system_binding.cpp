@@ -1,0 +1,94 @@
+#include "util/system_binding.h"
+
+#include "engine/ticks.h"
+#include "engine/version.h"
+#include "input/input.h"
+#include "util/system.h"
+#include "video/video.h"
+
+namespace tovrak {
+
+namespace {
+
+void SetInteger(HSQUIRRELVM v, const char *key, SQInteger value) {
+    sq_pushstring(v, key, -1);
+    sq_pushinteger(v, value);
+    sq_newslot(v, -3, SQFalse);
+}
+
+SQInteger Version(HSQUIRRELVM v) {
+    sq_newtable(v);
+    SetInteger(v, "major", kVersionMajor);
+    SetInteger(v, "minor", kVersionMinor);
+    SetInteger(v, "patch", kVersionPatch);
+    sq_pushstring(v, "affix", -1);
+    sq_pushstring(v, kVersionAffix, -1);
+    sq_newslot(v, -3, SQFalse);
+    return 1;
+}
+
+SQInteger Platform(HSQUIRRELVM v) {
+    return ReturnString(v, GetPlatformName());
+}
+
+SQInteger Update(HSQUIRRELVM) {
+    // Window messages first: they fill the event queue the script reads after this call.
+    video::ProcessWindowMessages();
+    PollJoysticks();
+    return ReturnNothing();
+}
+
+SQInteger SleepFor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const SQInteger ms = call.integer(1, "ms");
+    if (call.failed()) return call.result();
+    SleepMilliseconds(static_cast<int32_t>(ms));
+    return ReturnNothing();
+}
+
+SQInteger Ticks(HSQUIRRELVM v) {
+    return ReturnInteger(v, TicksBetween(GetStartTickCount(), GetSystemTicks()));
+}
+
+SQInteger CurrentTime(HSQUIRRELVM v) {
+    return ReturnInteger(v, GetTime());
+}
+
+SQInteger BrokenDownTime(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    const SQInteger time = call.has(1) ? call.integer(1, "time") : GetTime();
+    const bool utc = call.boolean(2, "utc", false);
+    if (call.failed()) return call.result();
+    const auto info = BreakDownTime(static_cast<int32_t>(time), utc);
+    if (!info) return call.fail("Could not break down time %d", static_cast<int>(time));
+    sq_newtable(v);
+    SetInteger(v, "second", info->second);
+    SetInteger(v, "minute", info->minute);
+    SetInteger(v, "hour", info->hour);
+    SetInteger(v, "day", info->day);
+    SetInteger(v, "month", info->month);
+    SetInteger(v, "year", info->year);
+    SetInteger(v, "weekday", info->weekday);
+    SetInteger(v, "yearday", info->yearday);
+    return 1;
+}
+
+} // namespace
+
+const ScriptFunction kSystemFunctions[] = {
+    {"GetTovrakVersion", "GetTovrakVersion", Version},
+    {"GetPlatform", "GetPlatform", Platform},
+    {"UpdateSystem", "UpdateSystem", Update},
+    {"Sleep", "Sleep", SleepFor},
+    {"GetTicks", "GetTicks", Ticks},
+    {"GetTime", "GetTime", CurrentTime},
+    {"GetTimeInfo", "GetTimeInfo", BrokenDownTime},
+    {nullptr, nullptr, nullptr},
+};
+
+bool RegisterSystemFunctions(HSQUIRRELVM v, Log &) {
+    return RegisterGlobalFunctions(v, kSystemFunctions);
+}
+
+} // namespace tovrak
