@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/ticks.h"
 #include "engine/version.h"
+#include "engine/leak_check.h"
 #include "engine/main_script.h"
 #include "engine/script_registry.h"
 #include "filesystem/filesystem.h"
@@ -38,7 +39,12 @@ const StartupStep kStartupSteps[] = {
      "Could not initialize file system", DeinitFileSystem},
     {"Initializing system", [](Log &, const EngineConfig &) { return InitSystemTimer(); }, nullptr,
      DeinitSystemTimer},
-    {"Initializing video", [](Log &log, const EngineConfig &) { return video::InitVideo(log); },
+    {"Initializing video",
+     [](Log &log, const EngineConfig &) {
+         const bool ok = video::InitVideo(log);
+         KeepGraphicsDriversLoaded();
+         return ok;
+     },
      "Could not initialize video", video::DeinitVideo},
     {"Initializing audio", [](Log &log, const EngineConfig &) { return InitAudio(log); },
      "Could not initialize audio", DeinitAudio},

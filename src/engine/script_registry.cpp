@@ -1,6 +1,12 @@
 #include "engine/script_registry.h"
 
+#include "audio/sound_binding.h"
+#include "filesystem/fs_binding.h"
+#include "input/joystick_binding.h"
 #include "script/script_classes.h"
+#include "util/math_binding.h"
+#include "util/system_binding.h"
+#include "video/graphics_binding.h"
 
 namespace tovrak {
 
@@ -9,14 +15,15 @@ namespace {
 // The order matters: Blob derives from Stream, so the stream classes come first.
 const ScriptRegistrar kRegistrars[] = {
     // script loading functions (Assert, CompileString, ..., DumpObject, LoadObject)
-    // system functions
-    RegisterStreamClasses, // Stream, File; then the file system functions
-    RegisterCoreClasses,   // Rect, Vec2, Blob
-    // Canvas, Texture, graphics functions and constants
-    // Sound, SoundEffect
-    // joystick functions, input constants
+    RegisterSystemFunctions,
+    RegisterStreamClasses, // Stream, File
+    RegisterFileSystemFunctions,
+    RegisterCoreClasses,  // Rect, Vec2, Blob
+    RegisterGraphicsApi,  // Canvas, Texture, graphics functions and constants
+    RegisterAudioClasses, // Sound, SoundEffect
+    RegisterJoystickFunctions,
     // ZStream
-    // Math
+    RegisterMathTable,
 };
 
 } // namespace
