@@ -77,6 +77,7 @@ local sprites = {};
 
 function MakeStar() {
     local c = Canvas(24, 24, 0);
+    c.setBlendMode(BM_REPLACE);  // keep the alpha we draw; blending onto clear pixels would not
     c.drawCircle(12, 12, 11, true, CreateColor(255, 255, 160, 140), CreateColor(255, 200, 0, 0));
     c.drawCircle(12, 12, 5, true, WHITE, YELLOW);
     for (local a = 0; a < 5; a++) {
@@ -89,6 +90,7 @@ function MakeStar() {
 
 function MakeRock() {
     local c = Canvas(24, 24, 0);
+    c.setBlendMode(BM_REPLACE);  // keep the alpha we draw; blending onto clear pixels would not
     c.drawCircle(12, 12, 10, true, CreateColor(255, 120, 60), CreateColor(120, 20, 10));
     c.drawCircle(9, 9, 2, true, CreateColor(90, 20, 10));
     c.drawCircle(15, 14, 3, true, CreateColor(90, 20, 10));
@@ -97,6 +99,7 @@ function MakeRock() {
 
 function MakeBasket() {
     local c = Canvas(72, 20, 0);
+    c.setBlendMode(BM_REPLACE);  // keep the alpha we draw; blending onto clear pixels would not
     c.drawRect(0, 0, 72, 4, CreateColor(180, 230, 255), CreateColor(180, 230, 255),
         CreateColor(60, 120, 220), CreateColor(60, 120, 220));
     c.drawRect(6, 4, 60, 16, CreateColor(40, 90, 200), CreateColor(40, 90, 200),
@@ -125,7 +128,7 @@ function BuildSprites() {
     try {
         SetWindowIcon(star);
     } catch (e) {
-        print("No window icon: " + e + "\n");
+        print("No window icon: " + e);
     }
 }
 
@@ -184,7 +187,7 @@ function BuildSounds() {
         sounds.music.volume = 50;
         sounds.music.play();
     } catch (e) {
-        print("Sound is off: " + e + "\n");
+        print("Sound is off: " + e);
     }
 }
 
@@ -208,7 +211,7 @@ function LoadHighScore() {
         local t = JSONParse(text);
         return { best = ("best" in t) ? t.best : 0, games = ("games" in t) ? t.games : 0 };
     } catch (e) {
-        print("Could not read the high score: " + e + "\n");
+        print("Could not read the high score: " + e);
         return { best = 0, games = 0 };
     }
 }
@@ -219,7 +222,7 @@ function SaveHighScore(record) {
         f.writeString(JSONStringify(record));
         f.close();
     } catch (e) {
-        print("Could not save the high score: " + e + "\n");
+        print("Could not save the high score: " + e);
     }
 }
 
@@ -315,12 +318,11 @@ class Game {
         foreach (it in items) {
             local tex = it.rock ? sprites.rock : sprites.star;
             // Rotate the sprite's corners around its centre.
-            local corners = [Vec2(-12, -12), Vec2(12, -12), Vec2(12, 12), Vec2(-12, 12)];
-            foreach (c in corners) c.rotateBy(it.spin);
+            local r = it.spin * Math.DEGTORAD;
+            local c = Math.cos(r) * 12, s = Math.sin(r) * 12;
             local cx = it.x, cy = it.y;
-            DrawImageQuad(tex, cx + corners[0].x, cy + corners[0].y, cx + corners[1].x,
-                cy + corners[1].y, cx + corners[2].x, cy + corners[2].y, cx + corners[3].x,
-                cy + corners[3].y);
+            DrawImageQuad(tex, cx - c + s, cy - s - c, cx + c + s, cy + s - c, cx + c - s, cy + s + c,
+                cx - c - s, cy - s + c);
         }
         DrawImage(sprites.basket, (x - 36).tointeger(), SCREEN_H - 40);
         DrawRect(0, SCREEN_H - 18, SCREEN_W, 18, CreateColor(20, 60, 20), CreateColor(20, 60, 20),
@@ -358,8 +360,8 @@ function main(...) {
     local start = GetTicks();
     local last = start;
     local hasJoystick = GetNumJoysticks() > 0;
-    if (hasJoystick) print("Joystick: " + GetJoystickName(0) + "\n");
-    print("Star Catcher started" + (autoplay >= 0 ? ", autoplay for " + autoplay + " s" : "") + "\n");
+    if (hasJoystick) print("Joystick: " + GetJoystickName(0));
+    print("Star Catcher started" + (autoplay >= 0 ? ", autoplay for " + autoplay + " s" : ""));
 
     local running = true;
     while (running) {
@@ -437,9 +439,9 @@ function main(...) {
         if (autoplay >= 0 && now - start >= autoplay * 1000) {
             try {
                 CloneFrame().saveToFile(SCREENSHOT_FILE);
-                print("Saved " + SCREENSHOT_FILE + "\n");
+                print("Saved " + SCREENSHOT_FILE);
             } catch (e) {
-                print("Could not save the screenshot: " + e + "\n");
+                print("Could not save the screenshot: " + e);
             }
             running = false;
         }
@@ -460,5 +462,5 @@ function main(...) {
         game.record.best = game.score;
         SaveHighScore(game.record);
     }
-    print("Star Catcher ended after " + frames + " frames, score " + game.score + "\n");
+    print("Star Catcher ended after " + frames + " frames, score " + game.score);
 }
