@@ -506,7 +506,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = Value(a);
                 NEXT();
             }
-            case OP_APPEND: R[ins.a].array()->items.push_back(R[ins.b]); NEXT();
+            case OP_APPEND:
+                // compiled code only appends to its own new array; a loaded file could do otherwise
+                if (R[ins.a].type() != OT_ARRAY) ThrowText(v, "append to a non-array");
+                R[ins.a].array()->items.push_back(R[ins.b]);
+                NEXT();
             case OP_NEWSLOT: {
                 if (R[ins.a].type() == OT_TABLE && !R[ins.a].table()->delegate && !R[ins.b].isNull()) {
                     R[ins.a].table()->set(R[ins.b], R[ins.c]);

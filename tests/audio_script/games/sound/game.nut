@@ -27,15 +27,15 @@ local cases = [
     ["load none", @() Sound.FromFile()],
     ["load int name", @() Sound.FromFile(3)],
     ["stream", function() {
-        local file = File("/data/tone.wav", 0);
+        local file = File.Open("/data/tone.wav", 0);
         fromFile = Sound.FromStream(file);
         file = null;
         return fromFile.length;
     }],
     ["stream not stream", @() Sound.FromStream("/data/tone.wav")],
-    ["stream text", @() Sound.FromStream(File("/data/text.txt", 0))],
+    ["stream text", @() Sound.FromStream(File.Open("/data/text.txt", 0))],
     ["stream none", @() Sound.FromStream()],
-    ["stream bool", @() Sound.FromStream(File("/data/tone.wav", 0), "yes")],
+    ["stream bool", @() Sound.FromStream(File.Open("/data/tone.wav", 0), "yes")],
     ["length", @() music.length],
     ["typeof", @() typeof music],
     ["tostring", @() prefix(music.tostring(), "<Sound instance at ")],
@@ -65,8 +65,8 @@ local cases = [
     ["effect text", @() SoundEffect.FromFile("/data/text.txt")],
     ["effect int", @() SoundEffect.FromFile(1)],
     ["effect none", @() SoundEffect.FromFile()],
-    ["effect stream", @() typeof SoundEffect.FromStream(File("/data/tone.wav", 0))],
-    ["effect stream text", @() SoundEffect.FromStream(File("/data/text.txt", 0))],
+    ["effect stream", @() typeof SoundEffect.FromStream(File.Open("/data/tone.wav", 0))],
+    ["effect stream text", @() SoundEffect.FromStream(File.Open("/data/text.txt", 0))],
     ["effect stream string", @() SoundEffect.FromStream("x")],
     ["effect tostring", @() prefix(effect.tostring(), "<SoundEffect instance at ")],
     ["effect plays", function() { effect.play(); effect.play(); effect.stop(); }],
