@@ -388,6 +388,15 @@ static void UnwindTo(SQVM *v, size_t keep) {
 
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
+// Where an instance's member lives, or null when its class has no such member.
+static inline Value *InstanceMember(Instance *in, const Value &key, bool fieldsOnly) {
+    Table::Node *n = in->cls->members->find(key);
+    if (!n) return nullptr;
+    SQInteger enc = n->val.i();
+    if (MemberKind(enc) == MEMBER_FIELD) return &in->fields[MemberIndex(enc)];
+    return fieldsOnly ? nullptr : &in->cls->methods[MemberIndex(enc)].val;
+}
+
 // The debug hook sees calls, returns and (in code compiled with debug info) lines.
 static void DebugHook(SQVM *v, int type, Closure *cl, int line) {
     Value hook = v->ss->debugHook;
@@ -406,12 +415,15 @@ static void DebugHook(SQVM *v, int type, Closure *cl, int line) {
 static inline bool HookActive(SQVM *v) { return !v->ss->debugHook.isNull() && !v->inDebugHook; }
 static int FirstLine(Closure *cl) { return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line; }
 
-#define SQ_ARITH_INT(OPX, expr)                                                               \
+#define SQ_ARITH_FAST(OPX, expr, fexpr)                                                       \
     {                                                                                         \
         const Value &x = R[ins.b], &y = R[ins.c];                                             \
         if (x.isInt() && y.isInt()) {                                                         \
             uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                              \
             R[ins.a].setInt((SQInteger)(expr));                                               \
+        } else if (x.isFloat() && y.isFloat()) {                                              \
+            float fa_ = x.f(), fb_ = y.f();                                                   \
+            R[ins.a].setFloat(fexpr);                                                         \
         } else {                                                                              \
             Value r_ = Arith(v, OPX, x, y);                                                   \
             RELOAD();                                                                         \
@@ -546,6 +558,13 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                             NEXT();
                         }
                     }
+                } else if (o.type() == OT_INSTANCE) {
+                    if (Value *p = InstanceMember(o.instance(), k, false)) {
+                        if (p->type() != OT_WEAKREF) {
+                            R[ins.a] = *p;
+                            NEXT();
+                        }
+                    }
                 } else if (o.type() == OT_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
                     if (k.i() >= 0 && (size_t)k.i() < items.size() && items[(size_t)k.i()].type() != OT_WEAKREF) {
@@ -568,6 +587,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 const Value &k = ins.op == OP_SETK ? K[ins.b] : R[ins.b];
                 if (o.type() == OT_TABLE) {
                     if (o.table()->setExisting(k, R[ins.c])) NEXT();
+                } else if (o.type() == OT_INSTANCE) {
+                    if (Value *p = InstanceMember(o.instance(), k, true)) {
+                        *p = R[ins.c];
+                        NEXT();
+                    }
                 } else if (o.type() == OT_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
                     if (k.i() >= 0 && (size_t)k.i() < items.size()) {
@@ -585,8 +609,17 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 const Value &self = R[0];
                 if (self.type() == OT_TABLE) {
                     if (Value *p = self.table()->get(k)) {
-                        R[ins.a] = *p;
-                        NEXT();
+                        if (p->type() != OT_WEAKREF) {
+                            R[ins.a] = *p;
+                            NEXT();
+                        }
+                    }
+                } else if (self.type() == OT_INSTANCE) {
+                    if (Value *p = InstanceMember(self.instance(), k, false)) {
+                        if (p->type() != OT_WEAKREF) {
+                            R[ins.a] = *p;
+                            NEXT();
+                        }
                     }
                 }
                 Value sv = self, out;
@@ -610,14 +643,23 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             case OP_ADD:
-                SQ_ARITH_INT(OP_ADD, a_ + b_)
+                SQ_ARITH_FAST(OP_ADD, a_ + b_, fa_ + fb_)
             case OP_SUB:
-                SQ_ARITH_INT(OP_SUB, a_ - b_)
+                SQ_ARITH_FAST(OP_SUB, a_ - b_, fa_ - fb_)
             case OP_MUL:
-                SQ_ARITH_INT(OP_MUL, a_ * b_)
+                SQ_ARITH_FAST(OP_MUL, a_ * b_, fa_ * fb_)
             case OP_DIV:
             case OP_MOD: {
-                Value x = R[ins.b], y = R[ins.c];
+                const Value &xr = R[ins.b], &yr = R[ins.c];
+                if (xr.isInt() && yr.isInt() && yr.i() > 0) {
+                    R[ins.a].setInt(ins.op == OP_DIV ? xr.i() / yr.i() : xr.i() % yr.i());
+                    NEXT();
+                }
+                if (ins.op == OP_DIV && xr.isFloat() && yr.isFloat()) {
+                    R[ins.a].setFloat(xr.f() / yr.f());
+                    NEXT();
+                }
+                Value x = xr, y = yr;
                 Value r = Arith(v, ins.op, x, y);
                 RELOAD();
                 R[ins.a] = std::move(r);
@@ -656,6 +698,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 const Value &x = R[ins.b], &y = R[ins.c];
                 int c;
                 if (x.isInt() && y.isInt()) c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
+                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
+                    c = x.f() < y.f() ? -1 : 1; // equal or NaN: the bit rules of the slow path
                 else {
                     Value xv = x, yv = y;
                     c = CompareValues(v, xv, yv);
