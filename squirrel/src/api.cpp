@@ -1049,11 +1049,12 @@ const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
     if (f.closure.type() != OT_CLOSURE) return nullptr;
     FuncProto *p = f.closure.closure()->proto;
     uint32_t pc = f.ip ? (uint32_t)(f.ip - p->code.data()) : 0;
+    uint32_t cur = pc > 0 ? pc - 1 : 0; // the instruction being executed
     SQUnsignedInteger n = 0;
     // locals in declaration order: parameters first, then the others alive at pc
     std::vector<const LocalInfo *> live;
     for (const LocalInfo &li : p->locals)
-        if (li.startPc <= pc && pc <= li.endPc && li.name.isString() && li.name.str()->data[0] != '@')
+        if (li.startPc <= cur && cur < li.endPc && li.name.isString() && li.name.str()->data[0] != '@')
             live.push_back(&li);
     std::sort(live.begin(), live.end(), [](const LocalInfo *a, const LocalInfo *b) { return a->reg < b->reg; });
     for (const LocalInfo *li : live) {

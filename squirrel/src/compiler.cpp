@@ -61,6 +61,7 @@ struct FuncState {
     int trapDepth = 0;
     int lastLine = -1;
     int lastDebugLine = -1;
+    int lastTarget = -1; // the latest pc a jump was patched to land on
     bool hasYield = false;
     std::vector<std::pair<Value, int>> outerNames;
     // the prototype is owned here until it is handed on, so a failed compile frees it
@@ -182,7 +183,17 @@ class Compiler {
         return at;
     }
     int emitJump(int op = OP_JMP, int a = 0) { return emitBc(op, a, 0); }
-    void patchTo(int at, int target) { proto()->code[at].setBc(target - (at + 1)); }
+    void patchTo(int at, int target) {
+        if (target == pc()) fs_->lastTarget = target;
+        Instr &ins = proto()->code[at];
+        int offset = target - (at + 1);
+        if (ins.op == OP_JLT) {
+            if (offset < INT16_MIN || offset > INT16_MAX) error("jump too long: split the function");
+            ins.c = (uint16_t)(int16_t)offset;
+            return;
+        }
+        ins.setBc(offset);
+    }
     void patchHere(int at) { patchTo(at, pc()); }
 
     int constIndex(const Value &v) {
@@ -230,6 +241,8 @@ class Compiler {
         }
         case EK_CONST: emitBc(OP_LOADK, r, constIndex(e.cval)); break;
         case EK_REG:
+            if (e.reg != r && !retargetLast(e.reg, r)) emit(OP_MOVE, r, e.reg, 0);
+            break;
         case EK_LOCAL:
             if (e.reg != r) emit(OP_MOVE, r, e.reg, 0);
             break;
@@ -241,6 +254,30 @@ class Compiler {
         e = Exp();
         e.k = EK_REG;
         e.reg = r;
+    }
+    // The value about to be moved was just computed into a temporary: compute it into r instead.
+    bool retargetLast(int from, int to) {
+        auto &code = proto()->code;
+        if (from < fs_->localTop || code.empty() || fs_->lastTarget == pc()) return false;
+        Instr &last = code.back();
+        if (last.a != from) return false;
+        switch (last.op) {
+        case OP_LOADK: case OP_LOADINT: case OP_LOADFLOAT: case OP_LOADBOOL: case OP_LOADROOT:
+        case OP_MOVE: case OP_GETOUTER: case OP_GET: case OP_GETK: case OP_GETENV: case OP_DELETE:
+        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_ADDI: case OP_SUBI:
+        case OP_MULI: case OP_DIVI: case OP_MODI: case OP_BAND: case OP_BOR: case OP_BXOR:
+        case OP_SHL: case OP_SHR: case OP_USHR: case OP_EQ: case OP_NE: case OP_LT: case OP_LE:
+        case OP_GT: case OP_GE: case OP_CMP3: case OP_NEG: case OP_NOT: case OP_BNOT:
+        case OP_TYPEOF: case OP_CLONE: case OP_INSTANCEOF: case OP_IN: case OP_CLOSURE:
+        case OP_RESUME: case OP_CALL:
+            last.a = (uint16_t)to;
+            return true;
+        case OP_LOADNULL:
+            if (last.b != 1) return false;
+            last.a = (uint16_t)to;
+            return true;
+        default: return false;
+        }
     }
     void toRegFree(Exp &e, int r) {
         freeExp(e);
@@ -440,6 +477,7 @@ class Compiler {
             Exp e;
             commaExpression(e);
             discharge(e);
+            dropUnusedCopy(e);
             endOfStatement();
             break;
         }
@@ -448,6 +486,18 @@ class Compiler {
     }
 
     // an expression evaluated for its effects still performs its reads (they may raise)
+    // `x++` whose value nobody reads needs no copy of the old value
+    void dropUnusedCopy(const Exp &e) {
+        auto &code = proto()->code;
+        size_t n = code.size();
+        if (e.k != EK_REG || e.reg < fs_->localTop || n < 2 || fs_->lastTarget == pc()) return;
+        const Instr &mv = code[n - 2], &inc = code[n - 1];
+        if (mv.op != OP_MOVE || mv.a != e.reg || inc.op != OP_ADDI || inc.a != mv.b || inc.b != mv.b) return;
+        code[n - 2] = code[n - 1];
+        code.pop_back();
+        for (auto &li : proto()->lines)
+            if (li.pc == n - 1) li.pc = (uint32_t)(n - 2);
+    }
     void discharge(Exp &e) {
         if (e.k == EK_FIELD || e.k == EK_ENV || e.k == EK_OUTER || e.k == EK_BASE) toNextReg(e);
     }
@@ -471,6 +521,14 @@ class Compiler {
     int jumpIfFalse(Exp &e) {
         int r = toAnyReg(e);
         freeExp(e);
+        // `a < b` just computed into a temporary nobody else jumps past: compare and jump at once
+        auto &code = proto()->code;
+        if (e.k == EK_REG && r >= fs_->localTop && !code.empty() && code.back().op == OP_LT &&
+            code.back().a == r && fs_->lastTarget != pc()) {
+            Instr cmp = code.back();
+            code.pop_back();
+            return emit(OP_JLT, cmp.b, cmp.c, 0);
+        }
         return emitJump(OP_JZ, r);
     }
 
@@ -579,6 +637,8 @@ class Compiler {
         if (tok_ != ')') {
             Exp e;
             commaExpression(e);
+            discharge(e);
+            dropUnusedCopy(e);
         }
         fs_->freereg = fs_->localTop;
         expect(')');
@@ -1265,10 +1325,30 @@ class Compiler {
         }
     }
     using Level = void (Compiler::*)(Exp &);
+    static int ImmediateForm(int op) {
+        switch (op) {
+        case OP_ADD: return OP_ADDI;
+        case OP_SUB: return OP_SUBI;
+        case OP_MUL: return OP_MULI;
+        case OP_DIV: return OP_DIVI;
+        case OP_MOD: return OP_MODI;
+        default: return -1;
+        }
+    }
     void binaryWith(Exp &e, int op, Level next) {
         int l = toAnyReg(e);
         Exp r;
         (this->*next)(r);
+        int imm = ImmediateForm(op);
+        if (imm >= 0 && r.k == EK_INT && r.ival >= INT16_MIN && r.ival <= INT16_MAX) {
+            freeExp(e);
+            int t = allocReg();
+            emit(imm, t, l, (uint16_t)(int16_t)r.ival);
+            e = Exp();
+            e.k = EK_REG;
+            e.reg = t;
+            return;
+        }
         int rr = toAnyReg(r);
         freeExp(r);
         freeExp(e);

@@ -74,7 +74,11 @@ namespace sq {
     X(CLOSE)      /* close outers at registers >= a */                                         \
     X(BASE)       /* R[a] = base class of the running method */                                \
     X(EXTRA)      /* operands of the previous instruction */                                 \
-    X(LINE)       /* debug builds: line bc starts; reported to the debug hook */
+    X(LINE)       /* debug builds: line bc starts; reported to the debug hook */            \
+    X(SUBI)       /* R[a] = R[b] - (int16)c */                                               \
+    X(MULI)       /* R[a] = R[b] * (int16)c */                                               \
+    X(DIVI)       /* R[a] = R[b] / (int16)c */                                               \
+    X(MODI)       /* R[a] = R[b] % (int16)c */
 
 enum OpCode : uint16_t {
 #define SQ_OP_ENUM(name) OP_##name,

@@ -100,7 +100,11 @@ struct Checker {
         case OP_CMP3:
         case OP_INSTANCEOF:
         case OP_IN: return (reg(a) && reg(b) && reg(c)) || fail(pc, "register out of range");
-        case OP_ADDI: return (reg(a) && reg(b)) || fail(pc, "register out of range");
+        case OP_ADDI:
+        case OP_SUBI:
+        case OP_MULI:
+        case OP_DIVI:
+        case OP_MODI: return (reg(a) && reg(b)) || fail(pc, "register out of range");
         case OP_NEWMEMBER: {
             if (!(reg(a) && reg(b) && reg(c))) return fail(pc, "register out of range");
             if (pc + 1 >= n || p->code[pc + 1].op != OP_EXTRA)

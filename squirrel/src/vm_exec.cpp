@@ -682,6 +682,35 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(r);
                 NEXT();
             }
+            case OP_SUBI:
+            case OP_MULI:
+            case OP_DIVI:
+            case OP_MODI: {
+                const Value &x = R[ins.b];
+                SQInteger d = (int16_t)ins.c;
+                if (x.isInt()) {
+                    uint32_t xa = (uint32_t)x.i();
+                    switch (ins.op) {
+                    case OP_SUBI: R[ins.a].setInt((SQInteger)(xa - (uint32_t)d)); NEXT();
+                    case OP_MULI: R[ins.a].setInt((SQInteger)(xa * (uint32_t)d)); NEXT();
+                    default:
+                        if (d > 0) {
+                            R[ins.a].setInt(ins.op == OP_DIVI ? x.i() / d : x.i() % d);
+                            NEXT();
+                        }
+                    }
+                } else if (x.isFloat() && ins.op != OP_MODI) {
+                    long double xf = x.f();
+                    R[ins.a].setFloat((float)(ins.op == OP_SUBI ? xf - d : ins.op == OP_MULI ? xf * d : xf / d));
+                    NEXT();
+                }
+                int op = ins.op == OP_SUBI ? OP_SUB : ins.op == OP_MULI ? OP_MUL : ins.op == OP_DIVI ? OP_DIV : OP_MOD;
+                Value xv = x;
+                Value r = Arith(v, op, xv, Value::Int(d));
+                RELOAD();
+                R[ins.a] = std::move(r);
+                NEXT();
+            }
             case OP_BAND:
             case OP_BOR:
             case OP_BXOR:
@@ -714,7 +743,19 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 }
                 NEXT();
             }
-            case OP_JLT: NEXT();
+            case OP_JLT: {
+                const Value &x = R[ins.a], &y = R[ins.b];
+                bool lt;
+                if (x.isInt() && y.isInt()) lt = x.i() < y.i();
+                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f())) lt = x.f() < y.f();
+                else {
+                    Value xv = x, yv = y;
+                    lt = CompareValues(v, xv, yv) < 0;
+                    RELOAD();
+                }
+                if (!lt) ip += (int16_t)ins.c;
+                NEXT();
+            }
             case OP_NEG: {
                 const Value &x = R[ins.b];
                 if (x.isInt()) R[ins.a].setInt((SQInteger)(0u - (uint32_t)x.i()));
@@ -783,6 +824,31 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             case OP_CALL:
             case OP_TAILCALL: {
+                if (ins.op == OP_CALL && R[ins.b].type() == OT_CLOSURE) {
+                    // the common case: a plain script function with exactly its parameters
+                    Closure *callee = R[ins.b].closure();
+                    FuncProto *p = callee->proto;
+                    uint32_t base = frame->base + ins.b + 1;
+                    if (!p->generator && !p->varargs && !callee->env && ins.c == p->nparams &&
+                        v->frames.size() < kMaxFrames && base + p->stackSize + 8 <= v->stack.size() &&
+                        !HookActive(v)) {
+                        uint32_t target = frame->base + ins.a;
+                        v->frames.emplace_back();
+                        frame = &v->frames.back();
+                        frame->closure = R[ins.b];
+                        frame->ip = p->code.data();
+                        frame->base = base;
+                        frame->target = target;
+                        frame->nargs = ins.c;
+                        frame->trapBase = (uint32_t)v->traps.size();
+                        v->top = base + p->stackSize;
+                        R = &v->stack[base];
+                        cl = callee;
+                        K = p->consts.data();
+                        ip = frame->ip;
+                        NEXT();
+                    }
+                }
                 Value fn = R[ins.b];
                 uint32_t base = frame->base + ins.b + 1;
                 uint32_t nargs = ins.c;
@@ -882,7 +948,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 uint32_t target = frame->target;
                 bool entry = frame->entry;
                 Generator *gen = frame->generator;
-                CloseOuters(v, frame->base);
+                if (v->openOuters && v->openOuters->slot >= frame->base) CloseOuters(v, frame->base);
                 while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
                     v->traps.pop_back();
                 if (gen) {

@@ -44,8 +44,10 @@ static SQInteger ReadFromFile(SQUserPointer up, SQUserPointer data, SQInteger si
     return (SQInteger)std::fread(data, 1, (size_t)size, (std::FILE *)up);
 }
 
+void sqi_dumpclosure(HSQUIRRELVM v, SQInteger idx);
+
 static int Usage() {
-    std::fprintf(stderr, "usage: sq [-v] [-c out.cnut] file.nut [args...]\n");
+    std::fprintf(stderr, "usage: sq [-v] [-d] [-c out.cnut] file.nut [args...]\n");
     return 2;
 }
 
@@ -66,6 +68,11 @@ int main(int argc, char **argv) {
     if (i < argc && std::strcmp(argv[i], "-v") == 0) {
         std::printf("%s\n", SQUIRREL_VERSION);
         return 0;
+    }
+    bool dump = false;
+    if (i < argc && std::strcmp(argv[i], "-d") == 0) {
+        dump = true;
+        ++i;
     }
     if (i < argc && std::strcmp(argv[i], "-c") == 0) {
         if (i + 2 >= argc) return Usage();
@@ -100,6 +107,11 @@ int main(int argc, char **argv) {
         std::printf("Error [%s]\n", s);
         sq_close(v);
         return 1;
+    }
+    if (dump) {
+        sqi_dumpclosure(v, -1);
+        sq_close(v);
+        return 0;
     }
     if (compileOut) {
         std::FILE *f = std::fopen(compileOut, "wb");
