@@ -261,9 +261,10 @@ TEST(JoystickExitTest, ExitAfterStartUp) {
     for (bool shutDown : {false, true}) {
         EXPECT_EXIT(
             {
-                VirtualJoysticks *devices = new VirtualJoysticks; // left to the exit path
+                // left to the exit path; held by statics so the leak checker sees them reachable
+                static VirtualJoysticks *devices = new VirtualJoysticks;
                 devices->attach({1, 1, 1, "Pad"});
-                LogCapture *capture = new LogCapture;
+                static LogCapture *capture = new LogCapture;
                 if (!InitInput(capture->log)) std::_Exit(1);
                 if (shutDown) DeinitInput();
                 std::exit(0);
