@@ -1,4 +1,5 @@
-// Integer rectangle with inclusive corners, shared by canvas clipping and the frame scissor.
+// Integer rectangle with inclusive corners, shared by canvas clipping, the frame scissor and
+// the Rect script class.
 #pragma once
 
 #include <algorithm>

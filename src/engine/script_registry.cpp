@@ -14,7 +14,8 @@ namespace {
 
 // The order matters: Blob derives from Stream, so the stream classes come first.
 const ScriptRegistrar kRegistrars[] = {
-    // script loading functions (Assert, CompileString, ..., DumpObject, LoadObject)
+    RegisterScriptLoadingFunctions, // Assert, ..., GetLoadedScripts, DumpObject, LoadObject
+    // JSONStringify, JSONParse
     RegisterSystemFunctions,
     RegisterStreamClasses, // Stream, File
     RegisterFileSystemFunctions,

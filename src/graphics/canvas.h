@@ -4,7 +4,7 @@
 
 #include "core/refcounted.h"
 #include "graphics/color.h"
-#include "graphics/rect.h"
+#include "core/rect.h"
 
 #include <cstdint>
 #include <memory>

@@ -13,6 +13,8 @@ namespace tovrak {
 class IStream;
 class IFile;
 class Blob;
+struct Rect;
+struct Vec2;
 
 // ---- tables -------------------------------------------------------------------------------
 
@@ -141,6 +143,11 @@ template <typename T> T *GetValueObject(HSQUIRRELVM v, SQInteger idx, const Scri
 bool PushStream(HSQUIRRELVM v, IStream *stream);
 bool PushFile(HSQUIRRELVM v, IFile *file);
 bool PushBlob(HSQUIRRELVM v, Blob *blob);
+// Value classes: the instance holds a copy; the getters point into the instance.
+bool PushRect(HSQUIRRELVM v, const Rect &rect);
+bool PushVec2(HSQUIRRELVM v, const Vec2 &value);
+Rect *GetRect(HSQUIRRELVM v, SQInteger idx);
+Vec2 *GetVec2(HSQUIRRELVM v, SQInteger idx);
 IStream *GetStream(HSQUIRRELVM v, SQInteger idx);
 IFile *GetFile(HSQUIRRELVM v, SQInteger idx);
 Blob *GetBlob(HSQUIRRELVM v, SQInteger idx);

@@ -2,6 +2,7 @@
 #include "core/blob.h"
 #include "engine/log.h"
 #include "script/binding.h"
+#include "script/payload.h"
 #include "script/script_classes.h"
 
 #include <cstdint>
@@ -11,21 +12,6 @@
 namespace tovrak {
 
 namespace {
-
-bool WriteInt32(IStream *stream, int32_t value) {
-    unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
-    return stream->write(bytes, 4) == 4;
-}
-
-bool ReadInt32(IStream *stream, int32_t &value) {
-    unsigned char bytes[4];
-    if (stream->read(bytes, 4) != 4) return false;
-    value =
-        static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
-    return true;
-}
 
 // Pushes a blob made for the script, dropping the creating reference.
 SQInteger ReturnNewBlob(ScriptCall &call, Blob *blob) {
@@ -296,9 +282,13 @@ SQInteger Blob_load(HSQUIRRELVM v) {
     int32_t size = 0;
     if (!ReadInt32(stream, size)) return call.fail("Read error");
     if (size < 0) return call.fail("Invalid size");
-    Blob *blob = Blob::Create(size);
+    Blob *blob = Blob::Create(0);
     if (!blob) return call.fail("Invalid size");
-    if (size > 0 && stream->read(blob->getBuffer(), size) != size) {
+    // A corrupted size must not reserve memory the stream cannot fill.
+    const bool complete = ReadGrowing(stream, size, [blob](int n) -> unsigned char * {
+        return blob->resize(n) ? blob->getBuffer() : nullptr;
+    });
+    if (!complete) {
         blob->drop();
         return call.fail("Read error");
     }
@@ -342,8 +332,11 @@ const ScriptFunction kBlobStatics[] = {
 } // namespace
 
 bool RegisterCoreClasses(HSQUIRRELVM v, Log &) {
-    // Rect and Vec2 register here, before Blob.
-    return RegisterScriptClass(v, kBlobClass, {kBlobMethods, kBlobStatics, nullptr}, &kStreamClass);
+    bool ok = RegisterRectClass(v);
+    ok = RegisterVec2Class(v) && ok;
+    return RegisterScriptClass(v, kBlobClass, {kBlobMethods, kBlobStatics, nullptr},
+                               &kStreamClass) &&
+           ok;
 }
 
 } // namespace tovrak

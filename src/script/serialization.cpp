@@ -1,6 +1,7 @@
 #include "core/stream.h"
 #include "script/binding.h"
 #include "script/object_reader.h"
+#include "script/payload.h"
 #include "script/vm.h"
 
 #include <cstdint>
@@ -24,8 +25,30 @@ enum Marker : uint32_t {
 };
 
 // Nested containers recurse natively; past this depth (or through a cycle) writing and
-// reading fail instead of exhausting the stack.
+// reading fail instead of exhausting the stack. The depth is process-wide because a class's
+// _dump or _load may serialize again from inside the outer call.
 constexpr int kMaxDepth = 256;
+int g_depth = 0;
+
+// Counts one level of nesting for as long as it lives.
+class DepthGuard {
+  public:
+    DepthGuard() { ++g_depth; }
+    ~DepthGuard() { --g_depth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+    bool exceeded() const { return g_depth > kMaxDepth; }
+};
+
+// Reads a stored byte count into the shared buffer, which grows only as the data arrives.
+bool ReadIntoSharedBuffer(IStream *stream, int length, const char *&data) {
+    const bool ok = ReadGrowing(stream, length, [](int n) -> unsigned char * {
+        SharedBuffer buffer = GetSharedBuffer(n);
+        return buffer.size >= n ? reinterpret_cast<unsigned char *>(buffer.data) : nullptr;
+    });
+    data = GetSharedBuffer(0).data;
+    return ok;
+}
 
 bool Write32(IStream *stream, uint32_t value) {
     unsigned char bytes[4];
@@ -54,18 +77,17 @@ bool IsCallable(HSQUIRRELVM v, SQInteger idx) {
     return type == OT_CLOSURE || type == OT_NATIVECLOSURE;
 }
 
-bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream, int depth);
+bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream);
 
 // Arrays write their values, tables each key and value.
-bool WriteContainer(HSQUIRRELVM v, SQInteger idx, IStream *stream, int depth, bool withKeys) {
+bool WriteContainer(HSQUIRRELVM v, SQInteger idx, IStream *stream, bool withKeys) {
     const SQInteger top = sq_gettop(v);
     if (!Write32(stream, withKeys ? MARKER_TABLE : MARKER_ARRAY) ||
         !Write32(stream, static_cast<uint32_t>(sq_getsize(v, idx))))
         return false;
     sq_pushnull(v);
     while (SQ_SUCCEEDED(sq_next(v, idx))) {
-        if ((withKeys && !WriteValue(v, -2, stream, depth + 1)) ||
-            !WriteValue(v, -1, stream, depth + 1)) {
+        if ((withKeys && !WriteValue(v, -2, stream)) || !WriteValue(v, -1, stream)) {
             sq_settop(v, top);
             return false;
         }
@@ -96,8 +118,9 @@ bool WriteInstance(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
     return ok;
 }
 
-bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream, int depth) {
-    if (depth > kMaxDepth) return false;
+bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
+    const DepthGuard depth;
+    if (depth.exceeded()) return false;
     if (idx < 0) idx = sq_gettop(v) + idx + 1;
     switch (sq_gettype(v, idx)) {
     case OT_NULL: return Write32(stream, MARKER_NULL);
@@ -125,8 +148,8 @@ bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream, int depth) {
         return Write32(stream, MARKER_STRING) && Write32(stream, static_cast<uint32_t>(size)) &&
                (size == 0 || stream->write(s, size) == size);
     }
-    case OT_ARRAY: return WriteContainer(v, idx, stream, depth, false);
-    case OT_TABLE: return WriteContainer(v, idx, stream, depth, true);
+    case OT_ARRAY: return WriteContainer(v, idx, stream, false);
+    case OT_TABLE: return WriteContainer(v, idx, stream, true);
     case OT_CLOSURE: {
         if (!Write32(stream, MARKER_CLOSURE)) return false;
         sq_push(v, idx);
@@ -139,9 +162,9 @@ bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream, int depth) {
     }
 }
 
-bool ReadValue(HSQUIRRELVM v, IStream *stream, int depth);
+bool ReadValue(HSQUIRRELVM v, IStream *stream);
 
-bool ReadContainer(HSQUIRRELVM v, IStream *stream, int depth, bool withKeys) {
+bool ReadContainer(HSQUIRRELVM v, IStream *stream, bool withKeys) {
     const SQInteger top = sq_gettop(v);
     uint32_t raw = 0;
     if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0) return false;
@@ -153,10 +176,10 @@ bool ReadContainer(HSQUIRRELVM v, IStream *stream, int depth, bool withKeys) {
     for (int32_t i = 0; i < count; ++i) {
         bool ok = true;
         if (withKeys) {
-            ok = ReadValue(v, stream, depth + 1) && ReadValue(v, stream, depth + 1) &&
+            ok = ReadValue(v, stream) && ReadValue(v, stream) &&
                  SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse));
         } else {
-            ok = ReadValue(v, stream, depth + 1) && SQ_SUCCEEDED(sq_arrayappend(v, -2));
+            ok = ReadValue(v, stream) && SQ_SUCCEEDED(sq_arrayappend(v, -2));
         }
         if (!ok) {
             sq_settop(v, top);
@@ -171,12 +194,10 @@ bool ReadInstance(HSQUIRRELVM v, IStream *stream) {
     uint32_t tag = 0, length = 0;
     if (!Read32(stream, tag) || !Read32(stream, length) || static_cast<int32_t>(length) <= 0)
         return false;
-    SharedBuffer buffer = GetSharedBuffer(static_cast<int>(length));
-    if (buffer.size < static_cast<int>(length) ||
-        stream->read(buffer.data, static_cast<int>(length)) != static_cast<int>(length))
-        return false;
+    const char *name = nullptr;
+    if (!ReadIntoSharedBuffer(stream, static_cast<int>(length), name)) return false;
     sq_pushroottable(v);
-    sq_pushstring(v, buffer.data, static_cast<SQInteger>(length));
+    sq_pushstring(v, name, static_cast<SQInteger>(length));
     SQUserPointer classTag = nullptr;
     bool ok = SQ_SUCCEEDED(sq_get(v, -2)) && sq_gettype(v, -1) == OT_CLASS &&
               SQ_SUCCEEDED(sq_gettypetag(v, -1, &classTag)) &&
@@ -203,8 +224,9 @@ bool ReadInstance(HSQUIRRELVM v, IStream *stream) {
     return true;
 }
 
-bool ReadValue(HSQUIRRELVM v, IStream *stream, int depth) {
-    if (depth > kMaxDepth) return false;
+bool ReadValue(HSQUIRRELVM v, IStream *stream) {
+    const DepthGuard depth;
+    if (depth.exceeded()) return false;
     uint32_t marker = 0;
     if (!Read32(stream, marker)) return false;
     switch (marker) {
@@ -233,13 +255,13 @@ bool ReadValue(HSQUIRRELVM v, IStream *stream, int depth) {
             sq_pushstring(v, "", 0);
             return true;
         }
-        SharedBuffer buffer = GetSharedBuffer(length);
-        if (buffer.size < length || stream->read(buffer.data, length) != length) return false;
-        sq_pushstring(v, buffer.data, length);
+        const char *data = nullptr;
+        if (!ReadIntoSharedBuffer(stream, length, data)) return false;
+        sq_pushstring(v, data, length);
         return true;
     }
-    case MARKER_ARRAY: return ReadContainer(v, stream, depth, false);
-    case MARKER_TABLE: return ReadContainer(v, stream, depth, true);
+    case MARKER_ARRAY: return ReadContainer(v, stream, false);
+    case MARKER_TABLE: return ReadContainer(v, stream, true);
     case MARKER_CLOSURE: {
         const SQInteger top = sq_gettop(v);
         if (SQ_SUCCEEDED(sq_readclosure(v, ReadCallback, stream))) return true;
@@ -255,12 +277,12 @@ bool ReadValue(HSQUIRRELVM v, IStream *stream, int depth) {
 
 bool WriteObject(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
     if (!stream || !stream->isWriteable()) return false;
-    return WriteValue(v, idx, stream, 0);
+    return WriteValue(v, idx, stream);
 }
 
 bool ReadObject(HSQUIRRELVM v, IStream *stream) {
     if (!stream || !stream->isReadable()) return false;
-    return ReadValue(v, stream, 0);
+    return ReadValue(v, stream);
 }
 
 } // namespace tovrak

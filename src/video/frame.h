@@ -6,7 +6,7 @@
 #include <array>
 
 #include "graphics/color.h"
-#include "graphics/rect.h"
+#include "core/rect.h"
 
 namespace tovrak {
 

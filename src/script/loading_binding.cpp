@@ -1,0 +1,207 @@
+// Script loading and evaluation functions, and the script side of the object format.
+#include "core/blob.h"
+#include "core/stream.h"
+#include "script/binding.h"
+#include "script/object_reader.h"
+#include "script/script_classes.h"
+#include "script/vm.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tovrak {
+
+namespace {
+
+constexpr const char *kDefaultSourceName = "unknown";
+
+// Names RequireScript has loaded, in load order; never cleared.
+std::vector<std::string> g_loadedScripts;
+// Names whose first load is still running: a script that requires itself, directly or
+// through others, finds its own name here and does not load again.
+std::vector<std::string> g_loadingScripts;
+
+bool Holds(const std::vector<std::string> &names, const std::string &name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The compiled closure is on the top of the stack: hand it to the script.
+SQInteger ReturnClosure() {
+    return 1;
+}
+
+const char *ErrorText() {
+    return GetLastScriptError().c_str();
+}
+
+SQInteger Assert(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    if (call.failed()) return call.result();
+    SQBool truth = SQFalse;
+    sq_tobool(v, 2, &truth);
+    if (!truth) return call.fail("Assertion failed");
+    return ReturnNothing();
+}
+
+SQInteger CompileString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    SQInteger length = 0;
+    const char *str = call.string(1, "str", &length);
+    const char *name = call.has(2) ? call.string(2, "scriptName") : kDefaultSourceName;
+    if (call.failed()) return call.result();
+    if (length == 0) return call.fail("Empty string");
+    if (!CompileFromBuffer(name, str, static_cast<int>(length)))
+        return call.fail("Could not compile string: %s", ErrorText());
+    return ReturnClosure();
+}
+
+SQInteger CompileBlob(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    Blob *blob = call.ref<Blob>(1, "blob", kBlobClass);
+    const char *name = call.has(2) ? call.string(2, "scriptName") : kDefaultSourceName;
+    const SQInteger offset = call.integer(3, "offset", 0);
+    SQInteger count = call.integer(4, "count", -1);
+    if (call.failed()) return call.result();
+    const int size = blob->getSize();
+    if (size == 0) return call.fail("Empty blob");
+    if (offset < 0 || offset >= size) return call.fail("Invalid offset");
+    if (count < 0) count = size - offset;
+    if (count == 0 || count > size - offset) return call.fail("Invalid count");
+    const char *bytes = reinterpret_cast<const char *>(blob->getBuffer()) + offset;
+    if (!CompileFromBuffer(name, bytes, static_cast<int>(count)))
+        return call.fail("Could not compile blob: %s", ErrorText());
+    return ReturnClosure();
+}
+
+SQInteger CompileStream(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    const char *name = call.has(2) ? call.string(2, "scriptName") : kDefaultSourceName;
+    const SQInteger count = call.integer(3, "count", -1);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid stream");
+    if (count == 0) return call.fail("Invalid count");
+    if (!CompileFromStream(stream, name, static_cast<int>(count)))
+        return call.fail("Could not compile stream: %s", ErrorText());
+    return ReturnClosure();
+}
+
+SQInteger EvaluateString(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    SQInteger length = 0;
+    const char *str = call.string(1, "str", &length);
+    if (call.failed()) return call.result();
+    if (length == 0) return call.fail("Empty string");
+    const SQInteger top = sq_gettop(v);
+    if (!CompileFromBuffer(kDefaultSourceName, str, static_cast<int>(length))) {
+        sq_settop(v, top);
+        return call.fail("Could not compile string: %s", ErrorText());
+    }
+    sq_pushroottable(v);
+    if (SQ_FAILED(sq_call(v, 1, SQTrue, SQTrue))) {
+        sq_settop(v, top);
+        return call.fail("Could not evaluate string: %s", ErrorText());
+    }
+    while (sq_gettop(v) > top + 1)
+        sq_remove(v, -2); // the closure below the result
+    return 1;
+}
+
+// The script path as a C string; one holding a NUL byte is refused like any path the sandbox
+// does not accept.
+bool RunScriptPath(const std::string &path) {
+    return path.find('\0') == std::string::npos && RunScriptFile(path.c_str());
+}
+
+// Reads the one name argument of EvaluateScript and RequireScript.
+const char *ScriptName(ScriptCall &call, SQInteger &length) {
+    call.arity(1);
+    const char *name = call.string(1, "name", &length);
+    if (!call.failed() && length == 0) call.fail("Empty script name");
+    return name;
+}
+
+SQInteger EvaluateScript(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    SQInteger length = 0;
+    const char *name = ScriptName(call, length);
+    if (call.failed()) return call.result();
+    const std::string path(name, static_cast<size_t>(length));
+    if (!RunScriptPath(path))
+        return call.fail("Could not evaluate script '%s': %s", name, ErrorText());
+    return ReturnNothing();
+}
+
+SQInteger RequireScript(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    SQInteger length = 0;
+    const char *text = ScriptName(call, length);
+    if (call.failed()) return call.result();
+    const std::string name(text, static_cast<size_t>(length));
+    if (Holds(g_loadedScripts, name) || Holds(g_loadingScripts, name)) return ReturnNothing();
+
+    g_loadingScripts.push_back(name);
+    const bool ok = RunScriptPath(name + ".nutc") || RunScriptPath(name + ".nut");
+    g_loadingScripts.erase(std::find(g_loadingScripts.begin(), g_loadingScripts.end(), name));
+    if (!ok) return call.fail("Could not evaluate script '%s': %s", name.c_str(), ErrorText());
+    g_loadedScripts.push_back(name);
+    return ReturnNothing();
+}
+
+SQInteger GetLoadedScripts(HSQUIRRELVM v) {
+    sq_newarray(v, 0);
+    for (const std::string &name : g_loadedScripts) {
+        sq_pushstring(v, name.data(), static_cast<SQInteger>(name.size()));
+        sq_arrayappend(v, -2);
+    }
+    return 1;
+}
+
+SQInteger DumpObject(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid stream");
+    if (!WriteObject(v, 3, stream)) return call.fail("Error serializing");
+    return ReturnNothing();
+}
+
+SQInteger LoadObject(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid stream");
+    if (!ReadObject(v, stream)) return call.fail("Error deserializing");
+    return 1;
+}
+
+const ScriptFunction kLoadingFunctions[] = {
+    {"Assert", "Assert", Assert},
+    {"CompileString", "CompileString", CompileString},
+    {"CompileBlob", "CompileBlob", CompileBlob},
+    {"CompileStream", "CompileStream", CompileStream},
+    {"EvaluateString", "EvaluateString", EvaluateString},
+    {"EvaluateScript", "EvaluateScript", EvaluateScript},
+    {"RequireScript", "RequireScript", RequireScript},
+    {"GetLoadedScripts", "GetLoadedScripts", GetLoadedScripts},
+    {"DumpObject", "DumpObject", DumpObject},
+    {"LoadObject", "LoadObject", LoadObject},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+bool RegisterScriptLoadingFunctions(HSQUIRRELVM v, Log &) {
+    return RegisterGlobalFunctions(v, kLoadingFunctions);
+}
+
+} // namespace tovrak

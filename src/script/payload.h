@@ -1,0 +1,56 @@
+// Little-endian numbers of serialized records and class payloads, and bounded reading of
+// stored lengths.
+#pragma once
+
+#include "core/stream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace tovrak {
+
+inline bool WriteInt32(IStream *stream, int32_t value) {
+    unsigned char bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+    return stream->write(bytes, 4) == 4;
+}
+
+inline bool ReadInt32(IStream *stream, int32_t &value) {
+    unsigned char bytes[4];
+    if (stream->read(bytes, 4) != 4) return false;
+    value =
+        static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24);
+    return true;
+}
+
+inline bool WriteFloat32(IStream *stream, float value) {
+    int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return WriteInt32(stream, bits);
+}
+
+inline bool ReadFloat32(IStream *stream, float &value) {
+    int32_t bits = 0;
+    if (!ReadInt32(stream, bits)) return false;
+    std::memcpy(&value, &bits, 4);
+    return true;
+}
+
+// Reads exactly length bytes into storage that grow(size) enlarges to size and returns (null
+// when it cannot). The storage grows only as fast as the stream delivers, so a corrupted
+// length costs no more memory than the data really holds.
+template <typename Grow> bool ReadGrowing(IStream *stream, int length, Grow grow) {
+    constexpr int kChunk = 64 * 1024;
+    int done = 0;
+    while (done < length) {
+        const int piece = std::min(kChunk, length - done);
+        unsigned char *base = grow(done + piece);
+        if (!base || stream->read(base + done, piece) != piece) return false;
+        done += piece;
+    }
+    return true;
+}
+
+} // namespace tovrak

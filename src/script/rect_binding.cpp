@@ -1,0 +1,225 @@
+// The Rect script class: an integer rectangle held by value inside the instance.
+#include "core/rect.h"
+#include "script/binding.h"
+#include "script/payload.h"
+#include "script/script_classes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace tovrak {
+
+namespace {
+
+// Corner arithmetic wraps like the 32-bit integers scripts see instead of overflowing.
+int Wrap(int64_t value) {
+    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+int Width(const Rect &r) {
+    return Wrap(int64_t(r.x2) - r.x1 + 1);
+}
+int Height(const Rect &r) {
+    return Wrap(int64_t(r.y2) - r.y1 + 1);
+}
+
+SQInteger ReturnRect(ScriptCall &call, const Rect &r) {
+    if (!PushRect(call.vm(), r)) return call.fail("Could not create Rect");
+    return 1;
+}
+
+SQInteger Rect_constructor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    call.arity(4);
+    const SQInteger x = call.integer(1, "x");
+    const SQInteger y = call.integer(2, "y");
+    const SQInteger width = call.integer(3, "width");
+    const SQInteger height = call.integer(4, "height");
+    if (call.failed()) return call.result();
+    *self = Rect{x, y, Wrap(int64_t(x) + width - 1), Wrap(int64_t(y) + height - 1)};
+    return ReturnNothing();
+}
+
+SQInteger Rect_isValid(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, isValid(*self));
+}
+
+SQInteger Rect_intersects(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    call.arity(1);
+    Rect *other = call.value<Rect>(1, "other", kRectClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, intersects(*self, *other));
+}
+
+SQInteger Rect_getIntersection(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    call.arity(1);
+    Rect *other = call.value<Rect>(1, "other", kRectClass);
+    if (call.failed()) return call.result();
+    return ReturnRect(call, getIntersection(*self, *other));
+}
+
+SQInteger Rect_containsPoint(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    call.arity(2);
+    const SQInteger x = call.integer(1, "x");
+    const SQInteger y = call.integer(2, "y");
+    if (call.failed()) return call.result();
+    return ReturnBool(v, containsPoint(*self, x, y));
+}
+
+SQInteger Rect_containsRect(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    call.arity(1);
+    Rect *other = call.value<Rect>(1, "rect", kRectClass);
+    if (call.failed()) return call.result();
+    return ReturnBool(v, containsRect(*self, *other));
+}
+
+SQInteger Rect_get(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    call.arity(1);
+    const char *index = call.string(1, "index");
+    if (call.failed()) return call.result();
+    if (!std::strcmp(index, "x")) return ReturnInteger(v, self->x1);
+    if (!std::strcmp(index, "y")) return ReturnInteger(v, self->y1);
+    if (!std::strcmp(index, "width")) return ReturnInteger(v, Width(*self));
+    if (!std::strcmp(index, "height")) return ReturnInteger(v, Height(*self));
+    return ThrowMissingMember(v);
+}
+
+SQInteger Rect_set(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    call.arity(2);
+    const char *index = call.string(1, "index");
+    if (call.failed()) return call.result();
+    enum { X, Y, WIDTH, HEIGHT } member;
+    if (!std::strcmp(index, "x"))
+        member = X;
+    else if (!std::strcmp(index, "y"))
+        member = Y;
+    else if (!std::strcmp(index, "width"))
+        member = WIDTH;
+    else if (!std::strcmp(index, "height"))
+        member = HEIGHT;
+    else
+        return ThrowMissingMember(v); // the value is not looked at
+    const SQInteger value = call.integer(2, "value");
+    if (call.failed()) return call.result();
+    switch (member) {
+    case X:
+        self->x2 = Wrap(int64_t(self->x2) + value - self->x1);
+        self->x1 = value;
+        break;
+    case Y:
+        self->y2 = Wrap(int64_t(self->y2) + value - self->y1);
+        self->y1 = value;
+        break;
+    case WIDTH: self->x2 = Wrap(int64_t(self->x1) + value - 1); break;
+    case HEIGHT: self->y2 = Wrap(int64_t(self->y1) + value - 1); break;
+    }
+    return ReturnNothing();
+}
+
+SQInteger Rect_typeof(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.self<Rect>(kRectClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, "Rect");
+}
+
+SQInteger Rect_cloned(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    call.arity(1);
+    Rect *original = call.value<Rect>(1, "original", kRectClass);
+    if (call.failed()) return call.result();
+    *self = *original;
+    return ReturnNothing();
+}
+
+SQInteger Rect_tostring(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    Rect *self = call.self<Rect>(kRectClass);
+    if (call.failed()) return call.result();
+    const std::string rest = " (x = " + std::to_string(self->x1) +
+                             ", y = " + std::to_string(self->y1) +
+                             ", width = " + std::to_string(Width(*self)) +
+                             ", height = " + std::to_string(Height(*self)) + ")>";
+    return ReturnInstanceText(v, kRectClass, self, rest.c_str());
+}
+
+SQInteger Rect_dump(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(2);
+    Rect *rect = call.value<Rect>(1, "instance", kRectClass);
+    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
+    if (!WriteInt32(stream, 4) || stream->write("Rect", 4) != 4 || !WriteInt32(stream, rect->x1) ||
+        !WriteInt32(stream, rect->y1) || !WriteInt32(stream, rect->x2) ||
+        !WriteInt32(stream, rect->y2))
+        return call.fail("Write error");
+    return ReturnNothing();
+}
+
+SQInteger Rect_load(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    if (call.failed()) return call.result();
+    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
+    int32_t corners[4];
+    for (int32_t &corner : corners)
+        if (!ReadInt32(stream, corner)) return call.fail("Read error");
+    return ReturnRect(call, Rect{corners[0], corners[1], corners[2], corners[3]});
+}
+
+const ScriptFunction kRectMethods[] = {
+    {"constructor", "Rect.constructor", Rect_constructor},
+    {"isValid", "Rect.isValid", Rect_isValid},
+    {"intersects", "Rect.intersects", Rect_intersects},
+    {"getIntersection", "Rect.getIntersection", Rect_getIntersection},
+    {"containsPoint", "Rect.containsPoint", Rect_containsPoint},
+    {"containsRect", "Rect.containsRect", Rect_containsRect},
+    {"_get", "Rect._get", Rect_get},
+    {"_set", "Rect._set", Rect_set},
+    {"_typeof", "Rect._typeof", Rect_typeof},
+    {"_cloned", "Rect._cloned", Rect_cloned},
+    {"_tostring", "Rect._tostring", Rect_tostring},
+    {nullptr, nullptr, nullptr},
+};
+
+const ScriptFunction kRectStatics[] = {
+    {"_dump", "Rect._dump", Rect_dump},
+    {"_load", "Rect._load", Rect_load},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+bool RegisterRectClass(HSQUIRRELVM v) {
+    static_assert(sizeof(Rect) == 16, "the class stores four 32-bit integers");
+    return RegisterScriptClass(v, kRectClass, {kRectMethods, kRectStatics, nullptr});
+}
+
+bool PushRect(HSQUIRRELVM v, const Rect &rect) {
+    return PushValueObject(v, kRectClass, &rect);
+}
+
+Rect *GetRect(HSQUIRRELVM v, SQInteger idx) {
+    return GetValueObject<Rect>(v, idx, kRectClass);
+}
+
+} // namespace tovrak
