@@ -22,7 +22,8 @@ constexpr Color kDefaultCanvasColor = 0x000000FF;
 
 // Byte counts the stream interface can move in one call.
 bool FitsOneTransfer(int width, int height) {
-    return int64_t(width) * height * 4 <= INT32_MAX;
+    // Divided first: two 31-bit sizes from a damaged record would overflow the product.
+    return int64_t(width) * height <= INT32_MAX / 4;
 }
 
 RGBA ToRGBA(SQInteger color) {

@@ -39,5 +39,16 @@ function main(...) {
     fails("read-only stream", @() image.saveToStream(readOnly), "Canvas.saveToStream(): Invalid stream");
     readOnly.close();
     fails("save path", @() image.saveToFile("/nowhere/x.png"), "Canvas.saveToFile(): Could not open file");
+
+    // A saved canvas record whose sizes multiply past 64 bits is refused, not computed.
+    local record = Blob();
+    foreach (n in [0xD89BF8B4, 400, 6]) record.writeNumber('i', n);
+    record.writeString("Canvas");
+    record.writeNumber('i', 0x7FFFFFFF);
+    record.writeNumber('i', 0x7FFFFFFF);
+    record.seek(0);
+    local loaded = "loaded";
+    try LoadObject(record); catch (e) loaded = "refused";
+    check("huge canvas record", loaded, "refused");
     finish();
 }
