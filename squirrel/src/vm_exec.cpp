@@ -429,7 +429,7 @@ static int FirstLine(Closure *cl) { return cl->proto->lines.empty() ? 0 : cl->pr
             RELOAD();                                                                         \
             R[ins.a] = std::move(r_);                                                         \
         }                                                                                     \
-        NEXT();                                                                               \
+        DISPATCH();                                                                           \
     }
 
 static SQInteger BitOp(SQVM *v, int op, const Value &x, const Value &y) {
@@ -484,46 +484,57 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 DebugHook(v, 'c', cl, FirstLine(cl));
                 RELOAD();
             }
+#define SQ_LABEL(name) &&L_##name,
+            static void *const kDispatch[OP_COUNT] = {SQ_OPCODES(SQ_LABEL)};
+#undef SQ_LABEL
+// Threaded dispatch. A computed goto does not run destructors, so DISPATCH() is only used
+// where no Value lives in scope; NEXT() leaves the handler's scope first.
+#define DISPATCH()                                                                            \
+    do {                                                                                      \
+        ins = *ip++;                                                                          \
+        frame->ip = ip;                                                                       \
+        goto *kDispatch[ins.op];                                                              \
+    } while (0)
 #define NEXT() goto next
+            Instr ins;
         next:
-            const Instr ins = *ip++;
-            frame->ip = ip;
-            switch ((OpCode)ins.op) {
-            case OP_LOADNULL:
+            DISPATCH();
+            {
+            L_LOADNULL:
                 for (int i = 0; i < ins.b; ++i) R[ins.a + i].setNull();
-                NEXT();
-            case OP_LOADK: R[ins.a] = K[ins.bc()]; NEXT();
-            case OP_LOADINT: R[ins.a].setInt(ins.bc()); NEXT();
-            case OP_LOADFLOAT: {
+                DISPATCH();
+            L_LOADK: R[ins.a] = K[ins.bc()]; DISPATCH();
+            L_LOADINT: R[ins.a].setInt(ins.bc()); DISPATCH();
+            L_LOADFLOAT: {
                 int32_t bits = ins.bc();
                 float f;
                 std::memcpy(&f, &bits, 4);
                 R[ins.a].setFloat(f);
-                NEXT();
+                DISPATCH();
             }
-            case OP_LOADBOOL: R[ins.a].setBool(ins.b != 0); NEXT();
-            case OP_LOADROOT: {
+            L_LOADBOOL: R[ins.a].setBool(ins.b != 0); DISPATCH();
+            L_LOADROOT: {
                 Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
                 R[ins.a] = root;
                 NEXT();
             }
-            case OP_LOADCALLEE: R[ins.a] = frame->closure; NEXT();
-            case OP_MOVE: R[ins.a] = R[ins.b]; NEXT();
-            case OP_GETOUTER: R[ins.a] = OuterValue(cl->outers[ins.b]); NEXT();
-            case OP_SETOUTER: OuterValue(cl->outers[ins.a]) = R[ins.b]; NEXT();
-            case OP_NEWTABLE: R[ins.a] = Value(NewTable(v->ss, ins.b)); NEXT();
-            case OP_NEWARRAY: {
+            L_LOADCALLEE: R[ins.a] = frame->closure; DISPATCH();
+            L_MOVE: R[ins.a] = R[ins.b]; DISPATCH();
+            L_GETOUTER: R[ins.a] = OuterValue(cl->outers[ins.b]); DISPATCH();
+            L_SETOUTER: OuterValue(cl->outers[ins.a]) = R[ins.b]; DISPATCH();
+            L_NEWTABLE: R[ins.a] = Value(NewTable(v->ss, ins.b)); NEXT();
+            L_NEWARRAY: {
                 Array *a = NewArray(v->ss);
                 a->items.reserve(ins.b);
                 R[ins.a] = Value(a);
                 NEXT();
             }
-            case OP_APPEND:
+            L_APPEND:
                 // compiled code only appends to its own new array; a loaded file could do otherwise
                 if (R[ins.a].type() != OT_ARRAY) ThrowText(v, "append to a non-array");
                 R[ins.a].array()->items.push_back(R[ins.b]);
                 NEXT();
-            case OP_NEWSLOT: {
+            L_NEWSLOT: {
                 if (R[ins.a].type() == OT_TABLE && !R[ins.a].table()->delegate && !R[ins.b].isNull()) {
                     R[ins.a].table()->set(R[ins.b], R[ins.c]);
                     NEXT();
@@ -533,7 +544,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 NEXT();
             }
-            case OP_NEWMEMBER: {
+            L_NEWMEMBER: {
                 const Instr extra = *ip++;
                 frame->ip = ip;
                 Value o = R[ins.a], k = R[ins.b], val = R[ins.c];
@@ -547,29 +558,29 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 NEXT();
             }
-            case OP_GET:
-            case OP_GETK: {
+            L_GET:
+            L_GETK: {
                 const Value &o = R[ins.b];
                 const Value &k = ins.op == OP_GETK ? K[ins.c] : R[ins.c];
                 if (o.type() == OT_TABLE) {
                     if (Value *p = o.table()->get(k)) {
                         if (p->type() != OT_WEAKREF) {
                             R[ins.a] = *p;
-                            NEXT();
+                            DISPATCH();
                         }
                     }
                 } else if (o.type() == OT_INSTANCE) {
                     if (Value *p = InstanceMember(o.instance(), k, false)) {
                         if (p->type() != OT_WEAKREF) {
                             R[ins.a] = *p;
-                            NEXT();
+                            DISPATCH();
                         }
                     }
                 } else if (o.type() == OT_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
                     if (k.i() >= 0 && (size_t)k.i() < items.size() && items[(size_t)k.i()].type() != OT_WEAKREF) {
                         R[ins.a] = items[(size_t)k.i()];
-                        NEXT();
+                        DISPATCH();
                     }
                 }
                 Value ov = o, kv = k, out;
@@ -581,22 +592,22 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(out);
                 NEXT();
             }
-            case OP_SET:
-            case OP_SETK: {
+            L_SET:
+            L_SETK: {
                 const Value &o = R[ins.a];
                 const Value &k = ins.op == OP_SETK ? K[ins.b] : R[ins.b];
                 if (o.type() == OT_TABLE) {
-                    if (o.table()->setExisting(k, R[ins.c])) NEXT();
+                    if (o.table()->setExisting(k, R[ins.c])) DISPATCH();
                 } else if (o.type() == OT_INSTANCE) {
                     if (Value *p = InstanceMember(o.instance(), k, true)) {
                         *p = R[ins.c];
-                        NEXT();
+                        DISPATCH();
                     }
                 } else if (o.type() == OT_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
                     if (k.i() >= 0 && (size_t)k.i() < items.size()) {
                         items[(size_t)k.i()] = R[ins.c];
-                        NEXT();
+                        DISPATCH();
                     }
                 }
                 Value ov = o, kv = k, val = R[ins.c];
@@ -604,21 +615,21 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 NEXT();
             }
-            case OP_GETENV: {
+            L_GETENV: {
                 const Value &k = K[ins.bc()];
                 const Value &self = R[0];
                 if (self.type() == OT_TABLE) {
                     if (Value *p = self.table()->get(k)) {
                         if (p->type() != OT_WEAKREF) {
                             R[ins.a] = *p;
-                            NEXT();
+                            DISPATCH();
                         }
                     }
                 } else if (self.type() == OT_INSTANCE) {
                     if (Value *p = InstanceMember(self.instance(), k, false)) {
                         if (p->type() != OT_WEAKREF) {
                             R[ins.a] = *p;
-                            NEXT();
+                            DISPATCH();
                         }
                     }
                 }
@@ -635,29 +646,29 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(out);
                 NEXT();
             }
-            case OP_DELETE: {
+            L_DELETE: {
                 Value o = R[ins.b], k = R[ins.c];
                 Value r = DeleteSlot(v, o, k);
                 RELOAD();
                 R[ins.a] = std::move(r);
                 NEXT();
             }
-            case OP_ADD:
+            L_ADD:
                 SQ_ARITH_FAST(OP_ADD, a_ + b_, fa_ + fb_)
-            case OP_SUB:
+            L_SUB:
                 SQ_ARITH_FAST(OP_SUB, a_ - b_, fa_ - fb_)
-            case OP_MUL:
+            L_MUL:
                 SQ_ARITH_FAST(OP_MUL, a_ * b_, fa_ * fb_)
-            case OP_DIV:
-            case OP_MOD: {
+            L_DIV:
+            L_MOD: {
                 const Value &xr = R[ins.b], &yr = R[ins.c];
                 if (xr.isInt() && yr.isInt() && yr.i() > 0) {
                     R[ins.a].setInt(ins.op == OP_DIV ? xr.i() / yr.i() : xr.i() % yr.i());
-                    NEXT();
+                    DISPATCH();
                 }
                 if (ins.op == OP_DIV && xr.isFloat() && yr.isFloat()) {
                     R[ins.a].setFloat(xr.f() / yr.f());
-                    NEXT();
+                    DISPATCH();
                 }
                 Value x = xr, y = yr;
                 Value r = Arith(v, ins.op, x, y);
@@ -665,16 +676,16 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(r);
                 NEXT();
             }
-            case OP_ADDI: {
+            L_ADDI: {
                 const Value &x = R[ins.b];
                 SQInteger d = (int16_t)ins.c;
                 if (x.isInt()) {
                     R[ins.a].setInt((SQInteger)((uint32_t)x.i() + (uint32_t)d));
-                    NEXT();
+                    DISPATCH();
                 }
                 if (x.isFloat()) {
                     R[ins.a].setFloat((float)((long double)x.f() + d));
-                    NEXT();
+                    DISPATCH();
                 }
                 Value xv = x;
                 Value r = Arith(v, OP_ADD, xv, Value::Int(d));
@@ -682,27 +693,27 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(r);
                 NEXT();
             }
-            case OP_SUBI:
-            case OP_MULI:
-            case OP_DIVI:
-            case OP_MODI: {
+            L_SUBI:
+            L_MULI:
+            L_DIVI:
+            L_MODI: {
                 const Value &x = R[ins.b];
                 SQInteger d = (int16_t)ins.c;
                 if (x.isInt()) {
                     uint32_t xa = (uint32_t)x.i();
                     switch (ins.op) {
-                    case OP_SUBI: R[ins.a].setInt((SQInteger)(xa - (uint32_t)d)); NEXT();
-                    case OP_MULI: R[ins.a].setInt((SQInteger)(xa * (uint32_t)d)); NEXT();
+                    case OP_SUBI: R[ins.a].setInt((SQInteger)(xa - (uint32_t)d)); DISPATCH();
+                    case OP_MULI: R[ins.a].setInt((SQInteger)(xa * (uint32_t)d)); DISPATCH();
                     default:
                         if (d > 0) {
                             R[ins.a].setInt(ins.op == OP_DIVI ? x.i() / d : x.i() % d);
-                            NEXT();
+                            DISPATCH();
                         }
                     }
                 } else if (x.isFloat() && ins.op != OP_MODI) {
                     long double xf = x.f();
                     R[ins.a].setFloat((float)(ins.op == OP_SUBI ? xf - d : ins.op == OP_MULI ? xf * d : xf / d));
-                    NEXT();
+                    DISPATCH();
                 }
                 int op = ins.op == OP_SUBI ? OP_SUB : ins.op == OP_MULI ? OP_MUL : ins.op == OP_DIVI ? OP_DIV : OP_MOD;
                 Value xv = x;
@@ -711,19 +722,19 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(r);
                 NEXT();
             }
-            case OP_BAND:
-            case OP_BOR:
-            case OP_BXOR:
-            case OP_SHL:
-            case OP_SHR:
-            case OP_USHR: R[ins.a].setInt(BitOp(v, ins.op, R[ins.b], R[ins.c])); NEXT();
-            case OP_EQ: R[ins.a].setBool(Equals(R[ins.b], R[ins.c])); NEXT();
-            case OP_NE: R[ins.a].setBool(!Equals(R[ins.b], R[ins.c])); NEXT();
-            case OP_LT:
-            case OP_LE:
-            case OP_GT:
-            case OP_GE:
-            case OP_CMP3: {
+            L_BAND:
+            L_BOR:
+            L_BXOR:
+            L_SHL:
+            L_SHR:
+            L_USHR: R[ins.a].setInt(BitOp(v, ins.op, R[ins.b], R[ins.c])); DISPATCH();
+            L_EQ: R[ins.a].setBool(Equals(R[ins.b], R[ins.c])); DISPATCH();
+            L_NE: R[ins.a].setBool(!Equals(R[ins.b], R[ins.c])); DISPATCH();
+            L_LT:
+            L_LE:
+            L_GT:
+            L_GE:
+            L_CMP3: {
                 const Value &x = R[ins.b], &y = R[ins.c];
                 int c;
                 if (x.isInt() && y.isInt()) c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
@@ -741,9 +752,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 case OP_GE: R[ins.a].setBool(c >= 0); break;
                 default: R[ins.a].setInt(c); break;
                 }
-                NEXT();
+                DISPATCH();
             }
-            case OP_JLT: {
+            L_JLT: {
                 const Value &x = R[ins.a], &y = R[ins.b];
                 bool lt;
                 if (x.isInt() && y.isInt()) lt = x.i() < y.i();
@@ -754,9 +765,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     RELOAD();
                 }
                 if (!lt) ip += (int16_t)ins.c;
-                NEXT();
+                DISPATCH();
             }
-            case OP_NEG: {
+            L_NEG: {
                 const Value &x = R[ins.b];
                 if (x.isInt()) R[ins.a].setInt((SQInteger)(0u - (uint32_t)x.i()));
                 else if (x.isFloat()) R[ins.a].setFloat(-x.f());
@@ -780,50 +791,50 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 }
                 NEXT();
             }
-            case OP_NOT: R[ins.a].setBool(IsFalse(R[ins.b])); NEXT();
-            case OP_BNOT: {
+            L_NOT: R[ins.a].setBool(IsFalse(R[ins.b])); DISPATCH();
+            L_BNOT: {
                 const Value &x = R[ins.b];
                 if (!x.isInt())
                     ThrowText(v, std::string("attempt to perform a bitwise op on a ") + TypeName(x.type()));
                 R[ins.a].setInt(~x.i());
-                NEXT();
+                DISPATCH();
             }
-            case OP_TYPEOF: {
+            L_TYPEOF: {
                 Value x = R[ins.b];
                 Value r = TypeOf(v, x);
                 RELOAD();
                 R[ins.a] = std::move(r);
                 NEXT();
             }
-            case OP_CLONE: {
+            L_CLONE: {
                 Value x = R[ins.b];
                 Value r = CloneValue(v, x);
                 RELOAD();
                 R[ins.a] = std::move(r);
                 NEXT();
             }
-            case OP_INSTANCEOF: {
+            L_INSTANCEOF: {
                 Value x = R[ins.b], c = R[ins.c];
                 bool r = InstanceOf(v, x, c);
                 R[ins.a].setBool(r);
                 NEXT();
             }
-            case OP_IN: {
+            L_IN: {
                 Value k = R[ins.b], o = R[ins.c];
                 bool r = InOperator(v, k, o);
                 RELOAD();
                 R[ins.a].setBool(r);
                 NEXT();
             }
-            case OP_JMP: ip += ins.bc(); NEXT();
-            case OP_JZ:
+            L_JMP: ip += ins.bc(); DISPATCH();
+            L_JZ:
                 if (IsFalse(R[ins.a])) ip += ins.bc();
-                NEXT();
-            case OP_JNZ:
+                DISPATCH();
+            L_JNZ:
                 if (!IsFalse(R[ins.a])) ip += ins.bc();
-                NEXT();
-            case OP_CALL:
-            case OP_TAILCALL: {
+                DISPATCH();
+            L_CALL:
+            L_TAILCALL: {
                 if (ins.op == OP_CALL && R[ins.b].type() == OT_CLOSURE) {
                     // the common case: a plain script function with exactly its parameters
                     Closure *callee = R[ins.b].closure();
@@ -922,7 +933,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(result);
                 NEXT();
             }
-            case OP_CLOSURE: {
+            L_CLOSURE: {
                 FuncProto *p = cl->proto->children[ins.bc()];
                 Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
                 Closure *nc = NewClosure(v->ss, p, root.type() == OT_TABLE ? root.table() : nullptr);
@@ -938,7 +949,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(ncv);
                 NEXT();
             }
-            case OP_RETURN: {
+            L_RETURN: {
                 Value ret;
                 if (ins.b) ret = R[ins.a];
                 if (HookActive(v)) {
@@ -962,7 +973,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 v->top = frame->base + cl->proto->stackSize;
                 NEXT();
             }
-            case OP_YIELD: {
+            L_YIELD: {
                 Generator *gen = frame->generator;
                 if (!gen) ThrowText(v, "yield outside a generator");
                 Value ret;
@@ -989,7 +1000,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD_FRAME();
                 NEXT();
             }
-            case OP_RESUME: {
+            L_RESUME: {
                 Value g = R[ins.b];
                 if (g.type() != OT_GENERATOR)
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
@@ -1000,14 +1011,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(r);
                 NEXT();
             }
-            case OP_FOREACH: {
+            L_FOREACH: {
                 bool done = false;
                 Foreach(v, R, ins, done);
                 RELOAD();
                 if (!done) ++ip;
                 NEXT();
             }
-            case OP_PUSHTRAP: {
+            L_PUSHTRAP: {
                 ThreadTrap t;
                 t.handlerPc = (uint32_t)(ip - cl->proto->code.data()) + ins.bc();
                 t.stackTop = 0;
@@ -1016,11 +1027,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 v->traps.push_back(t);
                 NEXT();
             }
-            case OP_POPTRAP:
+            L_POPTRAP:
                 for (int i = 0; i < ins.b && !v->traps.empty(); ++i) v->traps.pop_back();
                 NEXT();
-            case OP_THROW: Throw(v, R[ins.a]);
-            case OP_CLASS: {
+            L_THROW: Throw(v, R[ins.a]);
+            L_CLASS: {
                 Value base = ins.b == kNoReg ? Value() : R[ins.b];
                 Value attrs = ins.c == kNoReg ? Value() : R[ins.c];
                 Value c = MakeClass(v, base, attrs);
@@ -1028,19 +1039,19 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[ins.a] = std::move(c);
                 NEXT();
             }
-            case OP_CLOSE: CloseOuters(v, frame->base + ins.a); NEXT();
-            case OP_BASE: R[ins.a] = cl->base; NEXT();
-            case OP_LINE:
+            L_CLOSE: CloseOuters(v, frame->base + ins.a); NEXT();
+            L_BASE: R[ins.a] = cl->base; NEXT();
+            L_LINE:
                 if (HookActive(v)) {
                     DebugHook(v, 'l', cl, ins.bc());
                     RELOAD();
                 }
                 NEXT();
-            case OP_EXTRA:
-            case OP_COUNT: NEXT();
+            L_EXTRA:
+                NEXT();
             }
-            NEXT();
 #undef NEXT
+#undef DISPATCH
 #undef RELOAD
 #undef RELOAD_FRAME
         } catch (ScriptError &) {
