@@ -417,17 +417,17 @@ static int FirstLine(Closure *cl) { return cl->proto->lines.empty() ? 0 : cl->pr
 
 #define SQ_ARITH_FAST(OPX, expr, fexpr)                                                       \
     {                                                                                         \
-        const Value &x = R[ins.b], &y = R[ins.c];                                             \
+        const Value &x = R[IB], &y = R[IC];                                             \
         if (x.isInt() && y.isInt()) {                                                         \
             uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                              \
-            R[ins.a].setInt((SQInteger)(expr));                                               \
+            R[IA].setInt((SQInteger)(expr));                                               \
         } else if (x.isFloat() && y.isFloat()) {                                              \
             float fa_ = x.f(), fb_ = y.f();                                                   \
-            R[ins.a].setFloat(fexpr);                                                         \
+            R[IA].setFloat(fexpr);                                                         \
         } else {                                                                              \
             Value r_ = Arith(v, OPX, x, y);                                                   \
             RELOAD();                                                                         \
-            R[ins.a] = std::move(r_);                                                         \
+            R[IA] = std::move(r_);                                                         \
         }                                                                                     \
         DISPATCH();                                                                           \
     }
@@ -448,6 +448,12 @@ static SQInteger BitOp(SQVM *v, int op, const Value &x, const Value &y) {
 }
 
 // Runs frames from the one at entryIdx until it returns. False when an error escapes it.
+#define IOP ((uint16_t)insw)
+#define IA ((uint16_t)(insw >> 16))
+#define IB ((uint16_t)(insw >> 32))
+#define IC ((uint16_t)(insw >> 48))
+#define IBC ((int32_t)(insw >> 32))
+
 static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError) {
     ++v->executeDepth;
     struct DepthRestore {
@@ -491,55 +497,55 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 // where no Value lives in scope; NEXT() leaves the handler's scope first.
 #define DISPATCH()                                                                            \
     do {                                                                                      \
-        ins = *ip++;                                                                          \
+        std::memcpy(&insw, ip++, sizeof insw);                                                \
         frame->ip = ip;                                                                       \
-        goto *kDispatch[ins.op];                                                              \
+        goto *kDispatch[insw & 0xFFFF];                                                       \
     } while (0)
 #define NEXT() goto next
-            Instr ins;
+            uint64_t insw; // the instruction in a register: op, a, b, c from the low end
         next:
             DISPATCH();
             {
             L_LOADNULL:
-                for (int i = 0; i < ins.b; ++i) R[ins.a + i].setNull();
+                for (int i = 0; i < IB; ++i) R[IA + i].setNull();
                 DISPATCH();
-            L_LOADK: R[ins.a] = K[ins.bc()]; DISPATCH();
-            L_LOADINT: R[ins.a].setInt(ins.bc()); DISPATCH();
+            L_LOADK: R[IA] = K[IBC]; DISPATCH();
+            L_LOADINT: R[IA].setInt(IBC); DISPATCH();
             L_LOADFLOAT: {
-                int32_t bits = ins.bc();
+                int32_t bits = IBC;
                 float f;
                 std::memcpy(&f, &bits, 4);
-                R[ins.a].setFloat(f);
+                R[IA].setFloat(f);
                 DISPATCH();
             }
-            L_LOADBOOL: R[ins.a].setBool(ins.b != 0); DISPATCH();
+            L_LOADBOOL: R[IA].setBool(IB != 0); DISPATCH();
             L_LOADROOT: {
                 Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
-                R[ins.a] = root;
+                R[IA] = root;
                 NEXT();
             }
-            L_LOADCALLEE: R[ins.a] = frame->closure; DISPATCH();
-            L_MOVE: R[ins.a] = R[ins.b]; DISPATCH();
-            L_GETOUTER: R[ins.a] = OuterValue(cl->outers[ins.b]); DISPATCH();
-            L_SETOUTER: OuterValue(cl->outers[ins.a]) = R[ins.b]; DISPATCH();
-            L_NEWTABLE: R[ins.a] = Value(NewTable(v->ss, ins.b)); NEXT();
+            L_LOADCALLEE: R[IA] = frame->closure; DISPATCH();
+            L_MOVE: R[IA] = R[IB]; DISPATCH();
+            L_GETOUTER: R[IA] = OuterValue(cl->outers[IB]); DISPATCH();
+            L_SETOUTER: OuterValue(cl->outers[IA]) = R[IB]; DISPATCH();
+            L_NEWTABLE: R[IA] = Value(NewTable(v->ss, IB)); NEXT();
             L_NEWARRAY: {
                 Array *a = NewArray(v->ss);
-                a->items.reserve(ins.b);
-                R[ins.a] = Value(a);
+                a->items.reserve(IB);
+                R[IA] = Value(a);
                 NEXT();
             }
             L_APPEND:
                 // compiled code only appends to its own new array; a loaded file could do otherwise
-                if (R[ins.a].type() != OT_ARRAY) ThrowText(v, "append to a non-array");
-                R[ins.a].array()->items.push_back(R[ins.b]);
+                if (R[IA].type() != OT_ARRAY) ThrowText(v, "append to a non-array");
+                R[IA].array()->items.push_back(R[IB]);
                 NEXT();
             L_NEWSLOT: {
-                if (R[ins.a].type() == OT_TABLE && !R[ins.a].table()->delegate && !R[ins.b].isNull()) {
-                    R[ins.a].table()->set(R[ins.b], R[ins.c]);
+                if (R[IA].type() == OT_TABLE && !R[IA].table()->delegate && !R[IB].isNull()) {
+                    R[IA].table()->set(R[IB], R[IC]);
                     NEXT();
                 }
-                Value o = R[ins.a], k = R[ins.b], val = R[ins.c];
+                Value o = R[IA], k = R[IB], val = R[IC];
                 NewSlot(v, o, k, val, false);
                 RELOAD();
                 NEXT();
@@ -547,7 +553,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_NEWMEMBER: {
                 const Instr extra = *ip++;
                 frame->ip = ip;
-                Value o = R[ins.a], k = R[ins.b], val = R[ins.c];
+                Value o = R[IA], k = R[IB], val = R[IC];
                 Value attrs = extra.a == kNoReg ? Value() : R[extra.a];
                 if (o.type() == OT_CLASS) {
                     if (val.type() == OT_CLOSURE && o.cls()->base) val.closure()->base = Value(o.cls()->base);
@@ -560,26 +566,26 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_GET:
             L_GETK: {
-                const Value &o = R[ins.b];
-                const Value &k = ins.op == OP_GETK ? K[ins.c] : R[ins.c];
+                const Value &o = R[IB];
+                const Value &k = IOP == OP_GETK ? K[IC] : R[IC];
                 if (o.type() == OT_TABLE) {
                     if (Value *p = o.table()->get(k)) {
                         if (p->type() != OT_WEAKREF) {
-                            R[ins.a] = *p;
+                            R[IA] = *p;
                             DISPATCH();
                         }
                     }
                 } else if (o.type() == OT_INSTANCE) {
                     if (Value *p = InstanceMember(o.instance(), k, false)) {
                         if (p->type() != OT_WEAKREF) {
-                            R[ins.a] = *p;
+                            R[IA] = *p;
                             DISPATCH();
                         }
                     }
                 } else if (o.type() == OT_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
                     if (k.i() >= 0 && (size_t)k.i() < items.size() && items[(size_t)k.i()].type() != OT_WEAKREF) {
-                        R[ins.a] = items[(size_t)k.i()];
+                        R[IA] = items[(size_t)k.i()];
                         DISPATCH();
                     }
                 }
@@ -589,46 +595,46 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 if (out.type() == OT_WEAKREF && (ov.type() == OT_TABLE || ov.type() == OT_ARRAY ||
                                                  ov.type() == OT_INSTANCE || ov.type() == OT_CLASS))
                     out = WeakRefTarget(out.weakref());
-                R[ins.a] = std::move(out);
+                R[IA] = std::move(out);
                 NEXT();
             }
             L_SET:
             L_SETK: {
-                const Value &o = R[ins.a];
-                const Value &k = ins.op == OP_SETK ? K[ins.b] : R[ins.b];
+                const Value &o = R[IA];
+                const Value &k = IOP == OP_SETK ? K[IB] : R[IB];
                 if (o.type() == OT_TABLE) {
-                    if (o.table()->setExisting(k, R[ins.c])) DISPATCH();
+                    if (o.table()->setExisting(k, R[IC])) DISPATCH();
                 } else if (o.type() == OT_INSTANCE) {
                     if (Value *p = InstanceMember(o.instance(), k, true)) {
-                        *p = R[ins.c];
+                        *p = R[IC];
                         DISPATCH();
                     }
                 } else if (o.type() == OT_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
                     if (k.i() >= 0 && (size_t)k.i() < items.size()) {
-                        items[(size_t)k.i()] = R[ins.c];
+                        items[(size_t)k.i()] = R[IC];
                         DISPATCH();
                     }
                 }
-                Value ov = o, kv = k, val = R[ins.c];
+                Value ov = o, kv = k, val = R[IC];
                 Set(v, ov, kv, val);
                 RELOAD();
                 NEXT();
             }
             L_GETENV: {
-                const Value &k = K[ins.bc()];
+                const Value &k = K[IBC];
                 const Value &self = R[0];
                 if (self.type() == OT_TABLE) {
                     if (Value *p = self.table()->get(k)) {
                         if (p->type() != OT_WEAKREF) {
-                            R[ins.a] = *p;
+                            R[IA] = *p;
                             DISPATCH();
                         }
                     }
                 } else if (self.type() == OT_INSTANCE) {
                     if (Value *p = InstanceMember(self.instance(), k, false)) {
                         if (p->type() != OT_WEAKREF) {
-                            R[ins.a] = *p;
+                            R[IA] = *p;
                             DISPATCH();
                         }
                     }
@@ -643,14 +649,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 }
                 RELOAD();
                 if (out.type() == OT_WEAKREF) out = WeakRefTarget(out.weakref());
-                R[ins.a] = std::move(out);
+                R[IA] = std::move(out);
                 NEXT();
             }
             L_DELETE: {
-                Value o = R[ins.b], k = R[ins.c];
+                Value o = R[IB], k = R[IC];
                 Value r = DeleteSlot(v, o, k);
                 RELOAD();
-                R[ins.a] = std::move(r);
+                R[IA] = std::move(r);
                 NEXT();
             }
             L_ADD:
@@ -661,65 +667,65 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 SQ_ARITH_FAST(OP_MUL, a_ * b_, fa_ * fb_)
             L_DIV:
             L_MOD: {
-                const Value &xr = R[ins.b], &yr = R[ins.c];
+                const Value &xr = R[IB], &yr = R[IC];
                 if (xr.isInt() && yr.isInt() && yr.i() > 0) {
-                    R[ins.a].setInt(ins.op == OP_DIV ? xr.i() / yr.i() : xr.i() % yr.i());
+                    R[IA].setInt(IOP == OP_DIV ? xr.i() / yr.i() : xr.i() % yr.i());
                     DISPATCH();
                 }
-                if (ins.op == OP_DIV && xr.isFloat() && yr.isFloat()) {
-                    R[ins.a].setFloat(xr.f() / yr.f());
+                if (IOP == OP_DIV && xr.isFloat() && yr.isFloat()) {
+                    R[IA].setFloat(xr.f() / yr.f());
                     DISPATCH();
                 }
                 Value x = xr, y = yr;
-                Value r = Arith(v, ins.op, x, y);
+                Value r = Arith(v, IOP, x, y);
                 RELOAD();
-                R[ins.a] = std::move(r);
+                R[IA] = std::move(r);
                 NEXT();
             }
             L_ADDI: {
-                const Value &x = R[ins.b];
-                SQInteger d = (int16_t)ins.c;
+                const Value &x = R[IB];
+                SQInteger d = (int16_t)IC;
                 if (x.isInt()) {
-                    R[ins.a].setInt((SQInteger)((uint32_t)x.i() + (uint32_t)d));
+                    R[IA].setInt((SQInteger)((uint32_t)x.i() + (uint32_t)d));
                     DISPATCH();
                 }
                 if (x.isFloat()) {
-                    R[ins.a].setFloat((float)((long double)x.f() + d));
+                    R[IA].setFloat((float)((long double)x.f() + d));
                     DISPATCH();
                 }
                 Value xv = x;
                 Value r = Arith(v, OP_ADD, xv, Value::Int(d));
                 RELOAD();
-                R[ins.a] = std::move(r);
+                R[IA] = std::move(r);
                 NEXT();
             }
             L_SUBI:
             L_MULI:
             L_DIVI:
             L_MODI: {
-                const Value &x = R[ins.b];
-                SQInteger d = (int16_t)ins.c;
+                const Value &x = R[IB];
+                SQInteger d = (int16_t)IC;
                 if (x.isInt()) {
                     uint32_t xa = (uint32_t)x.i();
-                    switch (ins.op) {
-                    case OP_SUBI: R[ins.a].setInt((SQInteger)(xa - (uint32_t)d)); DISPATCH();
-                    case OP_MULI: R[ins.a].setInt((SQInteger)(xa * (uint32_t)d)); DISPATCH();
+                    switch (IOP) {
+                    case OP_SUBI: R[IA].setInt((SQInteger)(xa - (uint32_t)d)); DISPATCH();
+                    case OP_MULI: R[IA].setInt((SQInteger)(xa * (uint32_t)d)); DISPATCH();
                     default:
                         if (d > 0) {
-                            R[ins.a].setInt(ins.op == OP_DIVI ? x.i() / d : x.i() % d);
+                            R[IA].setInt(IOP == OP_DIVI ? x.i() / d : x.i() % d);
                             DISPATCH();
                         }
                     }
-                } else if (x.isFloat() && ins.op != OP_MODI) {
+                } else if (x.isFloat() && IOP != OP_MODI) {
                     long double xf = x.f();
-                    R[ins.a].setFloat((float)(ins.op == OP_SUBI ? xf - d : ins.op == OP_MULI ? xf * d : xf / d));
+                    R[IA].setFloat((float)(IOP == OP_SUBI ? xf - d : IOP == OP_MULI ? xf * d : xf / d));
                     DISPATCH();
                 }
-                int op = ins.op == OP_SUBI ? OP_SUB : ins.op == OP_MULI ? OP_MUL : ins.op == OP_DIVI ? OP_DIV : OP_MOD;
+                int op = IOP == OP_SUBI ? OP_SUB : IOP == OP_MULI ? OP_MUL : IOP == OP_DIVI ? OP_DIV : OP_MOD;
                 Value xv = x;
                 Value r = Arith(v, op, xv, Value::Int(d));
                 RELOAD();
-                R[ins.a] = std::move(r);
+                R[IA] = std::move(r);
                 NEXT();
             }
             L_BAND:
@@ -727,15 +733,15 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_BXOR:
             L_SHL:
             L_SHR:
-            L_USHR: R[ins.a].setInt(BitOp(v, ins.op, R[ins.b], R[ins.c])); DISPATCH();
-            L_EQ: R[ins.a].setBool(Equals(R[ins.b], R[ins.c])); DISPATCH();
-            L_NE: R[ins.a].setBool(!Equals(R[ins.b], R[ins.c])); DISPATCH();
+            L_USHR: R[IA].setInt(BitOp(v, IOP, R[IB], R[IC])); DISPATCH();
+            L_EQ: R[IA].setBool(Equals(R[IB], R[IC])); DISPATCH();
+            L_NE: R[IA].setBool(!Equals(R[IB], R[IC])); DISPATCH();
             L_LT:
             L_LE:
             L_GT:
             L_GE:
             L_CMP3: {
-                const Value &x = R[ins.b], &y = R[ins.c];
+                const Value &x = R[IB], &y = R[IC];
                 int c;
                 if (x.isInt() && y.isInt()) c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
                 else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
@@ -745,17 +751,17 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     c = CompareValues(v, xv, yv);
                     RELOAD();
                 }
-                switch (ins.op) {
-                case OP_LT: R[ins.a].setBool(c < 0); break;
-                case OP_LE: R[ins.a].setBool(c <= 0); break;
-                case OP_GT: R[ins.a].setBool(c > 0); break;
-                case OP_GE: R[ins.a].setBool(c >= 0); break;
-                default: R[ins.a].setInt(c); break;
+                switch (IOP) {
+                case OP_LT: R[IA].setBool(c < 0); break;
+                case OP_LE: R[IA].setBool(c <= 0); break;
+                case OP_GT: R[IA].setBool(c > 0); break;
+                case OP_GE: R[IA].setBool(c >= 0); break;
+                default: R[IA].setInt(c); break;
                 }
                 DISPATCH();
             }
             L_JLT: {
-                const Value &x = R[ins.a], &y = R[ins.b];
+                const Value &x = R[IA], &y = R[IB];
                 bool lt;
                 if (x.isInt() && y.isInt()) lt = x.i() < y.i();
                 else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f())) lt = x.f() < y.f();
@@ -764,13 +770,13 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     lt = CompareValues(v, xv, yv) < 0;
                     RELOAD();
                 }
-                if (!lt) ip += (int16_t)ins.c;
+                if (!lt) ip += (int16_t)IC;
                 DISPATCH();
             }
             L_NEG: {
-                const Value &x = R[ins.b];
-                if (x.isInt()) R[ins.a].setInt((SQInteger)(0u - (uint32_t)x.i()));
-                else if (x.isFloat()) R[ins.a].setFloat(-x.f());
+                const Value &x = R[IB];
+                if (x.isInt()) R[IA].setInt((SQInteger)(0u - (uint32_t)x.i()));
+                else if (x.isFloat()) R[IA].setFloat(-x.f());
                 else {
                     Value xv = x, fn;
                     bool has = false;
@@ -787,70 +793,70 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (!has) ThrowText(v, std::string("attempt to negate a ") + TypeName(xv.type()));
                     Value r = CallWith(v, fn, xv, nullptr, 0);
                     RELOAD();
-                    R[ins.a] = std::move(r);
+                    R[IA] = std::move(r);
                 }
                 NEXT();
             }
-            L_NOT: R[ins.a].setBool(IsFalse(R[ins.b])); DISPATCH();
+            L_NOT: R[IA].setBool(IsFalse(R[IB])); DISPATCH();
             L_BNOT: {
-                const Value &x = R[ins.b];
+                const Value &x = R[IB];
                 if (!x.isInt())
                     ThrowText(v, std::string("attempt to perform a bitwise op on a ") + TypeName(x.type()));
-                R[ins.a].setInt(~x.i());
+                R[IA].setInt(~x.i());
                 DISPATCH();
             }
             L_TYPEOF: {
-                Value x = R[ins.b];
+                Value x = R[IB];
                 Value r = TypeOf(v, x);
                 RELOAD();
-                R[ins.a] = std::move(r);
+                R[IA] = std::move(r);
                 NEXT();
             }
             L_CLONE: {
-                Value x = R[ins.b];
+                Value x = R[IB];
                 Value r = CloneValue(v, x);
                 RELOAD();
-                R[ins.a] = std::move(r);
+                R[IA] = std::move(r);
                 NEXT();
             }
             L_INSTANCEOF: {
-                Value x = R[ins.b], c = R[ins.c];
+                Value x = R[IB], c = R[IC];
                 bool r = InstanceOf(v, x, c);
-                R[ins.a].setBool(r);
+                R[IA].setBool(r);
                 NEXT();
             }
             L_IN: {
-                Value k = R[ins.b], o = R[ins.c];
+                Value k = R[IB], o = R[IC];
                 bool r = InOperator(v, k, o);
                 RELOAD();
-                R[ins.a].setBool(r);
+                R[IA].setBool(r);
                 NEXT();
             }
-            L_JMP: ip += ins.bc(); DISPATCH();
+            L_JMP: ip += IBC; DISPATCH();
             L_JZ:
-                if (IsFalse(R[ins.a])) ip += ins.bc();
+                if (IsFalse(R[IA])) ip += IBC;
                 DISPATCH();
             L_JNZ:
-                if (!IsFalse(R[ins.a])) ip += ins.bc();
+                if (!IsFalse(R[IA])) ip += IBC;
                 DISPATCH();
             L_CALL:
             L_TAILCALL: {
-                if (ins.op == OP_CALL && R[ins.b].type() == OT_CLOSURE) {
+                if (IOP == OP_CALL && R[IB].type() == OT_CLOSURE) {
                     // the common case: a plain script function with exactly its parameters
-                    Closure *callee = R[ins.b].closure();
+                    Closure *callee = R[IB].closure();
                     FuncProto *p = callee->proto;
-                    uint32_t base = frame->base + ins.b + 1;
-                    if (!p->generator && !p->varargs && !callee->env && ins.c == p->nparams &&
+                    uint32_t base = frame->base + IB + 1;
+                    if (!p->generator && !p->varargs && !callee->env && IC == p->nparams &&
                         v->frames.size() < kMaxFrames && base + p->stackSize + 8 <= v->stack.size() &&
                         !HookActive(v)) {
-                        uint32_t target = frame->base + ins.a;
+                        uint32_t target = frame->base + IA;
                         v->frames.emplace_back();
                         frame = &v->frames.back();
-                        frame->closure = R[ins.b];
+                        frame->closure = R[IB];
                         frame->ip = p->code.data();
                         frame->base = base;
                         frame->target = target;
-                        frame->nargs = ins.c;
+                        frame->nargs = IC;
                         frame->trapBase = (uint32_t)v->traps.size();
                         v->top = base + p->stackSize;
                         R = &v->stack[base];
@@ -860,13 +866,13 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         NEXT();
                     }
                 }
-                Value fn = R[ins.b];
-                uint32_t base = frame->base + ins.b + 1;
-                uint32_t nargs = ins.c;
+                Value fn = R[IB];
+                uint32_t base = frame->base + IB + 1;
+                uint32_t nargs = IC;
                 if (fn.type() == OT_CLOSURE && !fn.closure()->proto->generator) {
                     Closure *callee = fn.closure();
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
-                    if (ins.op == OP_TAILCALL && !frame->generator) {
+                    if (IOP == OP_TAILCALL && !frame->generator) {
                         uint32_t myBase = frame->base, target = frame->target;
                         bool entry = frame->entry;
                         CloseOuters(v, myBase);
@@ -877,7 +883,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         v->frames.pop_back();
                         PushScriptFrame(v, callee, myBase, nargs, target, entry);
                     } else {
-                        PushScriptFrame(v, callee, base, nargs, frame->base + ins.a, false);
+                        PushScriptFrame(v, callee, base, nargs, frame->base + IA, false);
                     }
                     RELOAD_FRAME();
                     if (HookActive(v)) {
@@ -893,7 +899,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     uint32_t savedTop = v->top;
                     v->top = base + nargs;
                     try {
-                        CallNative(v, nc, base, nargs, result, frame->base + ins.a, true);
+                        CallNative(v, nc, base, nargs, result, frame->base + IA, true);
                     } catch (...) {
                         v->top = savedTop;
                         throw;
@@ -914,7 +920,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (!ok) throw ScriptError{};
                 }
                 RELOAD();
-                if (ins.op == OP_TAILCALL) {
+                if (IOP == OP_TAILCALL) {
                     // a native or generator in tail position: return its result at once
                     uint32_t target = frame->target;
                     bool entry = frame->entry;
@@ -930,11 +936,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     v->top = frame->base + cl->proto->stackSize;
                     NEXT();
                 }
-                R[ins.a] = std::move(result);
+                R[IA] = std::move(result);
                 NEXT();
             }
             L_CLOSURE: {
-                FuncProto *p = cl->proto->children[ins.bc()];
+                FuncProto *p = cl->proto->children[IBC];
                 Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
                 Closure *nc = NewClosure(v->ss, p, root.type() == OT_TABLE ? root.table() : nullptr);
                 Value ncv(nc);
@@ -946,12 +952,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     nc->outers[i] = o;
                 }
                 for (uint32_t r : p->defaultParamRegs) nc->defaults.push_back(R[r]);
-                R[ins.a] = std::move(ncv);
+                R[IA] = std::move(ncv);
                 NEXT();
             }
             L_RETURN: {
-                Value ret;
-                if (ins.b) ret = R[ins.a];
                 if (HookActive(v)) {
                     DebugHook(v, 'r', cl, cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1));
                     RELOAD();
@@ -960,6 +964,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 bool entry = frame->entry;
                 Generator *gen = frame->generator;
                 if (v->openOuters && v->openOuters->slot >= frame->base) CloseOuters(v, frame->base);
+                // the frame's registers are dead now (captured ones were just closed)
+                Value ret;
+                if (IB) ret = std::move(R[IA]);
                 while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
                     v->traps.pop_back();
                 if (gen) {
@@ -977,8 +984,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Generator *gen = frame->generator;
                 if (!gen) ThrowText(v, "yield outside a generator");
                 Value ret;
-                if (ins.b) ret = R[ins.a];
-                R[ins.c].setNull();
+                if (IB) ret = R[IA];
+                R[IC].setNull();
                 uint32_t n = cl->proto->stackSize;
                 gen->stack.resize(n);
                 for (uint32_t i = 0; i < n; ++i) gen->stack[i] = std::move(R[i]);
@@ -1001,49 +1008,49 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_RESUME: {
-                Value g = R[ins.b];
+                Value g = R[IB];
                 if (g.type() != OT_GENERATOR)
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
                                      "',only genenerator can be resumed");
                 Value r;
                 if (!ResumeGenerator(v, g.generator(), r)) throw ScriptError{};
                 RELOAD();
-                R[ins.a] = std::move(r);
+                R[IA] = std::move(r);
                 NEXT();
             }
             L_FOREACH: {
                 bool done = false;
-                Foreach(v, R, ins, done);
+                Foreach(v, R, Instr{IOP, IA, IB, IC}, done);
                 RELOAD();
                 if (!done) ++ip;
                 NEXT();
             }
             L_PUSHTRAP: {
                 ThreadTrap t;
-                t.handlerPc = (uint32_t)(ip - cl->proto->code.data()) + ins.bc();
+                t.handlerPc = (uint32_t)(ip - cl->proto->code.data()) + IBC;
                 t.stackTop = 0;
-                t.target = ins.a;
+                t.target = IA;
                 t.frame = (uint32_t)(v->frames.size() - 1);
                 v->traps.push_back(t);
                 NEXT();
             }
             L_POPTRAP:
-                for (int i = 0; i < ins.b && !v->traps.empty(); ++i) v->traps.pop_back();
+                for (int i = 0; i < IB && !v->traps.empty(); ++i) v->traps.pop_back();
                 NEXT();
-            L_THROW: Throw(v, R[ins.a]);
+            L_THROW: Throw(v, R[IA]);
             L_CLASS: {
-                Value base = ins.b == kNoReg ? Value() : R[ins.b];
-                Value attrs = ins.c == kNoReg ? Value() : R[ins.c];
+                Value base = IB == kNoReg ? Value() : R[IB];
+                Value attrs = IC == kNoReg ? Value() : R[IC];
                 Value c = MakeClass(v, base, attrs);
                 RELOAD();
-                R[ins.a] = std::move(c);
+                R[IA] = std::move(c);
                 NEXT();
             }
-            L_CLOSE: CloseOuters(v, frame->base + ins.a); NEXT();
-            L_BASE: R[ins.a] = cl->base; NEXT();
+            L_CLOSE: CloseOuters(v, frame->base + IA); NEXT();
+            L_BASE: R[IA] = cl->base; NEXT();
             L_LINE:
                 if (HookActive(v)) {
-                    DebugHook(v, 'l', cl, ins.bc());
+                    DebugHook(v, 'l', cl, IBC);
                     RELOAD();
                 }
                 NEXT();
@@ -1093,6 +1100,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
         }
     }
 }
+
+#undef IOP
+#undef IA
+#undef IB
+#undef IC
+#undef IBC
 
 bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
     try {
