@@ -6,6 +6,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -184,13 +185,63 @@ class Writer {
 
 // ---- reading ------------------------------------------------------------------------------
 
+// Member names repeat across the records of a document. Keeping the VM strings of recent short
+// names spares most of them the VM's interning (a probe into its large string table).
+class KeyCache {
+  public:
+    explicit KeyCache(HSQUIRRELVM v) : v_(v) {}
+    ~KeyCache() {
+        for (Entry &entry : entries_)
+            if (entry.length) sq_release(v_, &entry.string);
+    }
+    KeyCache(const KeyCache &) = delete;
+    KeyCache &operator=(const KeyCache &) = delete;
+
+    void push(const char *s, size_t length) {
+        if (length == 0 || length > kMaxLength) {
+            sq_pushstring(v_, s, SQInteger(length));
+            return;
+        }
+        Entry &entry = entries_[Slot(s, length)];
+        if (entry.length == length && std::memcmp(entry.text, s, length) == 0) {
+            sq_pushobject(v_, entry.string);
+            return;
+        }
+        sq_pushstring(v_, s, SQInteger(length));
+        if (entry.length) sq_release(v_, &entry.string);
+        sq_getstackobj(v_, -1, &entry.string);
+        sq_addref(v_, &entry.string);
+        entry.text = sq_objtostring(&entry.string);
+        entry.length = length;
+    }
+
+  private:
+    static constexpr size_t kMaxLength = 32;
+    static constexpr size_t kSlots = 256;
+
+    static size_t Slot(const char *s, size_t length) {
+        const auto byte = [s](size_t i) { return size_t(static_cast<unsigned char>(s[i])); };
+        return (length * 131 + byte(0) * 31 + byte(length - 1) * 7 + byte(length / 2)) &
+               (kSlots - 1);
+    }
+
+    struct Entry {
+        HSQOBJECT string{};
+        const char *text = nullptr;
+        size_t length = 0; // 0: empty slot
+    };
+
+    HSQUIRRELVM v_;
+    Entry entries_[kSlots];
+};
+
 // Receives RapidJSON's events and keeps the containers being filled on the VM stack: an
 // object as [table, key] while its member's value is read, an array as [array].
 class Builder {
   public:
     using Ch = char;
 
-    explicit Builder(HSQUIRRELVM v) : v_(v) {}
+    explicit Builder(HSQUIRRELVM v) : v_(v), keys_(v) {}
 
     bool Null() {
         sq_pushnull(v_);
@@ -233,17 +284,23 @@ class Builder {
         return place();
     }
     bool Key(const Ch *s, rapidjson::SizeType length, bool) {
-        sq_pushstring(v_, s, SQInteger(length));
+        keys_.push(s, length);
         return true;
     }
     bool StartObject() {
         if (containers_.size() >= size_t(kMaxJsonDepth)) return false;
-        sq_newtable(v_);
+        // Sibling objects tend to have one shape: size the table like the last one at this
+        // depth so that it does not grow member by member.
+        const size_t depth = containers_.size();
+        sq_newtableex(v_, depth < sizes_.size() ? sizes_[depth] : 0);
         containers_.push_back(true);
         return true;
     }
-    bool EndObject(rapidjson::SizeType) {
+    bool EndObject(rapidjson::SizeType members) {
         containers_.pop_back();
+        const size_t depth = containers_.size();
+        if (depth >= sizes_.size()) sizes_.resize(depth + 1);
+        sizes_[depth] = SQInteger(std::min<rapidjson::SizeType>(members, kMaxSizeHint));
         return place();
     }
     bool StartArray() {
@@ -266,7 +323,12 @@ class Builder {
     }
 
     HSQUIRRELVM v_;
+    KeyCache keys_;
     std::vector<bool> containers_; // true: object
+    // Member count of the last object ended at each depth; capped so that one huge object
+    // does not make every small sibling after it huge.
+    static constexpr rapidjson::SizeType kMaxSizeHint = 64;
+    std::vector<SQInteger> sizes_;
 };
 
 bool IsJsonSpace(char c) {

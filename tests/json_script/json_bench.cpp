@@ -41,6 +41,21 @@ void BM_ParseJSON(benchmark::State &state) {
 }
 BENCHMARK(BM_ParseJSON)->Unit(benchmark::kMillisecond);
 
+// The same without the release of the value: reading alone.
+void BM_ParseJSONKeep(benchmark::State &state) {
+    HSQUIRRELVM v = sq_open(1024);
+    const std::string &text = Text();
+    for (auto _ : state) {
+        if (!ParseJSON(v, text.data(), SQInteger(text.size()))) state.SkipWithError("parse failed");
+        state.PauseTiming();
+        sq_poptop(v);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    sq_close(v);
+}
+BENCHMARK(BM_ParseJSONKeep)->Unit(benchmark::kMillisecond);
+
 void BM_StringifyValue(benchmark::State &state) {
     HSQUIRRELVM v = sq_open(1024);
     const std::string &text = Text();
