@@ -1,0 +1,125 @@
+// The ZStream script class: scripts feed it Blobs and get Blobs back.
+#include "core/zstream_binding.h"
+
+#include "core/blob.h"
+#include "core/zstream.h"
+#include "script/binding.h"
+
+namespace tovrak {
+
+namespace {
+
+SQInteger ZStream_constructor(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kZStreamClass);
+    if (call.failed()) return call.result();
+    if (ZStream *old = GetZStream(v, 1)) old->drop(); // a constructor called again
+    AdoptRefObject(v, 1, new ZStream());
+    return ReturnNothing();
+}
+
+SQInteger ZStream_getBufferSize(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ZStream *self = call.self<ZStream>(kZStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnInteger(v, self->getBufferSize());
+}
+
+SQInteger ZStream_setBufferSize(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ZStream *self = call.self<ZStream>(kZStreamClass);
+    call.arity(1);
+    SQInteger size = call.integer(1, "size");
+    if (call.failed()) return call.result();
+    if (size < 1 || !self->setBufferSize(size)) return call.fail("Invalid size");
+    return ReturnNothing();
+}
+
+// Runs one native step into out (stack index outIdx) or, without it, into a new Blob, and
+// returns that blob.
+template <typename Step>
+SQInteger ReturnOutput(ScriptCall &call, int outIdx, const char *failure, Step step) {
+    HSQUIRRELVM v = call.vm();
+    if (outIdx) {
+        if (!step(GetBlob(v, outIdx))) return call.fail("%s", failure);
+        sq_push(v, outIdx);
+        return 1;
+    }
+    Blob *out = Blob::Create(0);
+    if (!out || !step(out)) {
+        if (out) out->drop();
+        return call.fail("%s", failure);
+    }
+    if (!PushNewRefObject(v, kBlobClass, out)) return call.fail("%s", failure);
+    return 1;
+}
+
+template <bool (ZStream::*Step)(Blob *, const void *, int)>
+SQInteger Transform(HSQUIRRELVM v, const char *failure) {
+    ScriptCall call(v);
+    ZStream *self = call.self<ZStream>(kZStreamClass);
+    call.atLeast(1);
+    Blob *data = call.ref<Blob>(1, "data", kBlobClass);
+    if (call.has(2)) call.ref<Blob>(2, "out", kBlobClass);
+    if (call.failed()) return call.result();
+    if (data->getSize() == 0) return call.fail("Empty input data");
+    // The native copies input that out overlaps, so data and out may be the same blob.
+    return ReturnOutput(call, call.has(2) ? 3 : 0, failure, [&](Blob *out) {
+        return (self->*Step)(out, data->getBuffer(), data->getSize());
+    });
+}
+
+SQInteger ZStream_compress(HSQUIRRELVM v) {
+    return Transform<&ZStream::compress>(v, "Error compressing");
+}
+
+SQInteger ZStream_decompress(HSQUIRRELVM v) {
+    return Transform<&ZStream::decompress>(v, "Error decompressing");
+}
+
+SQInteger ZStream_finish(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ZStream *self = call.self<ZStream>(kZStreamClass);
+    if (call.has(1)) call.ref<Blob>(1, "out", kBlobClass);
+    if (call.failed()) return call.result();
+    return ReturnOutput(call, call.has(1) ? 2 : 0, "Error finishing",
+                        [&](Blob *out) { return self->finish(out); });
+}
+
+SQInteger ZStream_typeof(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(kZStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnString(v, kZStreamClass.name);
+}
+
+SQInteger ZStream_tostring(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    ZStream *self = call.self<ZStream>(kZStreamClass);
+    if (call.failed()) return call.result();
+    return ReturnInstanceText(v, kZStreamClass, self, ">");
+}
+
+const ScriptFunction kZStreamMethods[] = {
+    {"constructor", "ZStream.constructor", ZStream_constructor},
+    {"getBufferSize", "ZStream.getBufferSize", ZStream_getBufferSize},
+    {"setBufferSize", "ZStream.setBufferSize", ZStream_setBufferSize},
+    {"compress", "ZStream.compress", ZStream_compress},
+    {"decompress", "ZStream.decompress", ZStream_decompress},
+    {"finish", "ZStream.finish", ZStream_finish},
+    {"_typeof", "ZStream._typeof", ZStream_typeof},
+    {"_tostring", "ZStream._tostring", ZStream_tostring},
+    {nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+ZStream *GetZStream(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<ZStream>(v, idx, kZStreamClass);
+}
+
+bool RegisterZStreamClass(HSQUIRRELVM v, Log &) {
+    return RegisterScriptClass(v, kZStreamClass, {kZStreamMethods, nullptr, nullptr});
+}
+
+} // namespace tovrak

@@ -1,0 +1,17 @@
+// The ZStream script class over the native zlib stream.
+#pragma once
+
+#include <squirrel.h>
+
+namespace tovrak {
+
+struct Log;
+class ZStream;
+
+// The class "ZStream" in the registry and root tables.
+bool RegisterZStreamClass(HSQUIRRELVM v, Log &log);
+
+// The native object of a ZStream instance at idx, else null.
+ZStream *GetZStream(HSQUIRRELVM v, SQInteger idx);
+
+} // namespace tovrak
