@@ -1,5 +1,5 @@
-// One run of the object reader over untrusted bytes, shared by the libFuzzer harness and the
-// mutation test: whatever it reads must write back and leave the stack as it was.
+// One run of the object reader over untrusted bytes: whatever it reads must write back, and
+// the stack must be left as it was.
 #pragma once
 
 #include "core/blob.h"
