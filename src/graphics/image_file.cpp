@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace tovrak {
@@ -25,13 +26,29 @@ bool hasKnownSignature(SDL_RWops *src) {
     return false;
 }
 
+// The TGA reader allocates whatever size the header claims, so an 18-byte file could ask for
+// gigabytes: the pixels must fit a canvas and the data that follows must be able to hold them
+// (a byte per pixel at least, or 128 pixels per byte when run-length coded).
+bool plausibleTga(IStream *stream, int start) {
+    unsigned char header[18];
+    if (stream->read(header, 18) != 18 || !stream->seek(0, SEEK_ORIGIN_END)) return false;
+    const int64_t rest = int64_t(stream->tell()) - start - 18;
+    const int64_t pixels = int64_t(header[12] | header[13] << 8) * (header[14] | header[15] << 8);
+    const bool runLength = header[2] >= 9 && header[2] <= 11;
+    return pixels <= Canvas::kMaxPixels && pixels <= (runLength ? rest * 128 : rest);
+}
+
 // Detection by content skips TGA, which has no signature: it is tried when nothing else
-// claims the data, so a damaged file of a known format is never read as TGA instead.
+// claims the data, so a damaged file of a known format is never read as TGA instead. XPM is
+// refused: the library's XPM reader crashes on damaged files, and games do not ship XPM.
 SDL_Surface *readSurface(IStream *stream, SDL_RWops *src) {
     const int start = stream->tell();
+    if (start < 0) return nullptr;
+    if (IMG_isXPM(src)) return nullptr;
     SDL_Surface *surface = IMG_Load_RW(src, 0);
-    if (surface || start < 0 || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return surface;
+    if (surface || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return surface;
     if (hasKnownSignature(src) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
+    if (!plausibleTga(stream, start) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
     return IMG_LoadTyped_RW(src, 0, "TGA");
 }
 

@@ -306,5 +306,19 @@ TEST(ImageFile, TruncatedFilesOfEveryFormatLoadSafely) {
         }
 }
 
+// Files the image library reads unsafely: a damaged XPM crashed its reader, and a TGA header
+// claiming 65535 x 65535 pixels over a few bytes made it allocate gigabytes.
+TEST(ImageFile, FilesTheLibraryReadsUnsafelyAreRefused) {
+    const std::string xpm =
+        "/* XPM */\n\"2 2 2 1\",\n\"a c #FF0000\",\n\"\x9e\",\n\"ab\",\n\"ba\"};";
+    Bytes hugeTga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 32, 0x28};
+    hugeTga.resize(hugeTga.size() + 64, 0x11);
+    Bytes hugeRle = hugeTga;
+    hugeRle[2] = 10;
+    const Bytes cases[] = {Bytes(xpm.begin(), xpm.end()), hugeTga, hugeRle};
+    for (const Bytes &k : cases)
+        EXPECT_FALSE(load(k)) << k.size() << " bytes";
+}
+
 } // namespace
 } // namespace tovrak::test
