@@ -324,6 +324,7 @@ Instance::~Instance() {
         hook = nullptr;
         h(up, udsize);
     }
+    std::free(userData);
     delete[] fields;
     DecRef(cls);
 }
@@ -378,11 +379,15 @@ Class *NewClass(SharedState *ss, Class *base) {
 Instance *NewInstance(SharedState *ss, Class *c) {
     Instance *i = new Instance(c);
     i->udsize = c->udsize;
-    i->hook = c->hook;
     if (c->udsize > 0) {
-        i->up = std::calloc(1, (size_t)c->udsize);
-        if (!i->up) throw std::bad_alloc();
+        i->userData = std::calloc(1, (size_t)c->udsize);
+        if (!i->userData) {
+            delete i;
+            throw std::bad_alloc();
+        }
+        i->up = i->userData;
     }
+    i->hook = c->hook;
     TrackObject(ss, i);
     return i;
 }

@@ -200,6 +200,7 @@ struct Class : GCObject {
 struct Instance : GCObject {
     Class *cls; // counted
     SQUserPointer up = nullptr;
+    void *userData = nullptr; // the class's user-data block, owned here
     SQRELEASEHOOK hook = nullptr;
     SQInteger udsize = 0;
     uint32_t nfields = 0;
