@@ -201,8 +201,7 @@ TEST(StreamClasses, MethodsAndMessages) {
 namespace tovrak::test {
 namespace {
 
-// Waits for the VM to call native constructors (a native "constructor" slot is not used yet).
-TEST(StreamClasses, DISABLED_BlobConstructor) {
+TEST(StreamClasses, BlobConstructor) {
     GameRun run = RunGameSource(R"(function main() {
   local b = Blob(5, 65);
   print(b.getSize() + " " + b.getCapacity() + " " + b.createString());
