@@ -26,6 +26,16 @@ bool FitsOneTransfer(int width, int height) {
     return int64_t(width) * height <= INT32_MAX / 4;
 }
 
+// False only when the stream can tell that fewer bytes are left: a damaged record must not
+// make a canvas of up to 2 GB before its read comes up short.
+bool MayHold(IStream *stream, int size) {
+    const int here = stream->tell();
+    if (here < 0 || !stream->seek(0, SEEK_ORIGIN_END)) return true;
+    const int end = stream->tell();
+    if (!stream->seek(here, SEEK_ORIGIN_BEGIN)) return false;
+    return int64_t(end) - here >= size;
+}
+
 RGBA ToRGBA(SQInteger color) {
     return ColorToRGBA(static_cast<Color>(color));
 }
@@ -537,9 +547,10 @@ SQInteger Load(HSQUIRRELVM v) {
     // One read moves the pixels, so their byte count must fit its signed 32-bit size.
     if (width < 1 || height < 1 || !FitsOneTransfer(width, height))
         return call.fail("Invalid dimensions");
+    const int size = width * height * 4;
+    if (!MayHold(stream, size)) return call.fail("Read error");
     OwnedRef<Canvas> canvas(Canvas::create(width, height));
     if (!canvas) return call.fail("Could not create canvas");
-    const int size = width * height * 4;
     if (stream->read(canvas->getPixels(), size) != size) return call.fail("Read error");
     return ReturnNewCanvas(call, canvas.release());
 }

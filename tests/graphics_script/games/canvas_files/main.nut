@@ -50,5 +50,14 @@ function main(...) {
     local loaded = "loaded";
     try LoadObject(record); catch (e) loaded = "refused";
     check("huge canvas record", loaded, "refused");
+    // One of 16384 x 16384 pixels over four bytes is refused too (before making the canvas).
+    record = Blob();
+    foreach (n in [0xD89BF8B4, 400, 6]) record.writeNumber('i', n);
+    record.writeString("Canvas");
+    foreach (n in [16384, 16384, 0]) record.writeNumber('i', n);
+    record.seek(0);
+    loaded = "loaded";
+    try LoadObject(record); catch (e) loaded = "refused";
+    check("canvas record longer than its data", loaded, "refused");
     finish();
 }
