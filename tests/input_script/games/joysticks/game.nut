@@ -55,6 +55,8 @@ local cases = [
     ["destroy", @() DestroyJoystickForce(0, 0)],
     ["destroy string", @() DestroyJoystickForce(0, "f")],
     ["axis constants", @() JOY_AXIS_X + " " + JOY_AXIS_Y + " " + JOY_AXIS_Z + " " + JOY_AXIS_R],
+    ["key constants", @() KEY_A + " " + KEY_Z + " " + KEY_0 + " " + KEY_F12 + " " + KEY_ESCAPE + " " + KEY_OEM8],
+    ["mouse constants", @() MOUSE_BUTTON_LEFT + " " + MOUSE_BUTTON_MIDDLE + " " + MOUSE_BUTTON_RIGHT + " " + MOUSE_BUTTON_X1 + " " + MOUSE_BUTTON_X2],
     ["hat constants", @() JOY_HAT_CENTERED + " " + JOY_HAT_UP + " " + JOY_HAT_RIGHT + " " +
                           JOY_HAT_DOWN + " " + JOY_HAT_LEFT + " " + JOY_HAT_RIGHTUP + " " +
                           JOY_HAT_RIGHTDOWN + " " + JOY_HAT_LEFTUP + " " + JOY_HAT_LEFTDOWN],
