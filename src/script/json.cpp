@@ -31,13 +31,13 @@ struct EscapeTable {
     constexpr EscapeTable() {
         for (int c = 0; c < 0x20; ++c)
             code[c] = 'u';
-        code['\b'] = 'b';
-        code['\f'] = 'f';
-        code['\n'] = 'n';
-        code['\r'] = 'r';
-        code['\t'] = 't';
-        code['"'] = '"';
-        code['\\'] = '\\';
+        code[int('\b')] = 'b';
+        code[int('\f')] = 'f';
+        code[int('\n')] = 'n';
+        code[int('\r')] = 'r';
+        code[int('\t')] = 't';
+        code[int('"')] = '"';
+        code[int('\\')] = '\\';
     }
 };
 constexpr EscapeTable kEscapes;
