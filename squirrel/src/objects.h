@@ -44,6 +44,19 @@ struct Table : GCObject {
     void init(uint32_t capacity);
 
     Node *find(const SQObject &key) const;
+    // Interned strings are equal exactly when they are the same object.
+    Node *findString(const String *key) const {
+        Node *n = &nodes[key->hash & (size - 1)];
+        do {
+            if (n->key._type == OT_STRING && n->key._unVal.pRefCounted == (const GCObject *)key) return n;
+            n = n->next;
+        } while (n);
+        return nullptr;
+    }
+    Value *getFast(const Value &key) const {
+        Node *n = key._type == OT_STRING ? findString(key.str()) : find(key);
+        return n ? &n->val : nullptr;
+    }
     Value *get(const SQObject &key) const {
         Node *n = find(key);
         return n ? &n->val : nullptr;

@@ -390,7 +390,8 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
 // Where an instance's member lives, or null when its class has no such member.
 static inline Value *InstanceMember(Instance *in, const Value &key, bool fieldsOnly) {
-    Table::Node *n = in->cls->members->find(key);
+    Table *m = in->cls->members;
+    Table::Node *n = key._type == OT_STRING ? m->findString(key.str()) : m->find(key);
     if (!n) return nullptr;
     SQInteger enc = n->val.i();
     if (MemberKind(enc) == MEMBER_FIELD) return &in->fields[MemberIndex(enc)];
@@ -569,7 +570,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 const Value &o = R[IB];
                 const Value &k = IOP == OP_GETK ? K[IC] : R[IC];
                 if (o.type() == OT_TABLE) {
-                    if (Value *p = o.table()->get(k)) {
+                    if (Value *p = o.table()->getFast(k)) {
                         if (p->type() != OT_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
@@ -625,7 +626,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 const Value &k = K[IBC];
                 const Value &self = R[0];
                 if (self.type() == OT_TABLE) {
-                    if (Value *p = self.table()->get(k)) {
+                    if (Value *p = self.table()->getFast(k)) {
                         if (p->type() != OT_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
