@@ -1,8 +1,10 @@
 #include "engine/script_registry.h"
 
 #include "audio/sound_binding.h"
+#include "core/zstream_binding.h"
 #include "filesystem/fs_binding.h"
 #include "input/joystick_binding.h"
+#include "script/json.h"
 #include "script/script_classes.h"
 #include "util/math_binding.h"
 #include "util/system_binding.h"
@@ -15,7 +17,7 @@ namespace {
 // The order matters: Blob derives from Stream, so the stream classes come first.
 const ScriptRegistrar kRegistrars[] = {
     RegisterScriptLoadingFunctions, // Assert, ..., GetLoadedScripts, DumpObject, LoadObject
-    // JSONStringify, JSONParse
+    RegisterJsonFunctions,          // JSONStringify, JSONParse
     RegisterSystemFunctions,
     RegisterStreamClasses, // Stream, File
     RegisterFileSystemFunctions,
@@ -23,7 +25,7 @@ const ScriptRegistrar kRegistrars[] = {
     RegisterGraphicsApi,  // Canvas, Texture, graphics functions and constants
     RegisterAudioClasses, // Sound, SoundEffect
     RegisterJoystickFunctions,
-    // ZStream
+    RegisterZStreamClass,
     RegisterMathTable,
 };
 
