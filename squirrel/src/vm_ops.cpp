@@ -479,16 +479,37 @@ static MetaMethod ArithMeta(int op) {
     }
 }
 
+// Appends the text of a value; numbers are formatted in place instead of becoming strings first.
+static void AppendText(SQVM *v, std::string &out, const Value &x) {
+    char buf[32];
+    switch (x.type()) {
+    case OT_STRING: out.append(x.str()->data, x.str()->len); return;
+    case OT_INTEGER: out.append(buf, (size_t)std::snprintf(buf, sizeof buf, "%d", (int)x.i())); return;
+    case OT_FLOAT: out += FormatFloat(x.f()); return;
+    default: {
+        Value t = ToStringValue(v, x);
+        out.append(t.str()->data, t.str()->len);
+    }
+    }
+}
+
+static bool IsPlainText(const Value &x) {
+    return x.type() == OT_STRING || x.type() == OT_INTEGER || x.type() == OT_FLOAT;
+}
+
 static Value Concat(SQVM *v, const Value &a, const Value &b) {
-    Value sa = a.isString() ? a : ToStringValue(v, a);
-    Value sb = b.isString() ? b : ToStringValue(v, b);
-    String *x = sa.str(), *y = sb.str();
-    if ((uint64_t)x->len + y->len > 0x7FFFFFFFu) ThrowText(v, "string too long");
-    std::string s;
-    s.reserve(x->len + y->len);
-    s.append(x->data, x->len);
-    s.append(y->data, y->len);
-    return Value(v->ss->intern(s));
+    // _tostring may concatenate too, so other values are converted before the buffer is used
+    if (!IsPlainText(a) || !IsPlainText(b)) {
+        Value sa = IsPlainText(a) ? a : ToStringValue(v, a);
+        Value sb = IsPlainText(b) ? b : ToStringValue(v, b);
+        return Concat(v, sa, sb);
+    }
+    static thread_local std::string buffer;
+    buffer.clear();
+    AppendText(v, buffer, a);
+    AppendText(v, buffer, b);
+    if (buffer.size() > 0x7FFFFFFFu) ThrowText(v, "string too long");
+    return Value(v->ss->intern(buffer.data(), (uint32_t)buffer.size()));
 }
 
 Value Arith(SQVM *v, int op, const Value &a, const Value &b) {
