@@ -129,10 +129,8 @@ void sq_close(HSQUIRRELVM v) {
     v->gcprev->gcnext = v->gcnext;
     v->gcnext->gcprev = v->gcprev;
     delete v;
-    for (String *&head : ss->strings) {
-        for (String *p = head; p; p = p->chain) p->owner = nullptr;
-        head = nullptr;
-    }
+    for (auto &slot : ss->strings)
+        if (slot.str) slot.str->owner = nullptr;
     delete ss;
 }
 

@@ -40,17 +40,22 @@ uint32_t HashValue(const SQObject &key) {
 // ---- shared state and strings ----
 
 SharedState::SharedState() {
-    strings.assign(256, nullptr);
+    strings.assign(256, StringSlot{0, nullptr});
     gcHead.gcnext = gcHead.gcprev = &gcHead;
 }
 
 SharedState::~SharedState() {}
 
+// The intern table is open-addressed with the hashes beside the pointers, so a lookup touches
+// a string's memory only when its hash matches.
 String *SharedState::intern(const char *s, uint32_t len) {
     uint32_t h = HashBytes(s, len);
-    uint32_t b = h & (uint32_t)(strings.size() - 1);
-    for (String *p = strings[b]; p; p = p->chain)
-        if (p->hash == h && p->len == len && std::memcmp(p->data, s, len) == 0) return p;
+    uint32_t mask = (uint32_t)strings.size() - 1;
+    uint32_t i = h & mask;
+    for (; strings[i].str; i = (i + 1) & mask) {
+        String *p = strings[i].str;
+        if (strings[i].hash == h && p->len == len && std::memcmp(p->data, s, len) == 0) return p;
+    }
     void *mem = std::malloc(sizeof(String) + len);
     if (!mem) throw std::bad_alloc();
     String *str = new (mem) String();
@@ -59,18 +64,15 @@ String *SharedState::intern(const char *s, uint32_t len) {
     std::memcpy(str->data, s, len);
     str->data[len] = 0;
     str->owner = this;
-    str->chain = strings[b];
-    strings[b] = str;
-    if (++stringCount > strings.size()) {
-        std::vector<String *> bigger(strings.size() * 2, nullptr);
-        for (String *head : strings) {
-            while (head) {
-                String *nx = head->chain;
-                uint32_t nb = head->hash & (uint32_t)(bigger.size() - 1);
-                head->chain = bigger[nb];
-                bigger[nb] = head;
-                head = nx;
-            }
+    strings[i] = StringSlot{h, str};
+    if (++stringCount * 4 > strings.size() * 3) {
+        std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{0, nullptr});
+        uint32_t bmask = (uint32_t)bigger.size() - 1;
+        for (const StringSlot &slot : strings) {
+            if (!slot.str) continue;
+            uint32_t j = slot.hash & bmask;
+            while (bigger[j].str) j = (j + 1) & bmask;
+            bigger[j] = slot;
         }
         strings.swap(bigger);
     }
@@ -78,10 +80,23 @@ String *SharedState::intern(const char *s, uint32_t len) {
 }
 
 void SharedState::removeString(String *s) {
-    uint32_t b = s->hash & (uint32_t)(strings.size() - 1);
-    String **pp = &strings[b];
-    while (*pp && *pp != s) pp = &(*pp)->chain;
-    if (*pp) *pp = s->chain;
+    uint32_t mask = (uint32_t)strings.size() - 1;
+    uint32_t i = s->hash & mask;
+    while (strings[i].str && strings[i].str != s) i = (i + 1) & mask;
+    if (!strings[i].str) return;
+    // backward-shift deletion keeps every probe run unbroken
+    uint32_t j = i;
+    for (;;) {
+        j = (j + 1) & mask;
+        if (!strings[j].str) break;
+        uint32_t k = strings[j].hash & mask;
+        bool movable = i <= j ? (k <= i || k > j) : (k <= i && k > j);
+        if (movable) {
+            strings[i] = strings[j];
+            i = j;
+        }
+    }
+    strings[i] = StringSlot{0, nullptr};
     --stringCount;
 }
 

@@ -12,7 +12,6 @@ struct SharedState;
 
 // Immutable, interned byte string; data is NUL-terminated for the C interface.
 struct String : GCObject {
-    String *chain = nullptr; // next in the intern table bucket
     SharedState *owner = nullptr;
     uint32_t len = 0;
     uint32_t hash = 0;

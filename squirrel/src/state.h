@@ -16,7 +16,11 @@ constexpr uint32_t kMaxStackSlots = 1u << 24; // values per thread stack
 
 struct SharedState {
     // intern table
-    std::vector<String *> strings;
+    struct StringSlot {
+        uint32_t hash;
+        String *str;
+    };
+    std::vector<StringSlot> strings;
     uint32_t stringCount = 0;
     // every tracked object, for the cycle collector
     GCObject gcHead{OT_NULL};
