@@ -128,6 +128,18 @@ void SoundSeeds() {
             Prefixed(test::MakeModule(), {mode}));
 }
 
+void JsonSeeds() {
+    const char *texts[] = {
+        "{\"name\": \"level 1\", \"size\": [640, 480], \"scale\": 1.5e0, \"on\": true}",
+        "[null, false, -0, 12345678901234567890, \"\\u00e9\\ud83d\\ude00\\n\\\"\", {}, []]",
+        " \t\r\n\"just a string\" ",
+        "[[[[[[[[[[{\"a\": [{\"b\": {}}]}]]]]]]]]]]",
+    };
+    int i = 0;
+    for (const char *t : texts)
+        Put("fuzz_json", "json" + std::to_string(i++), std::string(t));
+}
+
 bool RegisterCanvas(HSQUIRRELVM v, Log &) {
     return RegisterCanvasClass(v);
 }
@@ -179,5 +191,6 @@ int main(int argc, char **argv) {
     ImageSeeds();
     SoundSeeds();
     ObjectSeeds();
+    JsonSeeds();
     return 0;
 }
