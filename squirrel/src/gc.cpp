@@ -112,8 +112,8 @@ void ClearObject(SharedState *ss, GCObject *o) {
     }
     case OT_CLOSURE: {
         Closure *c = static_cast<Closure *>(o);
-        std::vector<Outer *> outs;
-        outs.swap(c->outers);
+        std::vector<Outer *> outs(c->outers.begin(), c->outers.end());
+        c->outers.clear();
         for (Outer *u : outs)
             if (u) DecRef(u);
         std::vector<Value> d;

@@ -138,9 +138,42 @@ struct Outer : GCObject {
     ~Outer();
 };
 
+// A closure's captured variables: most closures capture one or two, held without a heap block.
+class OuterList {
+  public:
+    OuterList() = default;
+    OuterList(const OuterList &) = delete;
+    OuterList &operator=(const OuterList &) = delete;
+    ~OuterList() { clear(); }
+    void assign(size_t n, Outer *fill) {
+        clear();
+        data_ = n <= kInline ? inline_ : new Outer *[n];
+        size_ = n;
+        for (size_t i = 0; i < n; ++i) data_[i] = fill;
+    }
+    void clear() {
+        if (data_ != inline_) delete[] data_;
+        data_ = inline_;
+        size_ = 0;
+    }
+    size_t size() const { return size_; }
+    Outer *&operator[](size_t i) { return data_[i]; }
+    Outer *operator[](size_t i) const { return data_[i]; }
+    Outer **begin() { return data_; }
+    Outer **end() { return data_ + size_; }
+    Outer *const *begin() const { return data_; }
+    Outer *const *end() const { return data_ + size_; }
+
+  private:
+    static constexpr size_t kInline = 2;
+    Outer *inline_[kInline] = {nullptr, nullptr};
+    Outer **data_ = inline_;
+    size_t size_ = 0;
+};
+
 struct Closure : GCObject {
     FuncProto *proto; // counted
-    std::vector<Outer *> outers;
+    OuterList outers;
     std::vector<Value> defaults;
     WeakRef *env = nullptr;  // bindenv, counted weak-ref object
     WeakRef *root = nullptr; // the root table current when created
