@@ -26,6 +26,50 @@ bool hasKnownSignature(SDL_RWops *src) {
     return false;
 }
 
+// Image files may describe at most this many pixels (8192 x 8192): the library allocates the
+// whole image from the header before it reads any pixel data, so a damaged 30-byte file could
+// otherwise ask for gigabytes.
+constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+
+uint32_t be32(const unsigned char *p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+uint32_t le32(const unsigned char *p) { return uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]; }
+uint32_t le16(const unsigned char *p) { return uint32_t(p[1]) << 8 | p[0]; }
+
+// The size the header of a PNG, BMP, GIF, QOI or PCX file declares must be a plausible image;
+// other formats pass (their readers allocate as they read).
+bool plausibleSize(IStream *stream, int start) {
+    unsigned char h[32] = {};
+    const int n = stream->read(h, sizeof h);
+    if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return false;
+    int64_t w = -1, ht = -1;
+    if (n >= 24 && std::memcmp(h, "\x89PNG", 4) == 0) {
+        w = be32(h + 16);
+        ht = be32(h + 20);
+    } else if (n >= 26 && h[0] == 'B' && h[1] == 'M') {
+        if (le32(h + 14) == 12) {
+            w = le16(h + 18);
+            ht = le16(h + 20);
+        } else {
+            w = int32_t(le32(h + 18));
+            ht = int32_t(le32(h + 22));
+            if (w < 0) w = -w;
+            if (ht < 0) ht = -ht;
+        }
+    } else if (n >= 10 && std::memcmp(h, "GIF8", 4) == 0) {
+        w = le16(h + 6);
+        ht = le16(h + 8);
+    } else if (n >= 12 && std::memcmp(h, "qoif", 4) == 0) {
+        w = be32(h + 4);
+        ht = be32(h + 8);
+    } else if (n >= 12 && h[0] == 0x0A && h[1] <= 5 && h[2] == 1) {
+        w = int64_t(le16(h + 8)) - le16(h + 4) + 1;
+        ht = int64_t(le16(h + 10)) - le16(h + 6) + 1;
+    } else {
+        return true;
+    }
+    return w >= 0 && ht >= 0 && w * ht <= kMaxImagePixels;
+}
+
 // The TGA reader allocates whatever size the header claims, so an 18-byte file could ask for
 // gigabytes: the pixels must fit a canvas and the data that follows must be able to hold them
 // (a byte per pixel at least, or 128 pixels per byte when run-length coded).
@@ -35,7 +79,7 @@ bool plausibleTga(IStream *stream, int start) {
     const int64_t rest = int64_t(stream->tell()) - start - 18;
     const int64_t pixels = int64_t(header[12] | header[13] << 8) * (header[14] | header[15] << 8);
     const bool runLength = header[2] >= 9 && header[2] <= 11;
-    return pixels <= Canvas::kMaxPixels && pixels <= (runLength ? rest * 128 : rest);
+    return pixels <= kMaxImagePixels && pixels <= (runLength ? rest * 128 : rest);
 }
 
 // Detection by content skips TGA, which has no signature: it is tried when nothing else
@@ -45,6 +89,7 @@ SDL_Surface *readSurface(IStream *stream, SDL_RWops *src) {
     const int start = stream->tell();
     if (start < 0) return nullptr;
     if (IMG_isXPM(src)) return nullptr;
+    if (!plausibleSize(stream, start)) return nullptr;
     SDL_Surface *surface = IMG_Load_RW(src, 0);
     if (surface || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return surface;
     if (hasKnownSignature(src) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;

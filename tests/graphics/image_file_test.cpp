@@ -315,7 +315,15 @@ TEST(ImageFile, FilesTheLibraryReadsUnsafelyAreRefused) {
     hugeTga.resize(hugeTga.size() + 64, 0x11);
     Bytes hugeRle = hugeTga;
     hugeRle[2] = 10;
-    const Bytes cases[] = {Bytes(xpm.begin(), xpm.end()), hugeTga, hugeRle};
+    // headers declaring images far beyond 8192 x 8192 in a few bytes
+    Bytes hugePng{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                  0, 1, 0, 0, 0, 1, 0, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    Bytes hugeBmp(64, 0);
+    hugeBmp[0] = 'B', hugeBmp[1] = 'M', hugeBmp[14] = 40, hugeBmp[18] = 0xFF, hugeBmp[19] = 0xFF;
+    hugeBmp[22] = 0xFF, hugeBmp[23] = 0xFF, hugeBmp[26] = 1, hugeBmp[28] = 32;
+    Bytes hugeGif{'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0};
+    Bytes hugeQoi{'q', 'o', 'i', 'f', 0, 1, 0, 0, 0, 1, 0, 0, 4, 0};
+    const Bytes cases[] = {Bytes(xpm.begin(), xpm.end()), hugeTga, hugeRle, hugePng, hugeBmp, hugeGif, hugeQoi};
     for (const Bytes &k : cases)
         EXPECT_FALSE(load(k)) << k.size() << " bytes";
 }
