@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tovrak {
 namespace {
@@ -35,6 +36,44 @@ uint32_t be32(const unsigned char *p) { return uint32_t(p[0]) << 24 | p[1] << 16
 uint32_t le32(const unsigned char *p) { return uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]; }
 uint32_t le16(const unsigned char *p) { return uint32_t(p[1]) << 8 | p[0]; }
 
+// A GIF's frames each declare their own size, which the library allocates as it meets them.
+bool plausibleGifFrames(IStream *stream, int start) {
+    std::vector<unsigned char> data;
+    unsigned char chunk[4096];
+    int n;
+    while ((n = stream->read(chunk, sizeof chunk)) > 0) data.insert(data.end(), chunk, chunk + n);
+    if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return false;
+    size_t at = 13;
+    if (data.size() < at) return true;
+    if (data[10] & 0x80) at += 3u << ((data[10] & 7) + 1);
+    // sub-blocks: a length byte, that many bytes, until a zero length
+    auto skipBlocks = [&data](size_t &pos) {
+        while (pos < data.size() && data[pos] != 0) pos += size_t(data[pos]) + 1;
+        ++pos;
+    };
+    while (at < data.size()) {
+        const unsigned char tag = data[at];
+        if (tag == 0x21) {
+            at += 2;
+            skipBlocks(at);
+        } else if (tag == 0x2C) {
+            if (at + 10 > data.size()) return true;
+            const int64_t w = le16(&data[at + 5]), h = le16(&data[at + 7]);
+            if (w * h > kMaxImagePixels) return false;
+            const unsigned char flags = data[at + 9];
+            at += 10;
+            if (flags & 0x80) at += 3u << ((flags & 7) + 1);
+            at += 1; // code size
+            skipBlocks(at);
+        } else if (tag == 0x3B) {
+            return true;
+        } else {
+            ++at; // the library skips stray bytes between blocks, so the scan does too
+        }
+    }
+    return true;
+}
+
 // The size the header of a PNG, BMP, GIF, QOI or PCX file declares must be a plausible image;
 // other formats pass (their readers allocate as they read).
 bool plausibleSize(IStream *stream, int start) {
@@ -58,6 +97,7 @@ bool plausibleSize(IStream *stream, int start) {
     } else if (n >= 10 && std::memcmp(h, "GIF8", 4) == 0) {
         w = le16(h + 6);
         ht = le16(h + 8);
+        if (w * ht > kMaxImagePixels || !plausibleGifFrames(stream, start)) return false;
     } else if (n >= 12 && std::memcmp(h, "qoif", 4) == 0) {
         w = be32(h + 4);
         ht = be32(h + 8);
@@ -67,7 +107,8 @@ bool plausibleSize(IStream *stream, int start) {
     } else {
         return true;
     }
-    return w >= 0 && ht >= 0 && w * ht <= kMaxImagePixels;
+    return w >= 0 && ht >= 0 && w <= kMaxImagePixels && ht <= kMaxImagePixels &&
+           w * ht <= kMaxImagePixels;
 }
 
 // The TGA reader allocates whatever size the header claims, so an 18-byte file could ask for
@@ -79,6 +120,11 @@ bool plausibleTga(IStream *stream, int start) {
     const int64_t rest = int64_t(stream->tell()) - start - 18;
     const int64_t pixels = int64_t(header[12] | header[13] << 8) * (header[14] | header[15] << 8);
     const bool runLength = header[2] >= 9 && header[2] <= 11;
+    // only the image kinds and depths the format defines; the library's reader mishandles others
+    const int kind = header[2] & ~8, depth = header[16];
+    if (header[2] > 11 || kind < 1 || kind > 3) return false;
+    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;
+    if (header[1] > 1 || (kind == 1) != (header[1] == 1)) return false;
     return pixels <= kMaxImagePixels && pixels <= (runLength ? rest * 128 : rest);
 }
 
