@@ -1,5 +1,5 @@
-// Compiles arbitrary source. What compiles must also survive a trip through a closure file:
-// the reader's checks have to accept everything our own compiler produces.
+// Compiles arbitrary source and runs what compiles with a bounded budget. What compiles must
+// also survive a trip through a closure file: the reader has to accept all our compiler makes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +7,8 @@
 #include <string>
 
 #include "squirrel.h"
+
+#include "limits_api.h"
 
 namespace {
 
@@ -51,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 std::abort();
             }
             if (src.pos != bytes.size()) std::abort();
+            sq_pop(v, 1);
         }
+        // run it for a bounded amount of work: every error must be a script error
+        sqi_setexecutionbudget(v, 20000);
+        sqi_setmaxstringlength(v, 1 << 20);
+        sq_pushroottable(v);
+        sq_call(v, 1, SQFalse, SQFalse);
     }
     sq_close(v);
     return 0;

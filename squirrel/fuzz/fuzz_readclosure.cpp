@@ -5,7 +5,11 @@
 
 #include "squirrel.h"
 
+#include "limits_api.h"
+
 namespace {
+
+void Quiet(HSQUIRRELVM, const SQChar *, ...) {}
 
 struct Source {
     const uint8_t *data;
@@ -28,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SQInteger top = sq_gettop(v);
     if (SQ_SUCCEEDED(sq_readclosure(v, Read, &s))) {
         if (sq_gettop(v) != top + 1 || sq_gettype(v, -1) != OT_CLOSURE) std::abort();
+        // a closure that passed the reader's checks runs without crashing, for a bounded time
+        sq_setprintfunc(v, Quiet, Quiet);
+        sqi_setexecutionbudget(v, 20000);
+        sqi_setmaxstringlength(v, 1 << 20);
+        sq_pushroottable(v);
+        sq_call(v, 1, SQFalse, SQFalse);
     } else if (sq_gettop(v) != top) {
         std::abort();
     }

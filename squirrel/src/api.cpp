@@ -5,6 +5,7 @@
 
 #include "baselib/baselib.h"
 #include "baselib/vm_services.h"
+#include "limits_api.h"
 #include "compiler.h"
 #include "gc.h"
 #include "vm.h"
@@ -1224,4 +1225,9 @@ const SQChar *sqi_generatorstatus(HSQUIRRELVM v, SQInteger idx) {
     case GenState::Running: return "running";
     default: return "dead";
     }
+}
+
+void sqi_setexecutionbudget(HSQUIRRELVM v, long long steps) { v->ss->budget = steps < 0 ? -1 : steps; }
+void sqi_setmaxstringlength(HSQUIRRELVM v, SQInteger bytes) {
+    v->ss->maxStringLength = bytes < 0 ? 0x7FFFFFFFu : (uint32_t)bytes;
 }

@@ -45,6 +45,8 @@ struct SharedState {
     std::vector<Value> refHandles; // sq_addref'd objects, for the collector
     std::string scratch;
     SQVM *mainThread = nullptr;
+    int64_t budget = -1;                    // calls and backward jumps left; negative: unlimited
+    uint32_t maxStringLength = 0x7FFFFFFFu; // concatenation refuses to build more
 
     SharedState();
     ~SharedState();

@@ -107,6 +107,13 @@ static std::string MaskText(SQInteger mask) {
     return s;
 }
 
+static inline void Spend(SQVM *v) {
+    if (v->ss->budget >= 0 && --v->ss->budget < 0) {
+        v->ss->budget = 0; // stays exhausted until the host grants more
+        ThrowText(v, "execution budget exhausted");
+    }
+}
+
 struct NativeDepthGuard {
     SQVM *v;
     explicit NativeDepthGuard(SQVM *vm) : v(vm) {
@@ -206,6 +213,7 @@ static void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
 
 static void PushScriptFrame(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, uint32_t target,
                             bool entry) {
+    Spend(v);
     if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
     FuncProto *p = cl->proto;
     v->ensureStack(base + p->stackSize + 8);
@@ -833,11 +841,15 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA].setBool(r);
                 NEXT();
             }
-            L_JMP: ip += IBC; DISPATCH();
+            L_JMP:
+                if (IBC < 0) Spend(v);
+                ip += IBC;
+                DISPATCH();
             L_JZ:
                 if (IsFalse(R[IA])) ip += IBC;
                 DISPATCH();
             L_JNZ:
+                if (IBC < 0) Spend(v);
                 if (!IsFalse(R[IA])) ip += IBC;
                 DISPATCH();
             L_CALL:
@@ -850,6 +862,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (!p->generator && !p->varargs && !callee->env && IC == p->nparams &&
                         v->frames.size() < kMaxFrames && base + p->stackSize + 8 <= v->stack.size() &&
                         !HookActive(v)) {
+                        Spend(v);
                         uint32_t target = frame->base + IA;
                         v->frames.emplace_back();
                         frame = &v->frames.back();

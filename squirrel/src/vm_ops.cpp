@@ -508,7 +508,7 @@ static Value Concat(SQVM *v, const Value &a, const Value &b) {
     buffer.clear();
     AppendText(v, buffer, a);
     AppendText(v, buffer, b);
-    if (buffer.size() > 0x7FFFFFFFu) ThrowText(v, "string too long");
+    if (buffer.size() > v->ss->maxStringLength) ThrowText(v, "string too long");
     return Value(v->ss->intern(buffer.data(), (uint32_t)buffer.size()));
 }
 
