@@ -1318,13 +1318,12 @@ class Compiler {
                 e.reg = t;
             } else if (tok_ == TK_IN) {
                 advance();
-                binaryWith(e, OP_IN, &Compiler::bitOr);
+                binaryWith(e, OP_IN, 0);
             } else {
                 return;
             }
         }
     }
-    using Level = void (Compiler::*)(Exp &);
     static int ImmediateForm(int op) {
         switch (op) {
         case OP_ADD: return OP_ADDI;
@@ -1335,10 +1334,10 @@ class Compiler {
         default: return -1;
         }
     }
-    void binaryWith(Exp &e, int op, Level next) {
+    void binaryWith(Exp &e, int op, size_t next) {
         int l = toAnyReg(e);
         Exp r;
-        (this->*next)(r);
+        binaryLevel(r, next);
         int imm = ImmediateForm(op);
         if (imm >= 0 && r.k == EK_INT && r.ival >= INT16_MIN && r.ival <= INT16_MAX) {
             freeExp(e);
@@ -1358,98 +1357,41 @@ class Compiler {
         e.k = EK_REG;
         e.reg = t;
     }
-    void bitOr(Exp &e) {
-        bitXor(e);
-        while (tok_ == '|') {
-            advance();
-            binaryWith(e, OP_BOR, &Compiler::bitXor);
-        }
+    // The binary operators from loosest to tightest; each level's operands are the next level.
+    struct BinaryOp {
+        int token;
+        int op;
+    };
+    static const std::vector<std::vector<BinaryOp>> &binaryLevels() {
+        static const std::vector<std::vector<BinaryOp>> levels = {
+            {{'|', OP_BOR}},
+            {{'^', OP_BXOR}},
+            {{'&', OP_BAND}},
+            {{TK_EQ, OP_EQ}, {TK_NE, OP_NE}, {TK_3WAYCMP, OP_CMP3}},
+            {{'<', OP_LT}, {'>', OP_GT}, {TK_LE, OP_LE}, {TK_GE, OP_GE}, {TK_INSTANCEOF, OP_INSTANCEOF}},
+            {{TK_SHIFTL, OP_SHL}, {TK_SHIFTR, OP_SHR}, {TK_USHIFTR, OP_USHR}},
+            {{'+', OP_ADD}, {'-', OP_SUB}},
+            {{'*', OP_MUL}, {'/', OP_DIV}, {'%', OP_MOD}},
+        };
+        return levels;
     }
-    void bitXor(Exp &e) {
-        bitAnd(e);
-        while (tok_ == '^') {
-            advance();
-            binaryWith(e, OP_BXOR, &Compiler::bitAnd);
+    void binaryLevel(Exp &e, size_t level) {
+        const auto &levels = binaryLevels();
+        if (level == levels.size()) {
+            unaryExpression(e);
+            return;
         }
-    }
-    void bitAnd(Exp &e) {
-        equality(e);
-        while (tok_ == '&') {
-            advance();
-            binaryWith(e, OP_BAND, &Compiler::equality);
-        }
-    }
-    void equality(Exp &e) {
-        comparison(e);
+        binaryLevel(e, level + 1);
         for (;;) {
-            int op;
-            switch (tok_) {
-            case TK_EQ: op = OP_EQ; break;
-            case TK_NE: op = OP_NE; break;
-            case TK_3WAYCMP: op = OP_CMP3; break;
-            default: return;
-            }
+            int op = -1;
+            for (const BinaryOp &b : levels[level])
+                if (b.token == tok_) op = b.op;
+            if (op < 0) return;
             advance();
-            binaryWith(e, op, &Compiler::comparison);
+            binaryWith(e, op, level + 1);
         }
     }
-    void comparison(Exp &e) {
-        shift(e);
-        for (;;) {
-            int op;
-            switch (tok_) {
-            case '<': op = OP_LT; break;
-            case '>': op = OP_GT; break;
-            case TK_LE: op = OP_LE; break;
-            case TK_GE: op = OP_GE; break;
-            case TK_INSTANCEOF: op = OP_INSTANCEOF; break;
-            default: return;
-            }
-            advance();
-            binaryWith(e, op, &Compiler::shift);
-        }
-    }
-    void shift(Exp &e) {
-        additive(e);
-        for (;;) {
-            int op;
-            switch (tok_) {
-            case TK_SHIFTL: op = OP_SHL; break;
-            case TK_SHIFTR: op = OP_SHR; break;
-            case TK_USHIFTR: op = OP_USHR; break;
-            default: return;
-            }
-            advance();
-            binaryWith(e, op, &Compiler::additive);
-        }
-    }
-    void additive(Exp &e) {
-        multiplicative(e);
-        for (;;) {
-            int op;
-            switch (tok_) {
-            case '+': op = OP_ADD; break;
-            case '-': op = OP_SUB; break;
-            default: return;
-            }
-            advance();
-            binaryWith(e, op, &Compiler::multiplicative);
-        }
-    }
-    void multiplicative(Exp &e) {
-        unaryExpression(e);
-        for (;;) {
-            int op;
-            switch (tok_) {
-            case '*': op = OP_MUL; break;
-            case '/': op = OP_DIV; break;
-            case '%': op = OP_MOD; break;
-            default: return;
-            }
-            advance();
-            binaryWith(e, op, &Compiler::unaryExpression);
-        }
-    }
+    void bitOr(Exp &e) { binaryLevel(e, 0); }
 
     void unaryOp(Exp &e, int op) {
         advance();
