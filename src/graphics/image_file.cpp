@@ -36,6 +36,27 @@ uint32_t be32(const unsigned char *p) { return uint32_t(p[0]) << 24 | p[1] << 16
 uint32_t le32(const unsigned char *p) { return uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]; }
 uint32_t le16(const unsigned char *p) { return uint32_t(p[1]) << 8 | p[0]; }
 
+// Every PNG chunk must lie inside the data: the library reads a damaged length as given and
+// would inflate whatever its buffer held for hundreds of megabytes.
+bool plausiblePngChunks(IStream *stream, int start) {
+    if (!stream->seek(0, SEEK_ORIGIN_END)) return false;
+    const int64_t size = int64_t(stream->tell()) - start;
+    int64_t at = 8;
+    unsigned char head[8];
+    bool ok = true;
+    while (at + 12 <= size) {
+        if (!stream->seek(start + int(at), SEEK_ORIGIN_BEGIN) || stream->read(head, 8) != 8) break;
+        const int64_t length = be32(head);
+        if (at + 12 + length > size) {
+            ok = false;
+            break;
+        }
+        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+        at += 12 + length;
+    }
+    return stream->seek(start, SEEK_ORIGIN_BEGIN) && ok;
+}
+
 // A GIF's frames each declare their own size, which the library allocates as it meets them.
 bool plausibleGifFrames(IStream *stream, int start) {
     std::vector<unsigned char> data;
@@ -84,6 +105,7 @@ bool plausibleSize(IStream *stream, int start) {
     if (n >= 24 && std::memcmp(h, "\x89PNG", 4) == 0) {
         w = be32(h + 16);
         ht = be32(h + 20);
+        if (!plausiblePngChunks(stream, start)) return false;
     } else if (n >= 26 && h[0] == 'B' && h[1] == 'M') {
         if (le32(h + 14) == 12) {
             w = le16(h + 18);
@@ -130,13 +152,23 @@ bool plausibleTga(IStream *stream, int start) {
 
 // Detection by content skips TGA, which has no signature: it is tried when nothing else
 // claims the data, so a damaged file of a known format is never read as TGA instead. XPM is
-// refused: the library's XPM reader crashes on damaged files, and games do not ship XPM.
+// refused: the library's XPM reader crashes on damaged files, and games do not ship XPM; SVG
+// is refused too (its detection matches stray text, and it rasterizes at any declared size).
 SDL_Surface *readSurface(IStream *stream, SDL_RWops *src) {
     const int start = stream->tell();
     if (start < 0) return nullptr;
     if (IMG_isXPM(src)) return nullptr;
     if (!plausibleSize(stream, start)) return nullptr;
-    SDL_Surface *surface = IMG_Load_RW(src, 0);
+    // The common formats are read by the reader their signature names: the library's own
+    // detection tries SVG first, which claims any data holding "<svg" and can spin for seconds.
+    const char *type = IMG_isPNG(src)   ? "PNG"
+                       : IMG_isJPG(src) ? "JPG"
+                       : IMG_isGIF(src) ? "GIF"
+                       : IMG_isBMP(src) ? "BMP"
+                       : IMG_isQOI(src) ? "QOI"
+                                        : nullptr;
+    if (!type && IMG_isSVG(src)) return nullptr;
+    SDL_Surface *surface = type ? IMG_LoadTyped_RW(src, 0, type) : IMG_Load_RW(src, 0);
     if (surface || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return surface;
     if (hasKnownSignature(src) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
     if (!plausibleTga(stream, start) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
