@@ -86,6 +86,9 @@ HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
 void sq_close(HSQUIRRELVM v) {
     SharedState *ss = v->ss;
     ss->closing = true;
+    // the intern table goes as a whole: strings freed from here on need not leave it
+    for (auto &slot : ss->strings)
+        if (slot.str) slot.str->owner = nullptr;
     v = ss->mainThread;
     // drop what the state holds, then empty every object so cycles fall apart;
     // release hooks run here, while the embedder's resources still exist
@@ -130,8 +133,7 @@ void sq_close(HSQUIRRELVM v) {
     v->gcprev->gcnext = v->gcnext;
     v->gcnext->gcprev = v->gcprev;
     delete v;
-    for (auto &slot : ss->strings)
-        if (slot.str) slot.str->owner = nullptr;
+
     delete ss;
 }
 

@@ -186,6 +186,7 @@ void Table::init(uint32_t capacity) {
 }
 
 Table::Node *Table::find(const SQObject &key) const {
+    if (key._type == OT_STRING) return findString(reinterpret_cast<const String *>(key._unVal.pRefCounted));
     if (key._type == OT_NULL) return nullptr;
     Node *n = mainPosition(key);
     do {
