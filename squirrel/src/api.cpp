@@ -12,14 +12,14 @@
 
 using namespace sq;
 
-#define SQ_GUARD(v, body)                                                                      \
-    try {                                                                                      \
-        body                                                                                   \
-    } catch (ScriptError &) {                                                                  \
-        return SQ_ERROR;                                                                       \
-    } catch (std::bad_alloc &) {                                                               \
-        (v)->lastError = Value((v)->ss->intern("out of memory"));                              \
-        return SQ_ERROR;                                                                       \
+#define SQ_GUARD(v, body)                                                                          \
+    try {                                                                                          \
+        body                                                                                       \
+    } catch (ScriptError &) {                                                                      \
+        return SQ_ERROR;                                                                           \
+    } catch (std::bad_alloc &) {                                                                   \
+        (v)->lastError = Value((v)->ss->intern("out of memory"));                                  \
+        return SQ_ERROR;                                                                           \
     }
 
 static SQRESULT Fail(HSQUIRRELVM v, const char *msg) {
@@ -40,8 +40,9 @@ static void RegisterFuncs(HSQUIRRELVM v, Table *t, const SQRegFunction *f) {
 }
 
 static const char *const kMetaNames[MT_LAST] = {
-    "_add", "_sub", "_mul", "_div", "_unm", "_modulo", "_set", "_get", "_typeof",
-    "_nexti", "_cmp", "_call", "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
+    "_add",    "_sub",     "_mul",     "_div",      "_unm",       "_modulo",
+    "_set",    "_get",     "_typeof",  "_nexti",    "_cmp",       "_call",
+    "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
 
 HSQUIRRELVM sq_open(SQInteger initialstacksize) {
     SharedState *ss = new SharedState();
@@ -49,17 +50,19 @@ HSQUIRRELVM sq_open(SQInteger initialstacksize) {
     TrackObject(ss, v);
     AddRef(v);
     ss->mainThread = v;
-    if (initialstacksize > 0) v->stack.resize((size_t)initialstacksize < 256 ? 256 : (size_t)initialstacksize);
-    for (int i = 0; i < MT_LAST; ++i) ss->metaNames[i] = Value(ss->intern(kMetaNames[i]));
+    if (initialstacksize > 0)
+        v->stack.resize((size_t)initialstacksize < 256 ? 256 : (size_t)initialstacksize);
+    for (int i = 0; i < MT_LAST; ++i)
+        ss->metaNames[i] = Value(ss->intern(kMetaNames[i]));
     ss->constructorName = Value(ss->intern("constructor"));
     ss->registry = Value(NewTable(ss));
     ss->constTable = Value(NewTable(ss));
     Table *root = NewTable(ss);
     ss->rootTable = Value(root);
     v->root = ss->rootTable;
-    const SQRegFunction *dels[10] = {sq_table_delegate,   sq_array_delegate,     sq_string_delegate,
-                                     sq_number_delegate,  sq_closure_delegate,   sq_generator_delegate,
-                                     sq_thread_delegate,  sq_class_delegate,     sq_instance_delegate,
+    const SQRegFunction *dels[10] = {sq_table_delegate,  sq_array_delegate,   sq_string_delegate,
+                                     sq_number_delegate, sq_closure_delegate, sq_generator_delegate,
+                                     sq_thread_delegate, sq_class_delegate,   sq_instance_delegate,
                                      sq_weakref_delegate};
     for (int i = 0; i < 10; ++i) {
         Table *d = NewTable(ss);
@@ -95,8 +98,10 @@ void sq_close(HSQUIRRELVM v) {
     ss->errorHandler.setNull();
     ss->debugHook.setNull();
     std::vector<GCObject *> all;
-    for (GCObject *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext) all.push_back(o);
-    for (GCObject *o : all) AddRef(o);
+    for (GCObject *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext)
+        all.push_back(o);
+    for (GCObject *o : all)
+        AddRef(o);
     {
         std::vector<Value> st;
         st.swap(v->stack);
@@ -112,8 +117,10 @@ void sq_close(HSQUIRRELVM v) {
     ss->registry.setNull();
     ss->constTable.setNull();
     ss->rootTable.setNull();
-    for (auto &d : ss->delegates) d.setNull();
-    for (GCObject *o : all) ClearObject(ss, o);
+    for (auto &d : ss->delegates)
+        d.setNull();
+    for (GCObject *o : all)
+        ClearObject(ss, o);
     for (GCObject *o : all)
         if (o != v) DecRef(o);
     // anything still alive is held by an unreleased host handle: run its hook, keep its memory
@@ -127,7 +134,8 @@ void sq_close(HSQUIRRELVM v) {
             }
         }
     }
-    for (auto &m : ss->metaNames) m.setNull();
+    for (auto &m : ss->metaNames)
+        m.setNull();
     ss->constructorName.setNull();
     v->refs = 0;
     v->gcprev->gcnext = v->gcnext;
@@ -137,16 +145,28 @@ void sq_close(HSQUIRRELVM v) {
     delete ss;
 }
 
-void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p) { v->foreign = p; }
-SQUserPointer sq_getforeignptr(HSQUIRRELVM v) { return v->foreign; }
-void sq_setsharedforeignptr(HSQUIRRELVM v, SQUserPointer p) { v->ss->sharedForeign = p; }
-SQUserPointer sq_getsharedforeignptr(HSQUIRRELVM v) { return v->ss->sharedForeign; }
+void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p) {
+    v->foreign = p;
+}
+SQUserPointer sq_getforeignptr(HSQUIRRELVM v) {
+    return v->foreign;
+}
+void sq_setsharedforeignptr(HSQUIRRELVM v, SQUserPointer p) {
+    v->ss->sharedForeign = p;
+}
+SQUserPointer sq_getsharedforeignptr(HSQUIRRELVM v) {
+    return v->ss->sharedForeign;
+}
 void sq_setprintfunc(HSQUIRRELVM v, SQPRINTFUNCTION printfunc, SQPRINTFUNCTION errfunc) {
     v->ss->printFn = printfunc;
     v->ss->errorFn = errfunc;
 }
-SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) { return v->ss->printFn; }
-SQPRINTFUNCTION sq_geterrorfunc(HSQUIRRELVM v) { return v->ss->errorFn; }
+SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) {
+    return v->ss->printFn;
+}
+SQPRINTFUNCTION sq_geterrorfunc(HSQUIRRELVM v) {
+    return v->ss->errorFn;
+}
 
 SQRESULT sq_suspendvm(HSQUIRRELVM v) {
     v->suspendValue = v->top > v->apiBase + 1 ? v->stack[v->top - 1] : Value();
@@ -173,8 +193,12 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool resumedret, SQBool retval, SQBool rai
     return SQ_OK;
 }
 
-SQInteger sq_getvmstate(HSQUIRRELVM v) { return v->vmState; }
-SQInteger sq_getversion(void) { return SQUIRREL_VERSION_NUMBER; }
+SQInteger sq_getvmstate(HSQUIRRELVM v) {
+    return v->vmState;
+}
+SQInteger sq_getversion(void) {
+    return SQUIRREL_VERSION_NUMBER;
+}
 
 // ---- compiling ----
 
@@ -194,11 +218,12 @@ static SQInteger ReadBuffer(SQUserPointer up) {
 SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQChar *sourcename,
                     SQBool raiseerror) {
     try {
-        CompileResult r = Compile(v, read, p, sourcename ? sourcename : "unnamedbuffer", v->ss->debugInfo);
+        CompileResult r =
+            Compile(v, read, p, sourcename ? sourcename : "unnamedbuffer", v->ss->debugInfo);
         if (!r.proto) {
             if (raiseerror && v->ss->compilerErrorFn)
-                v->ss->compilerErrorFn(v, r.error.c_str(), sourcename ? sourcename : "unnamedbuffer", r.line,
-                                       r.column);
+                v->ss->compilerErrorFn(v, r.error.c_str(),
+                                       sourcename ? sourcename : "unnamedbuffer", r.line, r.column);
             v->lastError = Value(v->ss->intern(r.error));
             return SQ_ERROR;
         }
@@ -219,9 +244,15 @@ SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar *s, SQInteger size, const 
     return sq_compile(v, ReadBuffer, &r, sourcename, raiseerror);
 }
 
-void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable) { v->ss->debugInfo = enable != 0; }
-void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable) { v->ss->notifyAll = enable != 0; }
-void sq_setcompilererrorhandler(HSQUIRRELVM v, SQCOMPILERERROR f) { v->ss->compilerErrorFn = f; }
+void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable) {
+    v->ss->debugInfo = enable != 0;
+}
+void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable) {
+    v->ss->notifyAll = enable != 0;
+}
+void sq_setcompilererrorhandler(HSQUIRRELVM v, SQCOMPILERERROR f) {
+    v->ss->compilerErrorFn = f;
+}
 
 // ---- stack ----
 
@@ -243,31 +274,36 @@ void sq_push(HSQUIRRELVM v, SQInteger idx) {
     Value x = Slot(v, idx);
     v->push(x);
 }
-void sq_pop(HSQUIRRELVM v, SQInteger n) { v->pop((uint32_t)(n < 0 ? 0 : n)); }
-void sq_poptop(HSQUIRRELVM v) { v->pop(1); }
+void sq_pop(HSQUIRRELVM v, SQInteger n) {
+    v->pop((uint32_t)(n < 0 ? 0 : n));
+}
+void sq_poptop(HSQUIRRELVM v) {
+    v->pop(1);
+}
 void sq_remove(HSQUIRRELVM v, SQInteger idx) {
     if (!ValidIndex(v, idx)) return;
     uint32_t a = v->absIndex(idx);
-    for (uint32_t i = a; i + 1 < v->top; ++i) v->stack[i] = std::move(v->stack[i + 1]);
+    for (uint32_t i = a; i + 1 < v->top; ++i)
+        v->stack[i] = std::move(v->stack[i + 1]);
     v->stack[--v->top].setNull();
 }
-SQInteger sq_gettop(HSQUIRRELVM v) { return (SQInteger)(v->top - v->apiBase); }
+SQInteger sq_gettop(HSQUIRRELVM v) {
+    return (SQInteger)(v->top - v->apiBase);
+}
 void sq_settop(HSQUIRRELVM v, SQInteger newtop) {
     SQInteger cur = sq_gettop(v);
     if (newtop < 0) newtop = 0;
     if (newtop > cur) {
-        for (SQInteger i = cur; i < newtop; ++i) v->push(Value());
+        for (SQInteger i = cur; i < newtop; ++i)
+            v->push(Value());
     } else {
         v->pop((uint32_t)(cur - newtop));
     }
 }
-SQRESULT sq_reservestack(HSQUIRRELVM v, SQInteger nsize) {
-    SQ_GUARD(v, {
-        v->ensureStack(v->top + (uint32_t)(nsize < 0 ? 0 : nsize));
-        return SQ_OK;
-    })
-}
-SQInteger sq_cmp(HSQUIRRELVM v) {
+SQRESULT sq_reservestack(HSQUIRRELVM v, SQInteger nsize){SQ_GUARD(v, {
+    v->ensureStack(v->top + (uint32_t)(nsize < 0 ? 0 : nsize));
+    return SQ_OK;
+})} SQInteger sq_cmp(HSQUIRRELVM v) {
     try {
         return CompareValues(v, Slot(v, -2), Slot(v, -1));
     } catch (ScriptError &) {
@@ -286,9 +322,15 @@ SQUserPointer sq_newuserdata(HSQUIRRELVM v, SQUnsignedInteger size) {
     v->push(Value(u));
     return u->data;
 }
-void sq_newtable(HSQUIRRELVM v) { v->push(Value(NewTable(v->ss))); }
-void sq_newtableex(HSQUIRRELVM v, SQInteger cap) { v->push(Value(NewTable(v->ss, cap > 0 ? (uint32_t)cap : 0))); }
-void sq_newarray(HSQUIRRELVM v, SQInteger size) { v->push(Value(NewArray(v->ss, size > 0 ? (uint32_t)size : 0))); }
+void sq_newtable(HSQUIRRELVM v) {
+    v->push(Value(NewTable(v->ss)));
+}
+void sq_newtableex(HSQUIRRELVM v, SQInteger cap) {
+    v->push(Value(NewTable(v->ss, cap > 0 ? (uint32_t)cap : 0)));
+}
+void sq_newarray(HSQUIRRELVM v, SQInteger size) {
+    v->push(Value(NewArray(v->ss, size > 0 ? (uint32_t)size : 0)));
+}
 
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars) {
     NativeClosure *nc = NewNativeClosure(v->ss, func);
@@ -345,7 +387,8 @@ SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar *
             pending = true;
         }
     }
-    nc->nparamscheck = nparamscheck == SQ_MATCHTYPEMASKSTRING ? (SQInteger)nc->typecheck.size() : nparamscheck;
+    nc->nparamscheck =
+        nparamscheck == SQ_MATCHTYPEMASKSTRING ? (SQInteger)nc->typecheck.size() : nparamscheck;
     return SQ_OK;
 }
 
@@ -421,23 +464,36 @@ void sq_pushstring(HSQUIRRELVM v, const SQChar *s, SQInteger len) {
     if (len < 0) len = (SQInteger)std::strlen(s);
     v->push(Value(v->ss->intern(s, (uint32_t)len)));
 }
-void sq_pushfloat(HSQUIRRELVM v, SQFloat f) { v->push(Value::Float(f)); }
-void sq_pushinteger(HSQUIRRELVM v, SQInteger n) { v->push(Value::Int(n)); }
-void sq_pushbool(HSQUIRRELVM v, SQBool b) { v->push(Value::Bool(b != 0)); }
-void sq_pushuserpointer(HSQUIRRELVM v, SQUserPointer p) { v->push(Value::UserPointer(p)); }
-void sq_pushnull(HSQUIRRELVM v) { v->push(Value()); }
-void sq_pushthread(HSQUIRRELVM v, HSQUIRRELVM thread) { v->push(Value(thread)); }
-
-SQObjectType sq_gettype(HSQUIRRELVM v, SQInteger idx) { return Slot(v, idx).type(); }
-
-SQRESULT sq_typeof(HSQUIRRELVM v, SQInteger idx) {
-    SQ_GUARD(v, {
-        Value o = Slot(v, idx);
-        Value t = TypeOf(v, o);
-        v->push(t);
-        return SQ_OK;
-    })
+void sq_pushfloat(HSQUIRRELVM v, SQFloat f) {
+    v->push(Value::Float(f));
 }
+void sq_pushinteger(HSQUIRRELVM v, SQInteger n) {
+    v->push(Value::Int(n));
+}
+void sq_pushbool(HSQUIRRELVM v, SQBool b) {
+    v->push(Value::Bool(b != 0));
+}
+void sq_pushuserpointer(HSQUIRRELVM v, SQUserPointer p) {
+    v->push(Value::UserPointer(p));
+}
+void sq_pushnull(HSQUIRRELVM v) {
+    v->push(Value());
+}
+void sq_pushthread(HSQUIRRELVM v, HSQUIRRELVM thread) {
+    v->push(Value(thread));
+}
+
+SQObjectType sq_gettype(HSQUIRRELVM v, SQInteger idx) {
+    return Slot(v, idx).type();
+}
+
+SQRESULT sq_typeof(HSQUIRRELVM v, SQInteger idx){SQ_GUARD(v,
+                                                          {
+                                                              Value o = Slot(v, idx);
+                                                              Value t = TypeOf(v, o);
+                                                              v->push(t);
+                                                              return SQ_OK;
+                                                          })}
 
 SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
@@ -452,7 +508,9 @@ SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx) {
     }
 }
 
-SQHash sq_gethash(HSQUIRRELVM v, SQInteger idx) { return HashValue(Slot(v, idx)); }
+SQHash sq_gethash(HSQUIRRELVM v, SQInteger idx) {
+    return HashValue(Slot(v, idx));
+}
 
 SQRESULT sq_getbase(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
@@ -479,7 +537,9 @@ SQRESULT sq_tostring(HSQUIRRELVM v, SQInteger idx) {
     })
 }
 
-void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool *b) { *b = IsFalse(Slot(v, idx)) ? SQFalse : SQTrue; }
+void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool *b) {
+    *b = IsFalse(Slot(v, idx)) ? SQFalse : SQTrue;
+}
 
 SQRESULT sq_getstringandsize(HSQUIRRELVM v, SQInteger idx, const SQChar **c, SQInteger *size) {
     Value &o = Slot(v, idx);
@@ -493,16 +553,22 @@ SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar **c) {
 }
 SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger *i) {
     Value &o = Slot(v, idx);
-    if (o.isInt() || o.type() == OT_BOOL) *i = o.i();
-    else if (o.isFloat()) *i = (SQInteger)o.f();
-    else return SQ_ERROR;
+    if (o.isInt() || o.type() == OT_BOOL)
+        *i = o.i();
+    else if (o.isFloat())
+        *i = (SQInteger)o.f();
+    else
+        return SQ_ERROR;
     return SQ_OK;
 }
 SQRESULT sq_getfloat(HSQUIRRELVM v, SQInteger idx, SQFloat *f) {
     Value &o = Slot(v, idx);
-    if (o.isFloat()) *f = o.f();
-    else if (o.isInt()) *f = (SQFloat)o.i();
-    else return SQ_ERROR;
+    if (o.isFloat())
+        *f = o.f();
+    else if (o.isInt())
+        *f = (SQFloat)o.i();
+    else
+        return SQ_ERROR;
     return SQ_OK;
 }
 SQRESULT sq_getbool(HSQUIRRELVM v, SQInteger idx, SQBool *b) {
@@ -532,9 +598,12 @@ SQRESULT sq_getuserdata(HSQUIRRELVM v, SQInteger idx, SQUserPointer *p, SQUserPo
 }
 SQRESULT sq_settypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_CLASS) o.cls()->typetag = typetag;
-    else if (o.type() == OT_USERDATA) o.userdata()->typetag = typetag;
-    else return Fail(v, "invalid object type");
+    if (o.type() == OT_CLASS)
+        o.cls()->typetag = typetag;
+    else if (o.type() == OT_USERDATA)
+        o.userdata()->typetag = typetag;
+    else
+        return Fail(v, "invalid object type");
     return SQ_OK;
 }
 SQRESULT sq_gettypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer *typetag) {
@@ -551,9 +620,12 @@ SQRESULT sq_getobjtypetag(const HSQOBJECT *o, SQUserPointer *typetag) {
 }
 void sq_setreleasehook(HSQUIRRELVM v, SQInteger idx, SQRELEASEHOOK hook) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_INSTANCE) o.instance()->hook = hook;
-    else if (o.type() == OT_USERDATA) o.userdata()->hook = hook;
-    else if (o.type() == OT_CLASS) o.cls()->hook = hook;
+    if (o.type() == OT_INSTANCE)
+        o.instance()->hook = hook;
+    else if (o.type() == OT_USERDATA)
+        o.userdata()->hook = hook;
+    else if (o.type() == OT_CLASS)
+        o.cls()->hook = hook;
 }
 SQRELEASEHOOK sq_getreleasehook(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
@@ -592,9 +664,12 @@ SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQInteger *nparams, SQI
 }
 SQRESULT sq_getclosurename(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_CLOSURE) v->push(o.closure()->proto->name);
-    else if (o.type() == OT_NATIVECLOSURE) v->push(o.native()->name);
-    else return Fail(v, "the object is not a closure");
+    if (o.type() == OT_CLOSURE)
+        v->push(o.closure()->proto->name);
+    else if (o.type() == OT_NATIVECLOSURE)
+        v->push(o.native()->name);
+    else
+        return Fail(v, "the object is not a closure");
     return SQ_OK;
 }
 SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar *name) {
@@ -630,20 +705,17 @@ SQRESULT sq_setclassudsize(HSQUIRRELVM v, SQInteger idx, SQInteger udsize) {
     o.cls()->udsize = udsize < 0 ? 0 : udsize;
     return SQ_OK;
 }
-SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
-    SQ_GUARD(v, {
-        Value base;
-        if (hasbase) {
-            base = Slot(v, -1);
-            if (base.type() != OT_CLASS) return Fail(v, "invalid base type");
-            v->pop();
-        }
-        Value c = MakeClass(v, base, Value());
-        v->push(c);
-        return SQ_OK;
-    })
-}
-SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
+SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase){SQ_GUARD(v, {
+    Value base;
+    if (hasbase) {
+        base = Slot(v, -1);
+        if (base.type() != OT_CLASS) return Fail(v, "invalid base type");
+        v->pop();
+    }
+    Value c = MakeClass(v, base, Value());
+    v->push(c);
+    return SQ_OK;
+})} SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
     if (o.type() != OT_CLASS) return Fail(v, "the object is not a class");
     Value c = o;
@@ -717,9 +789,15 @@ SQRESULT sq_getdefaultdelegate(HSQUIRRELVM v, SQObjectType t) {
 
 // ---- object manipulation ----
 
-void sq_pushroottable(HSQUIRRELVM v) { v->push(v->root); }
-void sq_pushregistrytable(HSQUIRRELVM v) { v->push(v->ss->registry); }
-void sq_pushconsttable(HSQUIRRELVM v) { v->push(v->ss->constTable); }
+void sq_pushroottable(HSQUIRRELVM v) {
+    v->push(v->root);
+}
+void sq_pushregistrytable(HSQUIRRELVM v) {
+    v->push(v->ss->registry);
+}
+void sq_pushconsttable(HSQUIRRELVM v) {
+    v->push(v->ss->constTable);
+}
 SQRESULT sq_setroottable(HSQUIRRELVM v) {
     Value o = Slot(v, -1);
     if (o.type() != OT_TABLE && o.type() != OT_NULL) return Fail(v, "invalid type");
@@ -815,8 +893,12 @@ static SQRESULT NewMemberApi(HSQUIRRELVM v, SQInteger idx, SQBool bstatic, bool 
         return SQ_OK;
     })
 }
-SQRESULT sq_newmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) { return NewMemberApi(v, idx, bstatic, false); }
-SQRESULT sq_rawnewmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) { return NewMemberApi(v, idx, bstatic, true); }
+SQRESULT sq_newmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
+    return NewMemberApi(v, idx, bstatic, false);
+}
+SQRESULT sq_rawnewmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
+    return NewMemberApi(v, idx, bstatic, true);
+}
 
 static Array *ArrayAt(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
@@ -897,9 +979,12 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
 }
 SQRESULT sq_getdelegate(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_TABLE) v->push(o.table()->delegate ? Value(o.table()->delegate) : Value());
-    else if (o.type() == OT_USERDATA) v->push(o.userdata()->delegate ? Value(o.userdata()->delegate) : Value());
-    else return Fail(v, "wrong type");
+    if (o.type() == OT_TABLE)
+        v->push(o.table()->delegate ? Value(o.table()->delegate) : Value());
+    else if (o.type() == OT_USERDATA)
+        v->push(o.userdata()->delegate ? Value(o.userdata()->delegate) : Value());
+    else
+        return Fail(v, "wrong type");
     return SQ_OK;
 }
 SQRESULT sq_clone(HSQUIRRELVM v, SQInteger idx) {
@@ -975,7 +1060,8 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
         it.setInt(n + 1);
         v->push(c->members->nodes[n].key);
         SQInteger enc = c->members->nodes[n].val.i();
-        v->push(MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val : c->methods[MemberIndex(enc)].val);
+        v->push(MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val
+                                                : c->methods[MemberIndex(enc)].val);
         return SQ_OK;
     }
     case OT_STRING: {
@@ -997,11 +1083,13 @@ SQRESULT sq_getweakrefval(HSQUIRRELVM v, SQInteger idx) {
 }
 SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_TABLE) o.table()->clear();
+    if (o.type() == OT_TABLE)
+        o.table()->clear();
     else if (o.type() == OT_ARRAY) {
         std::vector<Value> tmp;
         tmp.swap(o.array()->items);
-    } else return Fail(v, "clear only works on table and array");
+    } else
+        return Fail(v, "clear only works on table and array");
     return SQ_OK;
 }
 
@@ -1022,13 +1110,15 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
         ok = true;
         result = v->suspendValue;
     }
-    if (wasIdle && v != v->ss->mainThread && v->vmState == SQ_VMSTATE_RUNNING) v->vmState = SQ_VMSTATE_IDLE;
+    if (wasIdle && v != v->ss->mainThread && v->vmState == SQ_VMSTATE_RUNNING)
+        v->vmState = SQ_VMSTATE_IDLE;
     if (v->vmState == SQ_VMSTATE_SUSPENDED && v != v->ss->mainThread) {
         // the suspended frames stay above; the result goes on top of them
         if (retval) v->push(result);
         return SQ_OK;
     }
-    while (v->top > base) v->stack[--v->top].setNull();
+    while (v->top > base)
+        v->stack[--v->top].setNull();
     if (!ok) return SQ_ERROR;
     if (retval) v->push(result);
     return SQ_OK;
@@ -1055,9 +1145,11 @@ const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
     // locals in declaration order: parameters first, then the others alive at pc
     std::vector<const LocalInfo *> live;
     for (const LocalInfo &li : p->locals)
-        if (li.startPc <= cur && cur < li.endPc && li.name.isString() && li.name.str()->data[0] != '@')
+        if (li.startPc <= cur && cur < li.endPc && li.name.isString() &&
+            li.name.str()->data[0] != '@')
             live.push_back(&li);
-    std::sort(live.begin(), live.end(), [](const LocalInfo *a, const LocalInfo *b) { return a->reg < b->reg; });
+    std::sort(live.begin(), live.end(),
+              [](const LocalInfo *a, const LocalInfo *b) { return a->reg < b->reg; });
     for (const LocalInfo *li : live) {
         if (n++ == idx) {
             v->push(v->stack[f.base + li->reg]);
@@ -1086,8 +1178,12 @@ SQRESULT sq_throwobject(HSQUIRRELVM v) {
     v->pop();
     return SQ_ERROR;
 }
-void sq_reseterror(HSQUIRRELVM v) { v->lastError.setNull(); }
-void sq_getlasterror(HSQUIRRELVM v) { v->push(v->lastError); }
+void sq_reseterror(HSQUIRRELVM v) {
+    v->lastError.setNull();
+}
+void sq_getlasterror(HSQUIRRELVM v) {
+    v->push(v->lastError);
+}
 SQRESULT sq_tailcall(HSQUIRRELVM v, SQInteger nparams) {
     SQRESULT r = sq_call(v, nparams, SQTrue, SQTrue);
     if (SQ_FAILED(r)) return r;
@@ -1101,7 +1197,9 @@ SQRESULT sq_getstackobj(HSQUIRRELVM v, SQInteger idx, HSQOBJECT *po) {
     *po = o;
     return SQ_OK;
 }
-void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj) { v->push(Value(obj)); }
+void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj) {
+    v->push(Value(obj));
+}
 void sq_addref(HSQUIRRELVM, HSQOBJECT *po) {
     if (ISREFCOUNTED(po->_type)) AddRef(po->_unVal.pRefCounted);
 }
@@ -1119,9 +1217,12 @@ void sq_resetobject(HSQOBJECT *po) {
     po->_unVal.pRefCounted = nullptr;
 }
 const SQChar *sq_objtostring(const HSQOBJECT *o) {
-    return o->_type == OT_STRING ? reinterpret_cast<String *>(o->_unVal.pRefCounted)->data : nullptr;
+    return o->_type == OT_STRING ? reinterpret_cast<String *>(o->_unVal.pRefCounted)->data
+                                 : nullptr;
 }
-SQBool sq_objtobool(const HSQOBJECT *o) { return IsFalse(*o) ? SQFalse : SQTrue; }
+SQBool sq_objtobool(const HSQOBJECT *o) {
+    return IsFalse(*o) ? SQFalse : SQTrue;
+}
 SQInteger sq_objtointeger(const HSQOBJECT *o) {
     if (o->_type == OT_INTEGER || o->_type == OT_BOOL) return o->_unVal.nInteger;
     if (o->_type == OT_FLOAT) return (SQInteger)o->_unVal.fFloat;
@@ -1136,7 +1237,9 @@ SQUserPointer sq_objtouserpointer(const HSQOBJECT *o) {
     return o->_type == OT_USERPOINTER ? o->_unVal.pUserPointer : nullptr;
 }
 
-SQInteger sq_collectgarbage(HSQUIRRELVM v) { return CollectGarbage(v->ss, false, nullptr); }
+SQInteger sq_collectgarbage(HSQUIRRELVM v) {
+    return CollectGarbage(v->ss, false, nullptr);
+}
 SQRESULT sq_resurrectunreachable(HSQUIRRELVM v) {
     Value r;
     CollectGarbage(v->ss, true, &r);
@@ -1157,7 +1260,9 @@ void sq_setdebughook(HSQUIRRELVM v) {
     v->ss->debugHook = Slot(v, -1);
     v->pop();
 }
-void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) { v->ss->nativeDebugHook = hook; }
+void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
+    v->ss->nativeDebugHook = hook;
+}
 
 void sq_seterrorhandler(HSQUIRRELVM v) {
     v->ss->errorHandler = Slot(v, -1);
@@ -1188,7 +1293,8 @@ SQRESULT sqi_getinfos(HSQUIRRELVM v, SQInteger idx) {
         t->set(key("src"), p->source);
         Array *params = NewArray(ss);
         Value pv(params);
-        for (const Value &n : p->paramNames) params->items.push_back(n);
+        for (const Value &n : p->paramNames)
+            params->items.push_back(n);
         if (p->varargs) {
             params->items.push_back(key("vargv"));
             params->items.push_back(key("..."));
@@ -1209,7 +1315,8 @@ SQRESULT sqi_getinfos(HSQUIRRELVM v, SQInteger idx) {
         } else {
             Array *tc = NewArray(ss);
             Value tcv(tc);
-            for (SQInteger m : n->typecheck) tc->items.push_back(Value::Int(m));
+            for (SQInteger m : n->typecheck)
+                tc->items.push_back(Value::Int(m));
             t->set(key("typecheck"), tcv);
         }
     } else {
@@ -1229,7 +1336,9 @@ const SQChar *sqi_generatorstatus(HSQUIRRELVM v, SQInteger idx) {
     }
 }
 
-void sqi_setexecutionbudget(HSQUIRRELVM v, long long steps) { v->ss->budget = steps < 0 ? -1 : steps; }
+void sqi_setexecutionbudget(HSQUIRRELVM v, long long steps) {
+    v->ss->budget = steps < 0 ? -1 : steps;
+}
 void sqi_setmaxstringlength(HSQUIRRELVM v, SQInteger bytes) {
     v->ss->maxStringLength = bytes < 0 ? 0x7FFFFFFFu : (uint32_t)bytes;
 }

@@ -16,12 +16,25 @@ namespace {
 constexpr int kMaxNesting = 400;
 constexpr int kMaxRegisters = 60000;
 
-enum ExpKind { EK_VOID, EK_NULL, EK_BOOL, EK_INT, EK_FLOAT, EK_CONST, EK_REG, EK_LOCAL, EK_OUTER, EK_FIELD, EK_ENV, EK_BASE };
+enum ExpKind {
+    EK_VOID,
+    EK_NULL,
+    EK_BOOL,
+    EK_INT,
+    EK_FLOAT,
+    EK_CONST,
+    EK_REG,
+    EK_LOCAL,
+    EK_OUTER,
+    EK_FIELD,
+    EK_ENV,
+    EK_BASE
+};
 
 struct Exp {
     ExpKind k = EK_VOID;
-    int reg = 0;      // REG, LOCAL, FIELD object
-    int key = 0;      // FIELD key register or constant, ENV constant, OUTER index
+    int reg = 0; // REG, LOCAL, FIELD object
+    int key = 0; // FIELD key register or constant, ENV constant, OUTER index
     bool keyK = false;
     SQInteger ival = 0;
     SQFloat fval = 0;
@@ -45,7 +58,7 @@ struct Scope {
 struct LoopInfo {
     std::vector<int> breaks, continues;
     int trapDepth;
-    int firstReg;    // registers from here are closed on break/continue
+    int firstReg; // registers from here are closed on break/continue
     bool isSwitch;
     size_t scopeDepth;
 };
@@ -86,7 +99,8 @@ class Compiler {
         fs.proto->nparams--;
         fs.proto->paramNames.pop_back();
         tok_ = lex_.lex();
-        while (tok_ != TK_EOF) statement();
+        while (tok_ != TK_EOF)
+            statement();
         emit(OP_RETURN, 0, 0, 0);
         closeFunction();
         FuncProto *p = fs.proto;
@@ -188,7 +202,8 @@ class Compiler {
         Instr &ins = proto()->code[at];
         int offset = target - (at + 1);
         if (ins.op == OP_JLT) {
-            if (offset < INT16_MIN || offset > INT16_MAX) error("jump too long: split the function");
+            if (offset < INT16_MIN || offset > INT16_MAX)
+                error("jump too long: split the function");
             ins.c = (uint16_t)(int16_t)offset;
             return;
         }
@@ -214,13 +229,15 @@ class Compiler {
         return r;
     }
     void reserveRegs(int n) {
-        for (int i = 0; i < n; ++i) allocReg();
+        for (int i = 0; i < n; ++i)
+            allocReg();
     }
     void freeReg(int r) {
         if (r >= fs_->localTop && r == fs_->freereg - 1) fs_->freereg--;
     }
     void freeExp(Exp &e) {
-        if (e.k == EK_REG) freeReg(e.reg);
+        if (e.k == EK_REG)
+            freeReg(e.reg);
         else if (e.k == EK_FIELD) {
             if (!e.keyK) freeReg(e.key);
             freeReg(e.reg);
@@ -262,16 +279,50 @@ class Compiler {
         Instr &last = code.back();
         if (last.a != from) return false;
         switch (last.op) {
-        case OP_LOADK: case OP_LOADINT: case OP_LOADFLOAT: case OP_LOADBOOL: case OP_LOADROOT:
-        case OP_MOVE: case OP_GETOUTER: case OP_GET: case OP_GETK: case OP_GETENV: case OP_DELETE:
-        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_ADDI: case OP_SUBI:
-        case OP_MULI: case OP_DIVI: case OP_MODI: case OP_BAND: case OP_BOR: case OP_BXOR:
-        case OP_SHL: case OP_SHR: case OP_USHR: case OP_EQ: case OP_NE: case OP_LT: case OP_LE:
-        case OP_GT: case OP_GE: case OP_CMP3: case OP_NEG: case OP_NOT: case OP_BNOT:
-        case OP_TYPEOF: case OP_CLONE: case OP_INSTANCEOF: case OP_IN: case OP_CLOSURE:
-        case OP_RESUME: case OP_CALL:
-            last.a = (uint16_t)to;
-            return true;
+        case OP_LOADK:
+        case OP_LOADINT:
+        case OP_LOADFLOAT:
+        case OP_LOADBOOL:
+        case OP_LOADROOT:
+        case OP_MOVE:
+        case OP_GETOUTER:
+        case OP_GET:
+        case OP_GETK:
+        case OP_GETENV:
+        case OP_DELETE:
+        case OP_ADD:
+        case OP_SUB:
+        case OP_MUL:
+        case OP_DIV:
+        case OP_MOD:
+        case OP_ADDI:
+        case OP_SUBI:
+        case OP_MULI:
+        case OP_DIVI:
+        case OP_MODI:
+        case OP_BAND:
+        case OP_BOR:
+        case OP_BXOR:
+        case OP_SHL:
+        case OP_SHR:
+        case OP_USHR:
+        case OP_EQ:
+        case OP_NE:
+        case OP_LT:
+        case OP_LE:
+        case OP_GT:
+        case OP_GE:
+        case OP_CMP3:
+        case OP_NEG:
+        case OP_NOT:
+        case OP_BNOT:
+        case OP_TYPEOF:
+        case OP_CLONE:
+        case OP_INSTANCEOF:
+        case OP_IN:
+        case OP_CLOSURE:
+        case OP_RESUME:
+        case OP_CALL: last.a = (uint16_t)to; return true;
         case OP_LOADNULL:
             if (last.b != 1) return false;
             last.a = (uint16_t)to;
@@ -309,7 +360,8 @@ class Compiler {
         closeScopeLocals(0);
         FuncProto *p = proto();
         p->generator = fs_->hasYield;
-        for (auto &o : fs_->outerNames) p->outers[o.second].name = o.first;
+        for (auto &o : fs_->outerNames)
+            p->outers[o.second].name = o.first;
         fs_ = fs_->parent;
         (void)p;
     }
@@ -426,9 +478,7 @@ class Compiler {
             e.ival = c.i();
             break;
         case OT_NULL: e.k = EK_NULL; break;
-        default:
-            e.k = EK_CONST;
-            e.cval = c;
+        default: e.k = EK_CONST; e.cval = c;
         }
     }
 
@@ -459,7 +509,8 @@ class Compiler {
         case '{':
             advance();
             openScope();
-            while (tok_ != '}') statement();
+            while (tok_ != '}')
+                statement();
             expect('}');
             closeScope();
             break;
@@ -492,7 +543,9 @@ class Compiler {
         size_t n = code.size();
         if (e.k != EK_REG || e.reg < fs_->localTop || n < 2 || fs_->lastTarget == pc()) return;
         const Instr &mv = code[n - 2], &inc = code[n - 1];
-        if (mv.op != OP_MOVE || mv.a != e.reg || inc.op != OP_ADDI || inc.a != mv.b || inc.b != mv.b) return;
+        if (mv.op != OP_MOVE || mv.a != e.reg || inc.op != OP_ADDI || inc.a != mv.b ||
+            inc.b != mv.b)
+            return;
         code[n - 2] = code[n - 1];
         code.pop_back();
         for (auto &li : proto()->lines)
@@ -556,21 +609,26 @@ class Compiler {
     }
 
     void beginLoop(bool isSwitch = false) {
-        fs_->loops.push_back(LoopInfo{{}, {}, fs_->trapDepth, fs_->localTop, isSwitch, fs_->scopes.size()});
+        fs_->loops.push_back(
+            LoopInfo{{}, {}, fs_->trapDepth, fs_->localTop, isSwitch, fs_->scopes.size()});
     }
     void endLoop(int continueTarget, int breakTarget) {
         LoopInfo li = fs_->loops.back();
         fs_->loops.pop_back();
-        for (int j : li.breaks) patchTo(j, breakTarget);
-        for (int j : li.continues) patchTo(j, continueTarget);
+        for (int j : li.breaks)
+            patchTo(j, breakTarget);
+        for (int j : li.continues)
+            patchTo(j, continueTarget);
     }
     void breakContinue(bool isBreak) {
         advance();
         int i = (int)fs_->loops.size() - 1;
         if (!isBreak)
-            while (i >= 0 && fs_->loops[i].isSwitch) --i;
+            while (i >= 0 && fs_->loops[i].isSwitch)
+                --i;
         if (i < 0)
-            error(isBreak ? "'break' has to be in a loop block" : "'continue' has to be in a loop block");
+            error(isBreak ? "'break' has to be in a loop block"
+                          : "'continue' has to be in a loop block");
         LoopInfo &li = fs_->loops[i];
         if (fs_->trapDepth > li.trapDepth) emit(OP_POPTRAP, 0, fs_->trapDepth - li.trapDepth, 0);
         emit(OP_CLOSE, li.firstReg, 0, 0);
@@ -616,7 +674,8 @@ class Compiler {
         advance();
         openScope();
         expect('(');
-        if (tok_ == TK_LOCAL) localStatementBody();
+        if (tok_ == TK_LOCAL)
+            localStatementBody();
         else if (tok_ != ';') {
             Exp e;
             commaExpression(e);
@@ -658,7 +717,8 @@ class Compiler {
             proto()->lines.push_back(li);
         }
         fs_->lastLine = -1;
-        for (auto &ins : inc) proto()->code.push_back(ins);
+        for (auto &ins : inc)
+            proto()->code.push_back(ins);
         emitBc(OP_JMP, 0, condStart - (pc() + 1));
         if (jf >= 0) patchHere(jf);
         endLoop(contTarget, pc());
@@ -729,7 +789,8 @@ class Compiler {
             fs_->freereg = fs_->localTop;
             if (fallIntoBody >= 0) patchHere(fallIntoBody);
             openScope();
-            while (tok_ != TK_CASE && tok_ != TK_DEFAULT && tok_ != '}' && tok_ != TK_EOF) statement();
+            while (tok_ != TK_CASE && tok_ != TK_DEFAULT && tok_ != '}' && tok_ != TK_EOF)
+                statement();
             closeScope();
             fallIntoBody = emitJump();
         }
@@ -739,7 +800,8 @@ class Compiler {
             advance();
             expect(':');
             openScope();
-            while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT) statement();
+            while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
+                statement();
             closeScope();
         }
         expect('}');
@@ -747,9 +809,7 @@ class Compiler {
         fs_->localTop = fs_->freereg = sreg < fs_->localTop ? fs_->localTop : sreg;
         fs_->localTop = fs_->freereg = localTopFromLocals();
     }
-    int localTopFromLocals() {
-        return fs_->locals.empty() ? 1 : fs_->locals.back().reg + 1;
-    }
+    int localTopFromLocals() { return fs_->locals.empty() ? 1 : fs_->locals.back().reg + 1; }
 
     void localStatement() {
         localStatementBody();
@@ -919,7 +979,9 @@ class Compiler {
         }
         Value v;
         switch (tok_) {
-        case TK_INTEGER: v = Value::Int(neg ? (SQInteger)(0u - (uint32_t)lex_.ivalue) : lex_.ivalue); break;
+        case TK_INTEGER:
+            v = Value::Int(neg ? (SQInteger)(0u - (uint32_t)lex_.ivalue) : lex_.ivalue);
+            break;
         case TK_FLOAT: v = Value::Float(neg ? -lex_.fvalue : lex_.fvalue); break;
         case TK_STRING_LITERAL:
             if (neg) error("scalar expected : integer, float, or string");
@@ -980,7 +1042,8 @@ class Compiler {
         while (tok_ != ')') {
             if (tok_ == TK_VARPARAMS) {
                 if (!defaultRegs.empty())
-                    error("function with default parameters cannot have variable number of parameters");
+                    error("function with default parameters cannot have variable number of "
+                          "parameters");
                 advance();
                 fs.proto->varargs = true;
                 declareParam("vargv");
@@ -1003,11 +1066,14 @@ class Compiler {
             } else if (!defaultRegs.empty()) {
                 error("expected '='");
             }
-            if (tok_ == ',') advance();
-            else if (tok_ != ')') error("expected ')' or ','");
+            if (tok_ == ',')
+                advance();
+            else if (tok_ != ')')
+                error("expected ')' or ','");
         }
         expect(')');
-        for (int r : defaultRegs) fs.proto->defaultParamRegs.push_back((uint32_t)r);
+        for (int r : defaultRegs)
+            fs.proto->defaultParamRegs.push_back((uint32_t)r);
         if (lambda) {
             Exp e;
             expression(e);
@@ -1016,7 +1082,8 @@ class Compiler {
         } else {
             if (tok_ != '{') error("expected '{'");
             advance();
-            while (tok_ != '}') statement();
+            while (tok_ != '}')
+                statement();
             expect('}');
             emit(OP_RETURN, 0, 0, 0);
         }
@@ -1174,7 +1241,8 @@ class Compiler {
         case EK_BASE: error("'base' cannot be modified");
         default: error("can't assign expression");
         }
-        if (op == TK_NEWSLOT && (e.k == EK_LOCAL || e.k == EK_OUTER)) error("can't assign expression");
+        if (op == TK_NEWSLOT && (e.k == EK_LOCAL || e.k == EK_OUTER))
+            error("can't assign expression");
         advance();
         Exp rhs;
         expression(rhs);
@@ -1368,7 +1436,11 @@ class Compiler {
             {{'^', OP_BXOR}},
             {{'&', OP_BAND}},
             {{TK_EQ, OP_EQ}, {TK_NE, OP_NE}, {TK_3WAYCMP, OP_CMP3}},
-            {{'<', OP_LT}, {'>', OP_GT}, {TK_LE, OP_LE}, {TK_GE, OP_GE}, {TK_INSTANCEOF, OP_INSTANCEOF}},
+            {{'<', OP_LT},
+             {'>', OP_GT},
+             {TK_LE, OP_LE},
+             {TK_GE, OP_GE},
+             {TK_INSTANCEOF, OP_INSTANCEOF}},
             {{TK_SHIFTL, OP_SHL}, {TK_SHIFTR, OP_SHR}, {TK_USHIFTR, OP_USHR}},
             {{'+', OP_ADD}, {'-', OP_SUB}},
             {{'*', OP_MUL}, {'/', OP_DIV}, {'%', OP_MOD}},
@@ -1600,8 +1672,10 @@ class Compiler {
             fs_->freereg = r + 1;
             if ((uint32_t)fs_->freereg > proto()->stackSize) proto()->stackSize = fs_->freereg;
             ++nargs;
-            if (tok_ == ',') advance();
-            else if (tok_ != ')') error("expected ')' or ','");
+            if (tok_ == ',')
+                advance();
+            else if (tok_ != ')')
+                error("expected ')' or ','");
         }
         advance();
         // table-literal call syntax: f(args) { ... } is not Squirrel; nothing more here

@@ -24,14 +24,16 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
         break;
     }
     case OT_ARRAY:
-        for (const Value &v : static_cast<Array *>(o)->items) VisitValue(v, f);
+        for (const Value &v : static_cast<Array *>(o)->items)
+            VisitValue(v, f);
         break;
     case OT_CLOSURE: {
         Closure *c = static_cast<Closure *>(o);
         f(c->proto);
         for (Outer *u : c->outers)
             if (u) f(u);
-        for (const Value &v : c->defaults) VisitValue(v, f);
+        for (const Value &v : c->defaults)
+            VisitValue(v, f);
         if (c->env) f(c->env);
         if (c->root) f(c->root);
         VisitValue(c->base, f);
@@ -39,14 +41,17 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
     }
     case OT_NATIVECLOSURE: {
         NativeClosure *c = static_cast<NativeClosure *>(o);
-        for (const Value &v : c->outers) VisitValue(v, f);
+        for (const Value &v : c->outers)
+            VisitValue(v, f);
         if (c->env) f(c->env);
         break;
     }
     case OT_FUNCPROTO: {
         FuncProto *p = static_cast<FuncProto *>(o);
-        for (const Value &v : p->consts) VisitValue(v, f);
-        for (FuncProto *c : p->children) f(c);
+        for (const Value &v : p->consts)
+            VisitValue(v, f);
+        for (FuncProto *c : p->children)
+            f(c);
         break;
     }
     case OT_OUTER: VisitValue(static_cast<Outer *>(o)->closed, f); break;
@@ -62,7 +67,8 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
             VisitValue(m.val, f);
             VisitValue(m.attrs, f);
         }
-        for (auto &m : c->metamethods) VisitValue(m, f);
+        for (auto &m : c->metamethods)
+            VisitValue(m, f);
         VisitValue(c->attrs, f);
         VisitValue(c->constructor, f);
         break;
@@ -70,7 +76,8 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
     case OT_INSTANCE: {
         Instance *in = static_cast<Instance *>(o);
         f(in->cls);
-        for (uint32_t i = 0; i < in->nfields; ++i) VisitValue(in->fields[i], f);
+        for (uint32_t i = 0; i < in->nfields; ++i)
+            VisitValue(in->fields[i], f);
         break;
     }
     case OT_USERDATA:
@@ -79,13 +86,16 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
     case OT_GENERATOR: {
         Generator *g = static_cast<Generator *>(o);
         VisitValue(g->closure, f);
-        for (const Value &v : g->stack) VisitValue(v, f);
+        for (const Value &v : g->stack)
+            VisitValue(v, f);
         break;
     }
     case OT_THREAD: {
         SQVM *t = static_cast<SQVM *>(o);
-        for (const Value &v : t->stack) VisitValue(v, f);
-        for (const Frame &fr : t->frames) VisitValue(fr.closure, f);
+        for (const Value &v : t->stack)
+            VisitValue(v, f);
+        for (const Frame &fr : t->frames)
+            VisitValue(fr.closure, f);
         VisitValue(t->root, f);
         VisitValue(t->lastError, f);
         VisitValue(t->suspendValue, f);
@@ -138,7 +148,8 @@ void ClearObject(SharedState *ss, GCObject *o) {
         a.swap(c->fields);
         b.swap(c->methods);
         c->members->clear();
-        for (auto &m : c->metamethods) m.setNull();
+        for (auto &m : c->metamethods)
+            m.setNull();
         c->attrs.setNull();
         c->constructor.setNull();
         if (c->base) {
@@ -150,7 +161,8 @@ void ClearObject(SharedState *ss, GCObject *o) {
     }
     case OT_INSTANCE: {
         Instance *in = static_cast<Instance *>(o);
-        for (uint32_t i = 0; i < in->nfields; ++i) in->fields[i].setNull();
+        for (uint32_t i = 0; i < in->nfields; ++i)
+            in->fields[i].setNull();
         break;
     }
     case OT_USERDATA: {
@@ -197,7 +209,8 @@ SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected) {
         if (o->type == OT_THREAD) threads.push_back(Value(o));
     for (Value &tv : threads) {
         SQVM *t = tv.thread();
-        for (size_t i = t->top; i < t->stack.size(); ++i) t->stack[i].setNull();
+        for (size_t i = t->top; i < t->stack.size(); ++i)
+            t->stack[i].setNull();
     }
     threads.clear();
     std::vector<GCObject *> all;
@@ -234,14 +247,18 @@ SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected) {
     if (resurrect) {
         Array *a = NewArray(ss);
         Value av(a);
-        for (GCObject *o : garbage) a->items.push_back(Value(o));
+        for (GCObject *o : garbage)
+            a->items.push_back(Value(o));
         if (resurrected) *resurrected = garbage.empty() ? Value() : av;
         return (SQInteger)garbage.size();
     }
-    for (GCObject *o : garbage) AddRef(o);
-    for (GCObject *o : garbage) ClearObject(ss, o);
+    for (GCObject *o : garbage)
+        AddRef(o);
+    for (GCObject *o : garbage)
+        ClearObject(ss, o);
     SQInteger n = (SQInteger)garbage.size();
-    for (GCObject *o : garbage) DecRef(o);
+    for (GCObject *o : garbage)
+        DecRef(o);
     return n;
 }
 

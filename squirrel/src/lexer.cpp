@@ -71,7 +71,8 @@ void Lexer::advance() {
 }
 
 void Lexer::lineComment() {
-    while (cur_ != '\n' && cur_ != 0) next();
+    while (cur_ != '\n' && cur_ != 0)
+        next();
 }
 
 void Lexer::blockComment() {
@@ -483,13 +484,15 @@ int Lexer::readNumber() {
         if (!octal && text[1] != '8' && text[1] != '9') error("invalid octal number");
         if (octal) {
             uint32_t v = 0;
-            for (char c : text) v = v * 8 + (uint32_t)(c - '0');
+            for (char c : text)
+                v = v * 8 + (uint32_t)(c - '0');
             ivalue = (SQInteger)v;
             return TK_INTEGER;
         }
     }
     uint32_t v = 0;
-    for (char c : text) v = v * 10 + (uint32_t)(c - '0');
+    for (char c : text)
+        v = v * 10 + (uint32_t)(c - '0');
     ivalue = (SQInteger)v;
     return TK_INTEGER;
 }

@@ -71,7 +71,8 @@ String *SharedState::intern(const char *s, uint32_t len) {
         for (const StringSlot &slot : strings) {
             if (!slot.str) continue;
             uint32_t j = slot.hash & bmask;
-            while (bigger[j].str) j = (j + 1) & bmask;
+            while (bigger[j].str)
+                j = (j + 1) & bmask;
             bigger[j] = slot;
         }
         strings.swap(bigger);
@@ -82,7 +83,8 @@ String *SharedState::intern(const char *s, uint32_t len) {
 void SharedState::removeString(String *s) {
     uint32_t mask = (uint32_t)strings.size() - 1;
     uint32_t i = s->hash & mask;
-    while (strings[i].str && strings[i].str != s) i = (i + 1) & mask;
+    while (strings[i].str && strings[i].str != s)
+        i = (i + 1) & mask;
     if (!strings[i].str) return;
     // backward-shift deletion keeps every probe run unbroken
     uint32_t j = i;
@@ -177,7 +179,8 @@ Table::~Table() {
 
 void Table::init(uint32_t capacity) {
     uint32_t sz = 4;
-    while (sz < capacity) sz <<= 1;
+    while (sz < capacity)
+        sz <<= 1;
     delete[] nodes;
     nodes = new Node[sz];
     size = sz;
@@ -186,7 +189,8 @@ void Table::init(uint32_t capacity) {
 }
 
 Table::Node *Table::find(const SQObject &key) const {
-    if (key._type == OT_STRING) return findString(reinterpret_cast<const String *>(key._unVal.pRefCounted));
+    if (key._type == OT_STRING)
+        return findString(reinterpret_cast<const String *>(key._unVal.pRefCounted));
     if (key._type == OT_NULL) return nullptr;
     Node *n = mainPosition(key);
     do {
@@ -213,7 +217,8 @@ void Table::insertNew(const SQObject &key, const SQObject &val) {
         Node *othern = mainPosition(mp->key);
         if (othern != mp) {
             // the occupant is not in its main position: move it to the free node
-            while (othern->next != mp) othern = othern->next;
+            while (othern->next != mp)
+                othern = othern->next;
             othern->next = freeNode;
             freeNode->key = std::move(mp->key);
             freeNode->val = std::move(mp->val);
@@ -296,7 +301,8 @@ void Table::setDelegate(Table *d) {
 
 FuncProto::FuncProto() : GCObject(OT_FUNCPROTO) {}
 FuncProto::~FuncProto() {
-    for (FuncProto *c : children) DecRef(c);
+    for (FuncProto *c : children)
+        DecRef(c);
 }
 
 int FuncProto::lineAt(uint32_t pc) const {
@@ -308,7 +314,9 @@ int FuncProto::lineAt(uint32_t pc) const {
     return line;
 }
 
-Closure::Closure(FuncProto *p) : GCObject(OT_CLOSURE), proto(p) { AddRef(p); }
+Closure::Closure(FuncProto *p) : GCObject(OT_CLOSURE), proto(p) {
+    AddRef(p);
+}
 Closure::~Closure() {
     for (Outer *o : outers)
         if (o) DecRef(o);
@@ -331,7 +339,8 @@ Instance::Instance(Class *c) : GCObject(OT_INSTANCE), cls(c) {
     AddRef(c);
     nfields = (uint32_t)c->fields.size();
     fields = new Value[nfields ? nfields : 1];
-    for (uint32_t i = 0; i < nfields; ++i) fields[i] = c->fields[i].val;
+    for (uint32_t i = 0; i < nfields; ++i)
+        fields[i] = c->fields[i].val;
 }
 
 Instance::~Instance() {
@@ -382,7 +391,8 @@ Class *NewClass(SharedState *ss, Class *base) {
             if (!bm->nodes[i].key.isNull()) c->members->set(bm->nodes[i].key, bm->nodes[i].val);
         c->fields = base->fields;
         c->methods = base->methods;
-        for (int i = 0; i < MT_LAST; ++i) c->metamethods[i] = base->metamethods[i];
+        for (int i = 0; i < MT_LAST; ++i)
+            c->metamethods[i] = base->metamethods[i];
         c->constructor = base->constructor;
         c->typetag = base->typetag;
         c->udsize = base->udsize;

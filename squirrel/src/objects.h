@@ -47,7 +47,8 @@ struct Table : GCObject {
     Node *findString(const String *key) const {
         Node *n = &nodes[key->hash & (size - 1)];
         do {
-            if (n->key._type == OT_STRING && n->key._unVal.pRefCounted == (const GCObject *)key) return n;
+            if (n->key._type == OT_STRING && n->key._unVal.pRefCounted == (const GCObject *)key)
+                return n;
             n = n->next;
         } while (n);
         return nullptr;
@@ -149,7 +150,8 @@ class OuterList {
         clear();
         data_ = n <= kInline ? inline_ : new Outer *[n];
         size_ = n;
-        for (size_t i = 0; i < n; ++i) data_[i] = fill;
+        for (size_t i = 0; i < n; ++i)
+            data_[i] = fill;
     }
     void clear() {
         if (data_ != inline_) delete[] data_;
@@ -217,9 +219,15 @@ enum MetaMethod {
 
 // Class members are stored in `members` as integers that say where the value lives.
 enum : SQInteger { MEMBER_FIELD = 1, MEMBER_METHOD = 2 };
-inline SQInteger MemberEncode(SQInteger kind, SQInteger idx) { return (idx << 2) | kind; }
-inline SQInteger MemberKind(SQInteger m) { return m & 3; }
-inline SQInteger MemberIndex(SQInteger m) { return m >> 2; }
+inline SQInteger MemberEncode(SQInteger kind, SQInteger idx) {
+    return (idx << 2) | kind;
+}
+inline SQInteger MemberKind(SQInteger m) {
+    return m & 3;
+}
+inline SQInteger MemberIndex(SQInteger m) {
+    return m >> 2;
+}
 
 struct ClassMember {
     Value val;

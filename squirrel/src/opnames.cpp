@@ -20,9 +20,11 @@ static void DumpProto(const sq::FuncProto *p, int depth) {
                 p->name.isString() ? p->name.str()->data : "?", p->nparams, p->stackSize);
     for (size_t i = 0; i < p->code.size(); ++i) {
         const sq::Instr &ins = p->code[i];
-        std::printf("%*s%4zu %-10s %5u %5u %5u\n", depth * 2, "", i, sq::kOpNames[ins.op], ins.a, ins.b, ins.c);
+        std::printf("%*s%4zu %-10s %5u %5u %5u\n", depth * 2, "", i, sq::kOpNames[ins.op], ins.a,
+                    ins.b, ins.c);
     }
-    for (const sq::FuncProto *c : p->children) DumpProto(c, depth + 1);
+    for (const sq::FuncProto *c : p->children)
+        DumpProto(c, depth + 1);
 }
 
 void sqi_dumpclosure(HSQUIRRELVM v, SQInteger idx) {

@@ -10,8 +10,8 @@
 namespace sq {
 
 // Limits that turn runaway programs into script errors instead of native crashes.
-constexpr uint32_t kMaxFrames = 500000;     // script frames per thread
-constexpr int kMaxNativeDepth = 100;         // nested native calls and re-entries
+constexpr uint32_t kMaxFrames = 500000;       // script frames per thread
+constexpr int kMaxNativeDepth = 100;          // nested native calls and re-entries
 constexpr uint32_t kMaxStackSlots = 1u << 24; // values per thread stack
 
 struct SharedState {
@@ -93,7 +93,7 @@ struct SQVM : SQGCObject {
     bool inDebugHook = false;
     uint32_t suspendTarget = 0; // slot receiving the wakeup value
     bool suspendWantsResult = false;
-    uint32_t apiBase = 0; // base of the API stack window for the running native
+    uint32_t apiBase = 0;    // base of the API stack window for the running native
     uint32_t callTarget = 0; // a suspended thread's result slot and what it held
     sq::Value callSaved;
 
@@ -109,11 +109,11 @@ struct SQVM : SQGCObject {
         stack[top++] = v;
     }
     void pop(uint32_t n = 1) {
-        while (n-- && top > apiBase) stack[--top].setNull();
+        while (n-- && top > apiBase)
+            stack[--top].setNull();
     }
     sq::Value &at(SQInteger idx) { return idx >= 0 ? stack[apiBase + idx - 1] : stack[top + idx]; }
     uint32_t absIndex(SQInteger idx) const {
         return idx >= 0 ? apiBase + (uint32_t)idx - 1 : (uint32_t)((SQInteger)top + idx);
     }
 };
-

@@ -22,11 +22,10 @@ struct SQGCObject {
     SQGCObject *gcprev = nullptr;
     SQGCObject *gcnext = nullptr;
     sq::WeakRef *weak = nullptr; // the one weak reference object pointing here, if any
-    int32_t gcrefs = 0;      // scratch count for the cycle collector
+    int32_t gcrefs = 0;          // scratch count for the cycle collector
     uint32_t gcflags = 0;
     explicit SQGCObject(SQObjectType t) : type(t) {}
 };
-
 
 namespace sq {
 
@@ -36,7 +35,9 @@ using GCObject = ::SQGCObject;
 
 void ReleaseObject(GCObject *o); // refcount reached zero
 
-inline void AddRef(GCObject *o) { ++o->refs; }
+inline void AddRef(GCObject *o) {
+    ++o->refs;
+}
 inline void DecRef(GCObject *o) {
     if (--o->refs == 0) ReleaseObject(o);
 }

@@ -63,7 +63,6 @@ SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected);
 void CloseOuters(SQVM *v, uint32_t fromSlot);
 void CallErrorHandler(SQVM *v, const Value &err);
 bool ResumeGenerator(SQVM *v, Generator *g, Value &result);
-void Wakeup(SQVM *thread, const Value &val, bool throwIt, Value &result, bool &ok,
-            bool raiseError);
+void Wakeup(SQVM *thread, const Value &val, bool throwIt, Value &result, bool &ok, bool raiseError);
 
 } // namespace sq

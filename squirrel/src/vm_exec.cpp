@@ -25,10 +25,10 @@ SQVM::~SQVM() {
 void SQVM::growStack(uint32_t n) {
     if (n > kMaxStackSlots) ThrowText(this, "stack overflow");
     size_t ns = stack.size() * 2;
-    while (ns < n) ns *= 2;
+    while (ns < n)
+        ns *= 2;
     stack.resize(ns);
 }
-
 
 namespace sq {
 
@@ -37,15 +37,19 @@ struct SuspendSignal {};
 Outer::~Outer() {
     if (!thread) return;
     Outer **pp = &thread->openOuters;
-    while (*pp && *pp != this) pp = &(*pp)->nextOpen;
+    while (*pp && *pp != this)
+        pp = &(*pp)->nextOpen;
     if (*pp) *pp = nextOpen;
 }
 
-static inline Value &OuterValue(Outer *o) { return o->thread ? o->thread->stack[o->slot] : o->closed; }
+static inline Value &OuterValue(Outer *o) {
+    return o->thread ? o->thread->stack[o->slot] : o->closed;
+}
 
 static Outer *FindOuter(SQVM *v, uint32_t slot) {
     Outer **pp = &v->openOuters;
-    while (*pp && (*pp)->slot > slot) pp = &(*pp)->nextOpen;
+    while (*pp && (*pp)->slot > slot)
+        pp = &(*pp)->nextOpen;
     if (*pp && (*pp)->slot == slot) return *pp;
     Outer *o = new Outer();
     TrackObject(v->ss, o);
@@ -66,7 +70,9 @@ void CloseOuters(SQVM *v, uint32_t fromSlot) {
     }
 }
 
-static Value CurrentRoot(SQVM *v) { return v->root; }
+static Value CurrentRoot(SQVM *v) {
+    return v->root;
+}
 
 Value MakeClosure(SQVM *v, FuncProto *p) {
     Value root = CurrentRoot(v);
@@ -74,7 +80,9 @@ Value MakeClosure(SQVM *v, FuncProto *p) {
     return Value(c);
 }
 
-static SQInteger TypeBit(SQObjectType t) { return (SQInteger)(t & 0x00FFFFFF); }
+static SQInteger TypeBit(SQObjectType t) {
+    return (SQInteger)(t & 0x00FFFFFF);
+}
 
 static std::string MaskText(SQInteger mask) {
     std::string s;
@@ -145,7 +153,8 @@ static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs
     v->apiBase = base;
     v->top = base + nargs;
     v->ensureStack(v->top + nc->outers.size() + 32);
-    for (const Value &o : nc->outers) v->stack[v->top++] = o;
+    for (const Value &o : nc->outers)
+        v->stack[v->top++] = o;
     Frame f;
     f.closure = Value(nc);
     f.base = base;
@@ -179,9 +188,12 @@ static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs
         v->top = savedTop;
         throw ScriptError{};
     }
-    if (r > 0 && v->top > base) result = v->stack[v->top - 1];
-    else result.setNull();
-    for (uint32_t i = base; i < v->top; ++i) v->stack[i].setNull();
+    if (r > 0 && v->top > base)
+        result = v->stack[v->top - 1];
+    else
+        result.setNull();
+    for (uint32_t i = base; i < v->top; ++i)
+        v->stack[i].setNull();
     v->apiBase = savedBase;
     v->top = savedTop;
 }
@@ -192,11 +204,12 @@ static void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
     uint32_t np = p->nparams;
     if (p->varargs) {
         if (nargs < np)
-            ThrowText(v, "wrong number of parameters (" + std::to_string(nargs) + " passed, at least " +
-                             std::to_string(np) + " required)");
+            ThrowText(v, "wrong number of parameters (" + std::to_string(nargs) +
+                             " passed, at least " + std::to_string(np) + " required)");
         Array *a = NewArray(v->ss, nargs - np);
         Value av(a);
-        for (uint32_t i = np; i < nargs; ++i) a->items[i - np] = std::move(v->stack[base + i]);
+        for (uint32_t i = np; i < nargs; ++i)
+            a->items[i - np] = std::move(v->stack[base + i]);
         v->ensureStack(base + p->stackSize + 1);
         v->stack[base + np] = std::move(av);
         return;
@@ -207,7 +220,8 @@ static void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
             ThrowText(v, "wrong number of parameters (" + std::to_string(nargs) + " passed, " +
                              std::to_string(np) + " required)");
         v->ensureStack(base + p->stackSize + 1);
-        for (uint32_t i = nargs; i < np; ++i) v->stack[base + i] = cl->defaults[i - (np - ndef)];
+        for (uint32_t i = nargs; i < np; ++i)
+            v->stack[base + i] = cl->defaults[i - (np - ndef)];
     }
 }
 
@@ -237,7 +251,8 @@ static Value MakeGenerator(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) 
     Generator *g = NewGenerator(v->ss, Value(cl));
     Value gv(g);
     g->stack.resize(p->stackSize);
-    for (uint32_t i = 0; i < p->stackSize; ++i) g->stack[i] = v->stack[base + i];
+    for (uint32_t i = 0; i < p->stackSize; ++i)
+        g->stack[i] = v->stack[base + i];
     return gv;
 }
 
@@ -284,7 +299,9 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 v->callTarget = target;
                 v->callSaved = std::move(saved);
                 Frame &top = v->frames.back();
-                uint32_t end = top.base + (top.closure.type() == OT_CLOSURE ? top.closure.closure()->proto->stackSize : top.nargs);
+                uint32_t end = top.base + (top.closure.type() == OT_CLOSURE
+                                               ? top.closure.closure()->proto->stackSize
+                                               : top.nargs);
                 v->top = end > savedTop ? end : savedTop;
                 result = v->suspendValue;
                 return true;
@@ -322,7 +339,8 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
             uint32_t at = v->top > base + nargs ? v->top : base + nargs;
             v->ensureStack(at + nargs + 4);
             v->stack[at] = fn;
-            for (uint32_t i = 0; i < nargs; ++i) v->stack[at + 1 + i] = v->stack[base + i];
+            for (uint32_t i = 0; i < nargs; ++i)
+                v->stack[at + 1 + i] = v->stack[base + i];
             uint32_t savedTop = v->top;
             v->top = at + 1 + nargs;
             bool ok = Call(v, mm, at, nargs + 1, result, raiseError);
@@ -355,7 +373,8 @@ Value CallWith(SQVM *v, const Value &fn, const Value &self, const Value *args, i
     v->ensureStack(at + (uint32_t)nargs + 8);
     v->stack[at] = fn;
     v->stack[at + 1] = self;
-    for (int i = 0; i < nargs; ++i) v->stack[at + 2 + i] = args[i];
+    for (int i = 0; i < nargs; ++i)
+        v->stack[at + 2 + i] = args[i];
     v->top = at + 2 + (uint32_t)nargs;
     Value result;
     try {
@@ -364,7 +383,8 @@ Value CallWith(SQVM *v, const Value &fn, const Value &self, const Value *args, i
         v->top = at;
         throw;
     }
-    for (uint32_t i = at; i < at + 2 + (uint32_t)nargs; ++i) v->stack[i].setNull();
+    for (uint32_t i = at; i < at + 2 + (uint32_t)nargs; ++i)
+        v->stack[i].setNull();
     v->top = at;
     return result;
 }
@@ -388,7 +408,8 @@ static void UnwindTo(SQVM *v, size_t keep) {
     while (v->frames.size() > keep) {
         Frame &f = v->frames.back();
         CloseOuters(v, f.base);
-        while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1) v->traps.pop_back();
+        while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+            v->traps.pop_back();
         if (f.generator) f.generator->state = GenState::Dead;
         v->frames.pop_back();
     }
@@ -421,24 +442,28 @@ static void DebugHook(SQVM *v, int type, Closure *cl, int line) {
     }
     v->inDebugHook = false;
 }
-static inline bool HookActive(SQVM *v) { return !v->ss->debugHook.isNull() && !v->inDebugHook; }
-static int FirstLine(Closure *cl) { return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line; }
+static inline bool HookActive(SQVM *v) {
+    return !v->ss->debugHook.isNull() && !v->inDebugHook;
+}
+static int FirstLine(Closure *cl) {
+    return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line;
+}
 
-#define SQ_ARITH_FAST(OPX, expr, fexpr)                                                       \
-    {                                                                                         \
-        const Value &x = R[IB], &y = R[IC];                                             \
-        if (x.isInt() && y.isInt()) {                                                         \
-            uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                              \
-            R[IA].setInt((SQInteger)(expr));                                               \
-        } else if (x.isFloat() && y.isFloat()) {                                              \
-            float fa_ = x.f(), fb_ = y.f();                                                   \
-            R[IA].setFloat(fexpr);                                                         \
-        } else {                                                                              \
-            Value r_ = Arith(v, OPX, x, y);                                                   \
-            RELOAD();                                                                         \
-            R[IA] = std::move(r_);                                                         \
-        }                                                                                     \
-        DISPATCH();                                                                           \
+#define SQ_ARITH_FAST(OPX, expr, fexpr)                                                            \
+    {                                                                                              \
+        const Value &x = R[IB], &y = R[IC];                                                        \
+        if (x.isInt() && y.isInt()) {                                                              \
+            uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                                   \
+            R[IA].setInt((SQInteger)(expr));                                                       \
+        } else if (x.isFloat() && y.isFloat()) {                                                   \
+            float fa_ = x.f(), fb_ = y.f();                                                        \
+            R[IA].setFloat(fexpr);                                                                 \
+        } else {                                                                                   \
+            Value r_ = Arith(v, OPX, x, y);                                                        \
+            RELOAD();                                                                              \
+            R[IA] = std::move(r_);                                                                 \
+        }                                                                                          \
+        DISPATCH();                                                                                \
     }
 
 static SQInteger BitOp(SQVM *v, int op, const Value &x, const Value &y) {
@@ -482,17 +507,17 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             Closure *cl;
             const Value *K;
             const Instr *ip;
-#define RELOAD()                                                                              \
-    do {                                                                                      \
-        frame = &v->frames.back();                                                            \
-        R = &v->stack[frame->base];                                                           \
+#define RELOAD()                                                                                   \
+    do {                                                                                           \
+        frame = &v->frames.back();                                                                 \
+        R = &v->stack[frame->base];                                                                \
     } while (0)
-#define RELOAD_FRAME()                                                                        \
-    do {                                                                                      \
-        RELOAD();                                                                             \
-        cl = frame->closure.closure();                                                        \
-        K = cl->proto->consts.data();                                                         \
-        ip = frame->ip;                                                                       \
+#define RELOAD_FRAME()                                                                             \
+    do {                                                                                           \
+        RELOAD();                                                                                  \
+        cl = frame->closure.closure();                                                             \
+        K = cl->proto->consts.data();                                                              \
+        ip = frame->ip;                                                                            \
     } while (0)
             RELOAD_FRAME();
             if (HookActive(v) && ip == cl->proto->code.data()) {
@@ -504,11 +529,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef SQ_LABEL
 // Threaded dispatch. A computed goto does not run destructors, so DISPATCH() is only used
 // where no Value lives in scope; NEXT() leaves the handler's scope first.
-#define DISPATCH()                                                                            \
-    do {                                                                                      \
-        std::memcpy(&insw, ip++, sizeof insw);                                                \
-        frame->ip = ip;                                                                       \
-        goto *kDispatch[insw & 0xFFFF];                                                       \
+#define DISPATCH()                                                                                 \
+    do {                                                                                           \
+        std::memcpy(&insw, ip++, sizeof insw);                                                     \
+        frame->ip = ip;                                                                            \
+        goto *kDispatch[insw & 0xFFFF];                                                            \
     } while (0)
 #define NEXT() goto next
             uint64_t insw; // the instruction in a register: op, a, b, c from the low end
@@ -516,29 +541,46 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             DISPATCH();
             {
             L_LOADNULL:
-                for (int i = 0; i < IB; ++i) R[IA + i].setNull();
+                for (int i = 0; i < IB; ++i)
+                    R[IA + i].setNull();
                 DISPATCH();
-            L_LOADK: R[IA] = K[IBC]; DISPATCH();
-            L_LOADINT: R[IA].setInt(IBC); DISPATCH();
-            L_LOADFLOAT: {
+            L_LOADK:
+                R[IA] = K[IBC];
+                DISPATCH();
+            L_LOADINT:
+                R[IA].setInt(IBC);
+                DISPATCH();
+            L_LOADFLOAT : {
                 int32_t bits = IBC;
                 float f;
                 std::memcpy(&f, &bits, 4);
                 R[IA].setFloat(f);
                 DISPATCH();
             }
-            L_LOADBOOL: R[IA].setBool(IB != 0); DISPATCH();
-            L_LOADROOT: {
+            L_LOADBOOL:
+                R[IA].setBool(IB != 0);
+                DISPATCH();
+            L_LOADROOT : {
                 Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
                 R[IA] = root;
                 NEXT();
             }
-            L_LOADCALLEE: R[IA] = frame->closure; DISPATCH();
-            L_MOVE: R[IA] = R[IB]; DISPATCH();
-            L_GETOUTER: R[IA] = OuterValue(cl->outers[IB]); DISPATCH();
-            L_SETOUTER: OuterValue(cl->outers[IA]) = R[IB]; DISPATCH();
-            L_NEWTABLE: R[IA] = Value(NewTable(v->ss, IB)); NEXT();
-            L_NEWARRAY: {
+            L_LOADCALLEE:
+                R[IA] = frame->closure;
+                DISPATCH();
+            L_MOVE:
+                R[IA] = R[IB];
+                DISPATCH();
+            L_GETOUTER:
+                R[IA] = OuterValue(cl->outers[IB]);
+                DISPATCH();
+            L_SETOUTER:
+                OuterValue(cl->outers[IA]) = R[IB];
+                DISPATCH();
+            L_NEWTABLE:
+                R[IA] = Value(NewTable(v->ss, IB));
+                NEXT();
+            L_NEWARRAY : {
                 Array *a = NewArray(v->ss);
                 a->items.reserve(IB);
                 R[IA] = Value(a);
@@ -549,7 +591,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 if (R[IA].type() != OT_ARRAY) ThrowText(v, "append to a non-array");
                 R[IA].array()->items.push_back(R[IB]);
                 NEXT();
-            L_NEWSLOT: {
+            L_NEWSLOT : {
                 if (R[IA].type() == OT_TABLE && !R[IA].table()->delegate && !R[IB].isNull()) {
                     R[IA].table()->set(R[IB], R[IC]);
                     NEXT();
@@ -559,13 +601,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 NEXT();
             }
-            L_NEWMEMBER: {
+            L_NEWMEMBER : {
                 const Instr extra = *ip++;
                 frame->ip = ip;
                 Value o = R[IA], k = R[IB], val = R[IC];
                 Value attrs = extra.a == kNoReg ? Value() : R[extra.a];
                 if (o.type() == OT_CLASS) {
-                    if (val.type() == OT_CLOSURE && o.cls()->base) val.closure()->base = Value(o.cls()->base);
+                    if (val.type() == OT_CLOSURE && o.cls()->base)
+                        val.closure()->base = Value(o.cls()->base);
                     NewMember(v, o.cls(), k, val, attrs, extra.b != 0, false);
                 } else {
                     NewSlot(v, o, k, val, extra.b != 0);
@@ -574,7 +617,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_GET:
-            L_GETK: {
+            L_GETK : {
                 const Value &o = R[IB];
                 const Value &k = IOP == OP_GETK ? K[IC] : R[IC];
                 if (o.type() == OT_TABLE) {
@@ -593,7 +636,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     }
                 } else if (o.type() == OT_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
-                    if (k.i() >= 0 && (size_t)k.i() < items.size() && items[(size_t)k.i()].type() != OT_WEAKREF) {
+                    if (k.i() >= 0 && (size_t)k.i() < items.size() &&
+                        items[(size_t)k.i()].type() != OT_WEAKREF) {
                         R[IA] = items[(size_t)k.i()];
                         DISPATCH();
                     }
@@ -608,7 +652,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_SET:
-            L_SETK: {
+            L_SETK : {
                 const Value &o = R[IA];
                 const Value &k = IOP == OP_SETK ? K[IB] : R[IB];
                 if (o.type() == OT_TABLE) {
@@ -630,7 +674,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 NEXT();
             }
-            L_GETENV: {
+            L_GETENV : {
                 const Value &k = K[IBC];
                 const Value &self = R[0];
                 if (self.type() == OT_TABLE) {
@@ -661,7 +705,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(out);
                 NEXT();
             }
-            L_DELETE: {
+            L_DELETE : {
                 Value o = R[IB], k = R[IC];
                 Value r = DeleteSlot(v, o, k);
                 RELOAD();
@@ -675,7 +719,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_MUL:
                 SQ_ARITH_FAST(OP_MUL, a_ * b_, fa_ * fb_)
             L_DIV:
-            L_MOD: {
+            L_MOD : {
                 const Value &xr = R[IB], &yr = R[IC];
                 if (xr.isInt() && yr.isInt() && yr.i() > 0) {
                     R[IA].setInt(IOP == OP_DIV ? xr.i() / yr.i() : xr.i() % yr.i());
@@ -691,7 +735,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(r);
                 NEXT();
             }
-            L_ADDI: {
+            L_ADDI : {
                 const Value &x = R[IB];
                 SQInteger d = (int16_t)IC;
                 if (x.isInt()) {
@@ -711,7 +755,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_SUBI:
             L_MULI:
             L_DIVI:
-            L_MODI: {
+            L_MODI : {
                 const Value &x = R[IB];
                 SQInteger d = (int16_t)IC;
                 if (x.isInt()) {
@@ -727,10 +771,15 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     }
                 } else if (x.isFloat() && IOP != OP_MODI) {
                     long double xf = x.f();
-                    R[IA].setFloat((float)(IOP == OP_SUBI ? xf - d : IOP == OP_MULI ? xf * d : xf / d));
+                    R[IA].setFloat((float)(IOP == OP_SUBI   ? xf - d
+                                           : IOP == OP_MULI ? xf * d
+                                                            : xf / d));
                     DISPATCH();
                 }
-                int op = IOP == OP_SUBI ? OP_SUB : IOP == OP_MULI ? OP_MUL : IOP == OP_DIVI ? OP_DIV : OP_MOD;
+                int op = IOP == OP_SUBI   ? OP_SUB
+                         : IOP == OP_MULI ? OP_MUL
+                         : IOP == OP_DIVI ? OP_DIV
+                                          : OP_MOD;
                 Value xv = x;
                 Value r = Arith(v, op, xv, Value::Int(d));
                 RELOAD();
@@ -742,17 +791,24 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_BXOR:
             L_SHL:
             L_SHR:
-            L_USHR: R[IA].setInt(BitOp(v, IOP, R[IB], R[IC])); DISPATCH();
-            L_EQ: R[IA].setBool(Equals(R[IB], R[IC])); DISPATCH();
-            L_NE: R[IA].setBool(!Equals(R[IB], R[IC])); DISPATCH();
+            L_USHR:
+                R[IA].setInt(BitOp(v, IOP, R[IB], R[IC]));
+                DISPATCH();
+            L_EQ:
+                R[IA].setBool(Equals(R[IB], R[IC]));
+                DISPATCH();
+            L_NE:
+                R[IA].setBool(!Equals(R[IB], R[IC]));
+                DISPATCH();
             L_LT:
             L_LE:
             L_GT:
             L_GE:
-            L_CMP3: {
+            L_CMP3 : {
                 const Value &x = R[IB], &y = R[IC];
                 int c;
-                if (x.isInt() && y.isInt()) c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
+                if (x.isInt() && y.isInt())
+                    c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
                 else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
                     c = x.f() < y.f() ? -1 : 1; // equal or NaN: the bit rules of the slow path
                 else {
@@ -769,11 +825,13 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 }
                 DISPATCH();
             }
-            L_JLT: {
+            L_JLT : {
                 const Value &x = R[IA], &y = R[IB];
                 bool lt;
-                if (x.isInt() && y.isInt()) lt = x.i() < y.i();
-                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f())) lt = x.f() < y.f();
+                if (x.isInt() && y.isInt())
+                    lt = x.i() < y.i();
+                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
+                    lt = x.f() < y.f();
                 else {
                     Value xv = x, yv = y;
                     lt = CompareValues(v, xv, yv) < 0;
@@ -782,10 +840,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 if (!lt) ip += (int16_t)IC;
                 DISPATCH();
             }
-            L_NEG: {
+            L_NEG : {
                 const Value &x = R[IB];
-                if (x.isInt()) R[IA].setInt((SQInteger)(0u - (uint32_t)x.i()));
-                else if (x.isFloat()) R[IA].setFloat(-x.f());
+                if (x.isInt())
+                    R[IA].setInt((SQInteger)(0u - (uint32_t)x.i()));
+                else if (x.isFloat())
+                    R[IA].setFloat(-x.f());
                 else {
                     Value xv = x, fn;
                     bool has = false;
@@ -799,42 +859,46 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                                 has = true;
                             }
                     }
-                    if (!has) ThrowText(v, std::string("attempt to negate a ") + TypeName(xv.type()));
+                    if (!has)
+                        ThrowText(v, std::string("attempt to negate a ") + TypeName(xv.type()));
                     Value r = CallWith(v, fn, xv, nullptr, 0);
                     RELOAD();
                     R[IA] = std::move(r);
                 }
                 NEXT();
             }
-            L_NOT: R[IA].setBool(IsFalse(R[IB])); DISPATCH();
-            L_BNOT: {
+            L_NOT:
+                R[IA].setBool(IsFalse(R[IB]));
+                DISPATCH();
+            L_BNOT : {
                 const Value &x = R[IB];
                 if (!x.isInt())
-                    ThrowText(v, std::string("attempt to perform a bitwise op on a ") + TypeName(x.type()));
+                    ThrowText(v, std::string("attempt to perform a bitwise op on a ") +
+                                     TypeName(x.type()));
                 R[IA].setInt(~x.i());
                 DISPATCH();
             }
-            L_TYPEOF: {
+            L_TYPEOF : {
                 Value x = R[IB];
                 Value r = TypeOf(v, x);
                 RELOAD();
                 R[IA] = std::move(r);
                 NEXT();
             }
-            L_CLONE: {
+            L_CLONE : {
                 Value x = R[IB];
                 Value r = CloneValue(v, x);
                 RELOAD();
                 R[IA] = std::move(r);
                 NEXT();
             }
-            L_INSTANCEOF: {
+            L_INSTANCEOF : {
                 Value x = R[IB], c = R[IC];
                 bool r = InstanceOf(v, x, c);
                 R[IA].setBool(r);
                 NEXT();
             }
-            L_IN: {
+            L_IN : {
                 Value k = R[IB], o = R[IC];
                 bool r = InOperator(v, k, o);
                 RELOAD();
@@ -853,15 +917,15 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 if (!IsFalse(R[IA])) ip += IBC;
                 DISPATCH();
             L_CALL:
-            L_TAILCALL: {
+            L_TAILCALL : {
                 if (IOP == OP_CALL && R[IB].type() == OT_CLOSURE) {
                     // the common case: a plain script function with exactly its parameters
                     Closure *callee = R[IB].closure();
                     FuncProto *p = callee->proto;
                     uint32_t base = frame->base + IB + 1;
                     if (!p->generator && !p->varargs && !callee->env && IC == p->nparams &&
-                        v->frames.size() < kMaxFrames && base + p->stackSize + 8 <= v->stack.size() &&
-                        !HookActive(v)) {
+                        v->frames.size() < kMaxFrames &&
+                        base + p->stackSize + 8 <= v->stack.size() && !HookActive(v)) {
                         Spend(v);
                         uint32_t target = frame->base + IA;
                         v->frames.emplace_back();
@@ -924,8 +988,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     v->top = base + nargs;
                     bool ok;
                     try {
-                        ok = fn.type() == OT_CLOSURE ? (result = MakeGenerator(v, fn.closure(), base, nargs), true)
-                                                     : Call(v, fn, base, nargs, result, true);
+                        ok = fn.type() == OT_CLOSURE
+                                 ? (result = MakeGenerator(v, fn.closure(), base, nargs), true)
+                                 : Call(v, fn, base, nargs, result, true);
                     } catch (...) {
                         v->top = savedTop;
                         throw;
@@ -953,10 +1018,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(result);
                 NEXT();
             }
-            L_CLOSURE: {
+            L_CLOSURE : {
                 FuncProto *p = cl->proto->children[IBC];
                 Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
-                Closure *nc = NewClosure(v->ss, p, root.type() == OT_TABLE ? root.table() : nullptr);
+                Closure *nc =
+                    NewClosure(v->ss, p, root.type() == OT_TABLE ? root.table() : nullptr);
                 Value ncv(nc);
                 for (size_t i = 0; i < p->outers.size(); ++i) {
                     const OuterInfo &oi = p->outers[i];
@@ -965,19 +1031,22 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     AddRef(o);
                     nc->outers[i] = o;
                 }
-                for (uint32_t r : p->defaultParamRegs) nc->defaults.push_back(R[r]);
+                for (uint32_t r : p->defaultParamRegs)
+                    nc->defaults.push_back(R[r]);
                 R[IA] = std::move(ncv);
                 NEXT();
             }
-            L_RETURN: {
+            L_RETURN : {
                 if (HookActive(v)) {
-                    DebugHook(v, 'r', cl, cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1));
+                    DebugHook(v, 'r', cl,
+                              cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1));
                     RELOAD();
                 }
                 uint32_t target = frame->target;
                 bool entry = frame->entry;
                 Generator *gen = frame->generator;
-                if (v->openOuters && v->openOuters->slot >= frame->base) CloseOuters(v, frame->base);
+                if (v->openOuters && v->openOuters->slot >= frame->base)
+                    CloseOuters(v, frame->base);
                 // the frame's registers are dead now (captured ones were just closed)
                 Value ret;
                 if (IB) ret = std::move(R[IA]);
@@ -994,7 +1063,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 v->top = frame->base + cl->proto->stackSize;
                 NEXT();
             }
-            L_YIELD: {
+            L_YIELD : {
                 Generator *gen = frame->generator;
                 if (!gen) ThrowText(v, "yield outside a generator");
                 Value ret;
@@ -1002,7 +1071,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IC].setNull();
                 uint32_t n = cl->proto->stackSize;
                 gen->stack.resize(n);
-                for (uint32_t i = 0; i < n; ++i) gen->stack[i] = std::move(R[i]);
+                for (uint32_t i = 0; i < n; ++i)
+                    gen->stack[i] = std::move(R[i]);
                 gen->pc = (uint32_t)(ip - cl->proto->code.data());
                 gen->traps.clear();
                 size_t fi = v->frames.size() - 1;
@@ -1021,7 +1091,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD_FRAME();
                 NEXT();
             }
-            L_RESUME: {
+            L_RESUME : {
                 Value g = R[IB];
                 if (g.type() != OT_GENERATOR)
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
@@ -1032,14 +1102,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(r);
                 NEXT();
             }
-            L_FOREACH: {
+            L_FOREACH : {
                 bool done = false;
                 Foreach(v, R, Instr{IOP, IA, IB, IC}, done);
                 RELOAD();
                 if (!done) ++ip;
                 NEXT();
             }
-            L_PUSHTRAP: {
+            L_PUSHTRAP : {
                 ThreadTrap t;
                 t.handlerPc = (uint32_t)(ip - cl->proto->code.data()) + IBC;
                 t.stackTop = 0;
@@ -1049,10 +1119,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_POPTRAP:
-                for (int i = 0; i < IB && !v->traps.empty(); ++i) v->traps.pop_back();
+                for (int i = 0; i < IB && !v->traps.empty(); ++i)
+                    v->traps.pop_back();
                 NEXT();
-            L_THROW: Throw(v, R[IA]);
-            L_CLASS: {
+            L_THROW:
+                Throw(v, R[IA]);
+            L_CLASS : {
                 Value base = IB == kNoReg ? Value() : R[IB];
                 Value attrs = IC == kNoReg ? Value() : R[IC];
                 Value c = MakeClass(v, base, attrs);
@@ -1060,8 +1132,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(c);
                 NEXT();
             }
-            L_CLOSE: CloseOuters(v, frame->base + IA); NEXT();
-            L_BASE: R[IA] = cl->base; NEXT();
+            L_CLOSE:
+                CloseOuters(v, frame->base + IA);
+                NEXT();
+            L_BASE:
+                R[IA] = cl->base;
+                NEXT();
             L_LINE:
                 if (HookActive(v)) {
                     DebugHook(v, 'l', cl, IBC);
@@ -1131,7 +1207,8 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
         uint32_t base = v->top + 1;
         uint32_t n = (uint32_t)g->stack.size();
         v->ensureStack(base + cl->proto->stackSize + 8);
-        for (uint32_t i = 0; i < n; ++i) v->stack[base + i] = std::move(g->stack[i]);
+        for (uint32_t i = 0; i < n; ++i)
+            v->stack[base + i] = std::move(g->stack[i]);
         Frame f;
         f.closure = g->closure;
         f.ip = cl->proto->code.data() + g->pc;
@@ -1177,7 +1254,8 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c] = items[(size_t)i].type() == OT_WEAKREF ? WeakRefTarget(items[(size_t)i].weakref()) : items[(size_t)i];
+        R[ins.c] = items[(size_t)i].type() == OT_WEAKREF ? WeakRefTarget(items[(size_t)i].weakref())
+                                                         : items[(size_t)i];
         state.setInt(i + 1);
         return;
     }
@@ -1300,7 +1378,9 @@ void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bo
         t->top = t->callTarget + 1;
     } catch (SuspendSignal &) {
         Frame &top = t->frames.back();
-        uint32_t end = top.base + (top.closure.type() == OT_CLOSURE ? top.closure.closure()->proto->stackSize : top.nargs);
+        uint32_t end =
+            top.base + (top.closure.type() == OT_CLOSURE ? top.closure.closure()->proto->stackSize
+                                                         : top.nargs);
         if (t->top < end) t->top = end;
         result = t->suspendValue;
         ok = true;

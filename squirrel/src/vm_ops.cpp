@@ -7,7 +7,18 @@
 
 namespace sq {
 
-enum DelegateSlot { DS_TABLE, DS_ARRAY, DS_STRING, DS_NUMBER, DS_CLOSURE, DS_GENERATOR, DS_THREAD, DS_CLASS, DS_INSTANCE, DS_WEAKREF };
+enum DelegateSlot {
+    DS_TABLE,
+    DS_ARRAY,
+    DS_STRING,
+    DS_NUMBER,
+    DS_CLOSURE,
+    DS_GENERATOR,
+    DS_THREAD,
+    DS_CLASS,
+    DS_INSTANCE,
+    DS_WEAKREF
+};
 
 const char *TypeName(SQObjectType t) {
     switch (t) {
@@ -61,7 +72,9 @@ std::string ErrorRepr(const Value &o) {
     }
 }
 
-static std::string Quoted(const Value &o) { return "'" + ErrorRepr(o) + "'"; }
+static std::string Quoted(const Value &o) {
+    return "'" + ErrorRepr(o) + "'";
+}
 
 [[noreturn]] static void MissingIndex(SQVM *v, const Value &key) {
     ThrowText(v, "the index " + Quoted(key) + " does not exist");
@@ -89,7 +102,9 @@ static Value *DefaultDelegate(SQVM *v, SQObjectType t) {
     return d.type() == OT_TABLE ? &d : nullptr;
 }
 
-static const Value &MetaName(SQVM *v, MetaMethod m) { return v->ss->metaNames[m]; }
+static const Value &MetaName(SQVM *v, MetaMethod m) {
+    return v->ss->metaNames[m];
+}
 
 // The metamethod of a table's delegate chain, with the table whose delegate holds it.
 static bool TableMeta(SQVM *v, Table *t, MetaMethod m, Value &fn, Table **owner) {
@@ -147,9 +162,12 @@ static bool ClassMemberGet(Class *c, const Value &key, Value &out) {
 }
 
 static bool ArrayIndex(const Value &key, SQInteger &idx) {
-    if (key.isInt()) idx = key.i();
-    else if (key.isFloat()) idx = (SQInteger)key.f();
-    else return false;
+    if (key.isInt())
+        idx = key.i();
+    else if (key.isFloat())
+        idx = (SQInteger)key.f();
+    else
+        return false;
     return true;
 }
 
@@ -318,7 +336,8 @@ void Set(SQVM *v, const Value &obj, const Value &key, const Value &val, bool raw
             if (c->locked) return;
             if (Value *m = c->members->get(key)) {
                 SQInteger enc = m->i();
-                (MemberKind(enc) == MEMBER_FIELD ? c->fields : c->methods)[MemberIndex(enc)].val = val;
+                (MemberKind(enc) == MEMBER_FIELD ? c->fields : c->methods)[MemberIndex(enc)].val =
+                    val;
                 return;
             }
             NewMember(v, c, key, val, Value(), false, true);
@@ -347,7 +366,8 @@ void NewMember(SQVM *v, Class *c, const Value &key, const Value &val, const Valu
             }
     }
     bool isMethod = val.type() == OT_CLOSURE || val.type() == OT_NATIVECLOSURE || isStatic;
-    if ((val.type() == OT_CLOSURE || val.type() == OT_NATIVECLOSURE) && SameObject(key, v->ss->constructorName))
+    if ((val.type() == OT_CLOSURE || val.type() == OT_NATIVECLOSURE) &&
+        SameObject(key, v->ss->constructorName))
         c->constructor = val;
     if (Value *m = c->members->get(key)) {
         SQInteger enc = m->i();
@@ -361,10 +381,12 @@ void NewMember(SQVM *v, Class *c, const Value &key, const Value &val, const Valu
     }
     if (isMethod) {
         c->methods.push_back(ClassMember{val, attrs});
-        c->members->set(key, Value::Int(MemberEncode(MEMBER_METHOD, (SQInteger)c->methods.size() - 1)));
+        c->members->set(key,
+                        Value::Int(MemberEncode(MEMBER_METHOD, (SQInteger)c->methods.size() - 1)));
     } else {
         c->fields.push_back(ClassMember{val, attrs});
-        c->members->set(key, Value::Int(MemberEncode(MEMBER_FIELD, (SQInteger)c->fields.size() - 1)));
+        c->members->set(key,
+                        Value::Int(MemberEncode(MEMBER_FIELD, (SQInteger)c->fields.size() - 1)));
     }
 }
 
@@ -397,7 +419,8 @@ void NewSlot(SQVM *v, const Value &obj, const Value &key, const Value &val, bool
         ThrowText(v, "class instances do not support the new slot operator");
     }
     default:
-        ThrowText(v, std::string("indexing ") + TypeName(obj.type()) + " with " + TypeName(key.type()));
+        ThrowText(v, std::string("indexing ") + TypeName(obj.type()) + " with " +
+                         TypeName(key.type()));
     }
 }
 
@@ -484,7 +507,9 @@ static void AppendText(SQVM *v, std::string &out, const Value &x) {
     char buf[32];
     switch (x.type()) {
     case OT_STRING: out.append(x.str()->data, x.str()->len); return;
-    case OT_INTEGER: out.append(buf, (size_t)std::snprintf(buf, sizeof buf, "%d", (int)x.i())); return;
+    case OT_INTEGER:
+        out.append(buf, (size_t)std::snprintf(buf, sizeof buf, "%d", (int)x.i()));
+        return;
     case OT_FLOAT: out += FormatFloat(x.f()); return;
     default: {
         Value t = ToStringValue(v, x);
@@ -554,7 +579,8 @@ Value Arith(SQVM *v, int op, const Value &a, const Value &b) {
     }
     if (op == OP_ADD && (ta == OT_STRING || tb == OT_STRING)) return Concat(v, a, b);
     Value fn;
-    if ((ta == OT_INSTANCE || ta == OT_TABLE || ta == OT_USERDATA) && GetMeta(v, a, ArithMeta(op), fn))
+    if ((ta == OT_INSTANCE || ta == OT_TABLE || ta == OT_USERDATA) &&
+        GetMeta(v, a, ArithMeta(op), fn))
         return CallWith(v, fn, a, &b, 1);
     ThrowText(v, std::string("arith op ") + ArithSymbol(op) + " on between '" + TypeName(ta) +
                      "' and '" + TypeName(tb) + "'");
@@ -657,7 +683,8 @@ Value ToStringValue(SQVM *v, const Value &o) {
         }
         return Value(v->ss->intern(AddressText(TypeName(o.type()), o.gc())));
     }
-    case OT_USERPOINTER: return Value(v->ss->intern(AddressText("userpointer", o._unVal.pUserPointer)));
+    case OT_USERPOINTER:
+        return Value(v->ss->intern(AddressText("userpointer", o._unVal.pUserPointer)));
     default: return Value(v->ss->intern(AddressText(TypeName(o.type()), o.gc())));
     }
     return Value(v->ss->intern(buf));
@@ -699,7 +726,8 @@ Value CloneValue(SQVM *v, const Value &o) {
         Instance *src = o.instance();
         Instance *in = NewInstance(v->ss, src->cls);
         Value r(in);
-        for (uint32_t i = 0; i < src->nfields; ++i) in->fields[i] = src->fields[i];
+        for (uint32_t i = 0; i < src->nfields; ++i)
+            in->fields[i] = src->fields[i];
         Value fn;
         if (GetMeta(v, r, MT_CLONED, fn)) CallWith(v, fn, r, &o, 1);
         return r;
@@ -726,7 +754,8 @@ Value MakeClass(SQVM *v, const Value &base, const Value &attrs) {
 }
 
 static void LockClassChain(Class *c) {
-    for (; c; c = c->base) c->locked = true;
+    for (; c; c = c->base)
+        c->locked = true;
 }
 
 Value CreateClassInstance(SQVM *v, Class *c) {

@@ -33,7 +33,8 @@ SQInteger ThingConstructor(HSQUIRRELVM v) {
 
 SQInteger ThingValue(HSQUIRRELVM v) {
     SQUserPointer p = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, 1, &p, (SQUserPointer)500))) return sq_throwerror(v, "not a Thing");
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &p, (SQUserPointer)500)))
+        return sq_throwerror(v, "not a Thing");
     sq_pushinteger(v, (SQInteger)(uintptr_t)p);
     return 1;
 }
@@ -63,7 +64,8 @@ class Api : public ::testing::Test {
         if (v) sq_close(v);
     }
     bool Run(const std::string &src) {
-        if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), "test", SQTrue))) return false;
+        if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), "test", SQTrue)))
+            return false;
         sq_pushroottable(v);
         bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
         sq_pop(v, 1);
@@ -79,7 +81,8 @@ TEST_F(Api, NativeClassesCarryTheirTagAndUserPointer) {
 }
 
 TEST_F(Api, ReleaseHooksRunOnceWhenTheLastReferenceGoes) {
-    ASSERT_TRUE(Run("local a = Thing(); local b = a; a = null; print(\"x\"); b = null; print(\"y\");"));
+    ASSERT_TRUE(
+        Run("local a = Thing(); local b = a; a = null; print(\"x\"); b = null; print(\"y\");"));
     EXPECT_EQ(g_released, 1);
 }
 
@@ -118,10 +121,11 @@ TEST_F(Api, FailedCallsPopTheParametersAndKeepTheClosure) {
 
 TEST_F(Api, CompileErrorsReportTheColumnPastTheToken) {
     static int line = 0, column = 0;
-    sq_setcompilererrorhandler(v, [](HSQUIRRELVM, const SQChar *, const SQChar *, SQInteger l, SQInteger c) {
-        line = (int)l;
-        column = (int)c;
-    });
+    sq_setcompilererrorhandler(
+        v, [](HSQUIRRELVM, const SQChar *, const SQChar *, SQInteger l, SQInteger c) {
+            line = (int)l;
+            column = (int)c;
+        });
     const char *src = "local c = );";
     EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, src, 12, "t", SQTrue)));
     EXPECT_EQ(line, 1);

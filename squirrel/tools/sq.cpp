@@ -23,7 +23,8 @@ static void PrintErr(HSQUIRRELVM, const SQChar *fmt, ...) {
 
 static void CompileError(HSQUIRRELVM, const SQChar *desc, const SQChar *source, SQInteger line,
                          SQInteger column) {
-    std::fprintf(stderr, "%s line = (%d) column = (%d) : error %s\n", source, (int)line, (int)column, desc);
+    std::fprintf(stderr, "%s line = (%d) column = (%d) : error %s\n", source, (int)line,
+                 (int)column, desc);
 }
 
 static bool ReadFile(const char *path, std::string &out) {
@@ -31,7 +32,8 @@ static bool ReadFile(const char *path, std::string &out) {
     if (!f) return false;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     std::fclose(f);
     return true;
 }
@@ -90,7 +92,8 @@ int main(int argc, char **argv) {
     sq_setprintfunc(v, PrintOut, PrintErr);
     sq_setcompilererrorhandler(v, CompileError);
     int status = 0;
-    bool compiled = src.size() >= 2 && (unsigned char)src[0] == 0xFA && (unsigned char)src[1] == 0xFA;
+    bool compiled =
+        src.size() >= 2 && (unsigned char)src[0] == 0xFA && (unsigned char)src[1] == 0xFA;
     if (compiled) {
         std::FILE *f = std::fopen(path, "rb");
         SQRESULT r = sq_readclosure(v, ReadFromFile, f);
@@ -126,7 +129,8 @@ int main(int argc, char **argv) {
         return 0;
     }
     sq_pushroottable(v);
-    for (int k = i; k < argc; ++k) sq_pushstring(v, argv[k], -1);
+    for (int k = i; k < argc; ++k)
+        sq_pushstring(v, argv[k], -1);
     if (SQ_FAILED(sq_call(v, 1 + (argc - i), SQTrue, SQTrue))) {
         ReportError(v);
         status = 1;
