@@ -32,9 +32,15 @@ bool hasKnownSignature(SDL_RWops *src) {
 // otherwise ask for gigabytes.
 constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
 
-uint32_t be32(const unsigned char *p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-uint32_t le32(const unsigned char *p) { return uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]; }
-uint32_t le16(const unsigned char *p) { return uint32_t(p[1]) << 8 | p[0]; }
+uint32_t be32(const unsigned char *p) {
+    return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+uint32_t le32(const unsigned char *p) {
+    return uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
+}
+uint32_t le16(const unsigned char *p) {
+    return uint32_t(p[1]) << 8 | p[0];
+}
 
 // Every PNG chunk must lie inside the data: the library reads a damaged length as given and
 // would inflate whatever its buffer held for hundreds of megabytes.
@@ -62,14 +68,16 @@ bool plausibleGifFrames(IStream *stream, int start) {
     std::vector<unsigned char> data;
     unsigned char chunk[4096];
     int n;
-    while ((n = stream->read(chunk, sizeof chunk)) > 0) data.insert(data.end(), chunk, chunk + n);
+    while ((n = stream->read(chunk, sizeof chunk)) > 0)
+        data.insert(data.end(), chunk, chunk + n);
     if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return false;
     size_t at = 13;
     if (data.size() < at) return true;
     if (data[10] & 0x80) at += 3u << ((data[10] & 7) + 1);
     // sub-blocks: a length byte, that many bytes, until a zero length
     auto skipBlocks = [&data](size_t &pos) {
-        while (pos < data.size() && data[pos] != 0) pos += size_t(data[pos]) + 1;
+        while (pos < data.size() && data[pos] != 0)
+            pos += size_t(data[pos]) + 1;
         ++pos;
     };
     while (at < data.size()) {

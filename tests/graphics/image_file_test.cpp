@@ -316,21 +316,30 @@ TEST(ImageFile, FilesTheLibraryReadsUnsafelyAreRefused) {
     Bytes hugeRle = hugeTga;
     hugeRle[2] = 10;
     // headers declaring images far beyond 8192 x 8192 in a few bytes
-    Bytes hugePng{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                  0, 1, 0, 0, 0, 1, 0, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    Bytes hugePng{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                  1,    0,   0,   0,   1,    0,    0,    8,    6, 0, 0, 0,  0,   0,   0,   0};
     Bytes hugeBmp(64, 0);
     hugeBmp[0] = 'B', hugeBmp[1] = 'M', hugeBmp[14] = 40, hugeBmp[18] = 0xFF, hugeBmp[19] = 0xFF;
     hugeBmp[22] = 0xFF, hugeBmp[23] = 0xFF, hugeBmp[26] = 1, hugeBmp[28] = 32;
     Bytes hugeGif{'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0};
     // a PNG whose data chunk claims hundreds of megabytes the file does not hold
-    Bytes longChunk{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                    0, 0, 0, 3, 0, 0, 0, 2, 8, 6, 0, 0, 0, 0x9D, 0x74, 0x66, 0x1A,
-                    0x1A, 0x3C, 0x73, 0x76, 'I', 'D', 'A', 'T', 0x08, 0x99, 0x05, 0xC1};
+    Bytes longChunk{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,    0,    0,    13,
+                    'I',  'H', 'D', 'R', 0,    0,    0,    3,    0,    0,    0,    2,
+                    8,    6,   0,   0,   0,    0x9D, 0x74, 0x66, 0x1A, 0x1A, 0x3C, 0x73,
+                    0x76, 'I', 'D', 'A', 'T',  0x08, 0x99, 0x05, 0xC1};
     // a small screen with one frame declaring itself huge
-    Bytes hugeGifFrame{'G', 'I', 'F', '8', '9', 'a', 3, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0,
-                       0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+    Bytes hugeGifFrame{'G', 'I', 'F', '8',  '9',  'a',  3,    0, 1, 0, 0,    0,    0, 0x2C, 0,
+                       0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
     Bytes hugeQoi{'q', 'o', 'i', 'f', 0, 1, 0, 0, 0, 1, 0, 0, 4, 0};
-    const Bytes cases[] = {Bytes(xpm.begin(), xpm.end()), hugeTga, hugeRle, hugePng, longChunk, hugeBmp, hugeGif, hugeGifFrame, hugeQoi};
+    const Bytes cases[] = {Bytes(xpm.begin(), xpm.end()),
+                           hugeTga,
+                           hugeRle,
+                           hugePng,
+                           longChunk,
+                           hugeBmp,
+                           hugeGif,
+                           hugeGifFrame,
+                           hugeQoi};
     for (const Bytes &k : cases)
         EXPECT_FALSE(load(k)) << k.size() << " bytes";
 }
