@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             sq_pop(v, 1);
         }
         // run it for a bounded amount of work: every error must be a script error
-        sqi_setexecutionbudget(v, 20000);
+        sqi_setexecutionbudget(v, 4000);
         sqi_setmaxstringlength(v, 1 << 20);
         sq_pushroottable(v);
         sq_call(v, 1, SQFalse, SQFalse);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (sq_gettop(v) != top + 1 || sq_gettype(v, -1) != OT_CLOSURE) std::abort();
         // a closure that passed the reader's checks runs without crashing, for a bounded time
         sq_setprintfunc(v, Quiet, Quiet);
-        sqi_setexecutionbudget(v, 20000);
+        sqi_setexecutionbudget(v, 4000);
         sqi_setmaxstringlength(v, 1 << 20);
         sq_pushroottable(v);
         sq_call(v, 1, SQFalse, SQFalse);

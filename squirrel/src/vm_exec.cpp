@@ -837,6 +837,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     lt = CompareValues(v, xv, yv) < 0;
                     RELOAD();
                 }
+                if ((int16_t)IC < 0) Spend(v);
                 if (!lt) ip += (int16_t)IC;
                 DISPATCH();
             }
@@ -910,6 +911,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 ip += IBC;
                 DISPATCH();
             L_JZ:
+                if (IBC < 0) Spend(v); // compiled code never jumps back here; loaded code may
                 if (IsFalse(R[IA])) ip += IBC;
                 DISPATCH();
             L_JNZ:
@@ -1152,7 +1154,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef RELOAD
 #undef RELOAD_FRAME
         } catch (ScriptError &) {
-            if (!v->traps.empty() && v->traps.back().frame >= entryIdx &&
+            // catching spends budget too, and an exhausted budget cannot be caught
+            bool catchable = true;
+            if (v->ss->budget >= 0 && --v->ss->budget < 0) {
+                v->ss->budget = 0;
+                v->lastError = Value(v->ss->intern("execution budget exhausted"));
+                catchable = false;
+            }
+            if (catchable && !v->traps.empty() && v->traps.back().frame >= entryIdx &&
                 v->traps.back().frame < v->frames.size()) {
                 ThreadTrap t = v->traps.back();
                 v->traps.pop_back();
