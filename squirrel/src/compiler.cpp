@@ -1123,39 +1123,8 @@ class Compiler {
                 isStatic = true;
                 advance();
             }
-            int kr = allocReg(), vr;
-            if (tok_ == TK_FUNCTION) {
-                advance();
-                std::string n = expectIdentifier();
-                emitBc(OP_LOADK, kr, stringConst(n));
-                vr = allocReg();
-                functionBody(n, vr, false);
-            } else if (tok_ == TK_CONSTRUCTOR) {
-                advance();
-                emitBc(OP_LOADK, kr, stringConst("constructor"));
-                vr = allocReg();
-                functionBody("constructor", vr, false);
-            } else if (tok_ == '[') {
-                advance();
-                Exp k;
-                expression(k);
-                toRegFree(k, kr);
-                fs_->freereg = kr + 1;
-                expect(']');
-                expect('=');
-                vr = allocReg();
-                Exp v;
-                expression(v);
-                toRegFree(v, vr);
-            } else {
-                std::string n = expectIdentifier();
-                emitBc(OP_LOADK, kr, stringConst(n));
-                expect('=');
-                vr = allocReg();
-                Exp v;
-                expression(v);
-                toRegFree(v, vr);
-            }
+            int kr, vr;
+            slot(true, kr, vr);
             emit(OP_NEWMEMBER, dest, kr, vr);
             emit(OP_EXTRA, memberAttrs, isStatic ? 1 : 0, 0);
             fs_->freereg = mark;
@@ -1164,48 +1133,56 @@ class Compiler {
         expect('}');
     }
 
+    // One slot of a class body or a table: `function name(...) {}`, `[key] = value`,
+    // `name = value`, and `constructor(...) {}` in classes or `"key": value` in tables.
+    // The key lands in a new register kr and the value in the one after it, vr.
+    void slot(bool inClass, int &kr, int &vr) {
+        kr = allocReg();
+        std::string name;
+        bool isFunction = false;
+        if (tok_ == TK_FUNCTION) {
+            advance();
+            name = expectIdentifier();
+            isFunction = true;
+        } else if (inClass && tok_ == TK_CONSTRUCTOR) {
+            advance();
+            name = "constructor";
+            isFunction = true;
+        } else if (tok_ == '[') {
+            advance();
+            Exp k;
+            expression(k);
+            toRegFree(k, kr);
+            fs_->freereg = kr + 1;
+            expect(']');
+            expect('=');
+        } else if (!inClass && tok_ == TK_STRING_LITERAL) {
+            emitBc(OP_LOADK, kr, stringConst(lex_.svalue));
+            advance();
+            expect(':');
+        } else {
+            name = expectIdentifier();
+            expect('=');
+        }
+        if (!name.empty()) emitBc(OP_LOADK, kr, stringConst(name));
+        vr = allocReg();
+        if (isFunction) {
+            functionBody(name, vr, false);
+            return;
+        }
+        Exp v;
+        expression(v);
+        toRegFree(v, vr);
+    }
+
     // { key = value, ... } into register r; `closer` ends it ('}' or '/>')
     void tableConstructor(int r, int closer) {
         int at = emit(OP_NEWTABLE, r, 0, 0);
         int count = 0;
         int mark = fs_->freereg;
         while (tok_ != closer) {
-            int kr = allocReg(), vr;
-            if (tok_ == TK_FUNCTION) {
-                advance();
-                std::string n = expectIdentifier();
-                emitBc(OP_LOADK, kr, stringConst(n));
-                vr = allocReg();
-                functionBody(n, vr, false);
-            } else if (tok_ == '[') {
-                advance();
-                Exp k;
-                expression(k);
-                toRegFree(k, kr);
-                fs_->freereg = kr + 1;
-                expect(']');
-                expect('=');
-                vr = allocReg();
-                Exp v;
-                expression(v);
-                toRegFree(v, vr);
-            } else if (tok_ == TK_STRING_LITERAL) {
-                emitBc(OP_LOADK, kr, stringConst(lex_.svalue));
-                advance();
-                expect(':');
-                vr = allocReg();
-                Exp v;
-                expression(v);
-                toRegFree(v, vr);
-            } else {
-                std::string n = expectIdentifier();
-                emitBc(OP_LOADK, kr, stringConst(n));
-                expect('=');
-                vr = allocReg();
-                Exp v;
-                expression(v);
-                toRegFree(v, vr);
-            }
+            int kr, vr;
+            slot(false, kr, vr);
             emit(OP_NEWSLOT, r, kr, vr);
             ++count;
             fs_->freereg = mark;
