@@ -2,6 +2,7 @@
 // games/check.nut followed by the folder's main.nut become data/main.nut. The game's printed
 // lines (output.txt) must equal expected.txt; a pngs.txt lists PNG files the game writes, each
 // as "name width height" and the pixels as 0xRRGGBBAA in hexadecimal, row by row.
+#include "run_engine.h"
 #include "temp_dir.h"
 
 #include <SDL.h>
@@ -13,39 +14,18 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tovrak {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Lines;
 using test::ReadWhole;
 using test::TempDir;
 
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 int RunEngine(const fs::path &folder, std::vector<std::string> args) {
-    std::string exe = TOVRAK_EXE;
-    std::vector<char *> argv{exe.data()};
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) == 0) execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return test::RunInFolder(TOVRAK_EXE, folder, std::move(args));
 }
 
 // The file's pixels as "width height RRGGBBAA ..." (upper-case hex), or the loader's error.

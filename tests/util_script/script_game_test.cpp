@@ -2,6 +2,7 @@
 // game printed (output.txt) with the folder's expected.txt. A folder may hold args.txt: one
 // command-line argument per line, given before the engine's own arguments (the test host reads
 // its --joystick options there).
+#include "run_engine.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tovrak {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Lines;
 using test::ReadWhole;
 using test::TempDir;
 
@@ -48,28 +48,8 @@ std::string SquareWav(int frames) {
     return wav + data;
 }
 
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 int RunGame(const fs::path &folder, std::vector<std::string> args) {
-    std::string exe = TOVRAK_EXE;
-    std::vector<char *> argv{exe.data()};
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) == 0) execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return test::RunInFolder(TOVRAK_EXE, folder, std::move(args));
 }
 
 class ScriptGame : public testing::TestWithParam<std::string> {};
