@@ -214,7 +214,6 @@ SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected) {
     }
     threads.clear();
     std::vector<GCObject *> all;
-    all.reserve(ss->objectCount);
     for (GCObject *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext) {
         o->gcrefs = (int32_t)o->refs;
         o->gcflags = 0;

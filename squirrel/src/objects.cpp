@@ -113,7 +113,6 @@ void TrackObject(SharedState *ss, GCObject *o) {
     o->gcprev = &ss->gcHead;
     ss->gcHead.gcnext->gcprev = o;
     ss->gcHead.gcnext = o;
-    ++ss->objectCount;
 }
 
 static void Untrack(GCObject *o) {

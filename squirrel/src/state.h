@@ -24,7 +24,6 @@ struct SharedState {
     uint32_t stringCount = 0;
     // every tracked object, for the cycle collector
     GCObject gcHead{OT_NULL};
-    uint32_t objectCount = 0;
     bool closing = false;
 
     Value registry;
