@@ -88,7 +88,6 @@ HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
 
 void sq_close(HSQUIRRELVM v) {
     SharedState *ss = v->ss;
-    ss->closing = true;
     // the intern table goes as a whole: strings freed from here on need not leave it
     for (auto &slot : ss->strings)
         if (slot.str) slot.str->owner = nullptr;

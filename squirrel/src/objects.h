@@ -283,7 +283,6 @@ struct UserData : GCObject {
 
 struct Trap {
     uint32_t handlerPc;
-    uint32_t stackTop; // relative to the frame base
     uint32_t target;   // register receiving the exception
 };
 

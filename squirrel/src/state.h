@@ -24,7 +24,6 @@ struct SharedState {
     uint32_t stringCount = 0;
     // every tracked object, for the cycle collector
     GCObject gcHead{OT_NULL};
-    bool closing = false;
 
     Value registry;
     Value constTable;
@@ -41,7 +40,6 @@ struct SharedState {
     SQUserPointer sharedForeign = nullptr;
     bool debugInfo = false;
     bool notifyAll = false;
-    std::vector<Value> refHandles; // sq_addref'd objects, for the collector
     std::string scratch;
     SQVM *mainThread = nullptr;
     int64_t budget = -1;                    // calls and backward jumps left; negative: unlimited
@@ -60,10 +58,7 @@ struct Frame {
     uint32_t base = 0;   // register 0 (this)
     uint32_t target = 0; // caller register receiving the result (absolute slot)
     uint32_t nargs = 0;
-    uint32_t trapBase = 0; // index of this frame's first trap in the thread's trap list
     bool entry = false;    // returning from it leaves execute()
-    bool wantResult = true;
-    bool tail = false;
     Generator *generator = nullptr;
 };
 
@@ -87,7 +82,6 @@ struct SQVM : SQGCObject {
     int nativeDepth = 0;
     int executeDepth = 0; // nested execute() on this thread
     int vmState = SQ_VMSTATE_IDLE;
-    bool suspendRequested = false;
     bool inErrorHandler = false;
     bool inDebugHook = false;
     uint32_t suspendTarget = 0; // slot receiving the wakeup value

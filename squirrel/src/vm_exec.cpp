@@ -159,7 +159,6 @@ static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs
     f.closure = Value(nc);
     f.base = base;
     f.nargs = nargs;
-    f.trapBase = (uint32_t)v->traps.size();
     v->frames.push_back(std::move(f));
     SQInteger r;
     try {
@@ -239,7 +238,6 @@ static void PushScriptFrame(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs,
     f.target = target;
     f.nargs = nargs;
     f.entry = entry;
-    f.trapBase = (uint32_t)v->traps.size();
     v->frames.push_back(std::move(f));
     v->top = base + p->stackSize;
 }
@@ -937,7 +935,6 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         frame->base = base;
                         frame->target = target;
                         frame->nargs = IC;
-                        frame->trapBase = (uint32_t)v->traps.size();
                         v->top = base + p->stackSize;
                         R = &v->stack[base];
                         cl = callee;
@@ -1114,7 +1111,6 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_PUSHTRAP : {
                 ThreadTrap t;
                 t.handlerPc = (uint32_t)(ip - cl->proto->code.data()) + IBC;
-                t.stackTop = 0;
                 t.target = IA;
                 t.frame = (uint32_t)(v->frames.size() - 1);
                 v->traps.push_back(t);
@@ -1225,13 +1221,11 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
         f.target = base - 1;
         f.entry = true;
         f.generator = g;
-        f.trapBase = (uint32_t)v->traps.size();
         v->frames.push_back(std::move(f));
         uint32_t fi = (uint32_t)v->frames.size() - 1;
         for (const Trap &t : g->traps) {
             ThreadTrap tt;
             tt.handlerPc = t.handlerPc;
-            tt.stackTop = t.stackTop;
             tt.target = t.target;
             tt.frame = fi;
             v->traps.push_back(tt);
