@@ -176,9 +176,15 @@ SDL_Surface *readSurface(IStream *stream, SDL_RWops *src) {
                        : IMG_isQOI(src) ? "QOI"
                                         : nullptr;
     if (!type && IMG_isSVG(src)) return nullptr;
-    SDL_Surface *surface = type ? IMG_LoadTyped_RW(src, 0, type) : IMG_Load_RW(src, 0);
-    if (surface || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return surface;
-    if (hasKnownSignature(src) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
+    // data no format claims goes straight to the TGA check: the library's own detection
+    // has been seen to free memory twice on such data
+    const bool known = type || hasKnownSignature(src);
+    if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
+    if (known) {
+        SDL_Surface *surface = type ? IMG_LoadTyped_RW(src, 0, type) : IMG_Load_RW(src, 0);
+        if (!surface) stream->seek(start, SEEK_ORIGIN_BEGIN);
+        return surface;
+    }
     if (!plausibleTga(stream, start) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
     return IMG_LoadTyped_RW(src, 0, "TGA");
 }
