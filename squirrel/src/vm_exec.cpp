@@ -1,7 +1,9 @@
 // The interpreter loop, calls, exceptions, generators and threads.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "check.h"
 #include "vm.h"
 
 using namespace sq;
@@ -522,21 +524,44 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 DebugHook(v, 'c', cl, FirstLine(cl));
                 RELOAD();
             }
+// Threaded dispatch by default; SQ_SWITCH_DISPATCH builds the portable switch instead (the
+// checking test build uses it). A computed goto does not run destructors, so DISPATCH() is only
+// used where no Value lives in scope; NEXT() leaves the handler's scope first.
+#ifdef SQ_SWITCH_DISPATCH
+#define DISPATCH()                                                                                 \
+    do {                                                                                           \
+        std::memcpy(&insw, ip++, sizeof insw);                                                     \
+        frame->ip = ip;                                                                            \
+        goto dispatch_switch;                                                                      \
+    } while (0)
+#else
 #define SQ_LABEL(name) &&L_##name,
             static void *const kDispatch[OP_COUNT] = {SQ_OPCODES(SQ_LABEL)};
 #undef SQ_LABEL
-// Threaded dispatch. A computed goto does not run destructors, so DISPATCH() is only used
-// where no Value lives in scope; NEXT() leaves the handler's scope first.
 #define DISPATCH()                                                                                 \
     do {                                                                                           \
         std::memcpy(&insw, ip++, sizeof insw);                                                     \
         frame->ip = ip;                                                                            \
         goto *kDispatch[insw & 0xFFFF];                                                            \
     } while (0)
+#endif
 #define NEXT() goto next
             uint64_t insw; // the instruction in a register: op, a, b, c from the low end
         next:
             DISPATCH();
+#ifdef SQ_SWITCH_DISPATCH
+        dispatch_switch:
+            SQ_ASSERT((insw & 0xFFFF) < OP_COUNT);
+            switch (static_cast<OpCode>(insw & 0xFFFF)) {
+#define SQ_CASE(name)                                                                              \
+    case OP_##name: goto L_##name;
+                SQ_OPCODES(SQ_CASE)
+#undef SQ_CASE
+            case OP_COUNT: break;
+            }
+            SQ_ASSERT(!"opcode out of range");
+            std::abort();
+#endif
             {
             L_LOADNULL:
                 for (int i = 0; i < IB; ++i)
