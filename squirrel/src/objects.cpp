@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "opcodes.h"
@@ -56,16 +57,8 @@ String *SharedState::intern(const char *s, uint32_t len) {
         String *p = strings[i].str;
         if (strings[i].hash == h && p->len == len && std::memcmp(p->data, s, len) == 0) return p;
     }
-    void *mem = std::malloc(sizeof(String) + len);
-    if (!mem) throw std::bad_alloc();
-    String *str = new (mem) String();
-    str->len = len;
-    str->hash = h;
-    std::memcpy(str->data, s, len);
-    str->data[len] = 0;
-    str->owner = this;
-    strings[i] = StringSlot{h, str};
-    if (++stringCount * 4 > strings.size() * 3) {
+    // grow before inserting, so that running out of memory leaves the table as it was
+    if ((stringCount + 1) * 4 > strings.size() * 3) {
         std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{0, nullptr});
         uint32_t bmask = (uint32_t)bigger.size() - 1;
         for (const StringSlot &slot : strings) {
@@ -76,7 +69,21 @@ String *SharedState::intern(const char *s, uint32_t len) {
             bigger[j] = slot;
         }
         strings.swap(bigger);
+        mask = bmask;
+        i = h & mask;
+        while (strings[i].str)
+            i = (i + 1) & mask;
     }
+    // through operator new, so that a replaced allocator sees strings too
+    void *mem = ::operator new(sizeof(String) + len);
+    String *str = new (mem) String();
+    str->len = len;
+    str->hash = h;
+    std::memcpy(str->data, s, len);
+    str->data[len] = 0;
+    str->owner = this;
+    strings[i] = StringSlot{h, str};
+    ++stringCount;
     return str;
 }
 
@@ -133,7 +140,7 @@ static void DestroyObject(GCObject *o) {
         String *s = static_cast<String *>(o);
         if (s->owner) s->owner->removeString(s);
         s->~String();
-        std::free(s);
+        ::operator delete(s);
         return;
     }
     case OT_TABLE: delete static_cast<Table *>(o); return;
@@ -152,13 +159,7 @@ static void DestroyObject(GCObject *o) {
     }
 }
 
-// Objects whose count reaches zero queue up and are destroyed in a loop, so freeing a long
-// chain never recurses on the native stack.
-void ReleaseObject(GCObject *o) {
-    if (o->type != OT_STRING) Untrack(o);
-    o->gcnext = t_pending;
-    t_pending = o;
-    if (t_draining) return;
+static void DrainPending() {
     t_draining = true;
     while (t_pending) {
         GCObject *p = t_pending;
@@ -168,6 +169,25 @@ void ReleaseObject(GCObject *o) {
     }
     t_draining = false;
 }
+
+// Objects whose count reaches zero queue up and are destroyed in a loop, so freeing a long
+// chain never recurses on the native stack.
+void ReleaseObject(GCObject *o) {
+    if (o->type != OT_STRING) Untrack(o);
+    o->gcnext = t_pending;
+    t_pending = o;
+    if (!t_draining) DrainPending();
+}
+
+// Objects released while it lives are destroyed when it ends, so that whatever is being
+// emptied is consistent again before any destructor or release hook runs.
+struct DeferredRelease {
+    bool outermost = !t_draining;
+    DeferredRelease() { t_draining = true; }
+    ~DeferredRelease() {
+        if (outermost) DrainPending();
+    }
+};
 
 // ---- table ----
 
@@ -210,6 +230,12 @@ void Table::set(const SQObject &key, const SQObject &val) {
 
 void Table::insertNew(const SQObject &key, const SQObject &val) {
     Node *mp = mainPosition(key);
+    if (!mp->key.isNull() && (!firstfree->key.isNull() || firstfree->next)) {
+        // the growth after the last insertion ran out of memory: grow before changing anything
+        rehash(used >= size - size / 4 ? size * 2 : size);
+        insertNew(key, val);
+        return;
+    }
     Node *n = mp;
     if (!mp->key.isNull()) {
         Node *freeNode = firstfree;
@@ -263,22 +289,26 @@ bool Table::remove(const SQObject &key) {
     n->key.setNull();
     n->val.setNull();
     --used;
-    if (size > 4 && used <= size / 4) rehash(size / 2);
+    if (size > 4 && used <= size / 4) {
+        try {
+            rehash(size / 2);
+        } catch (std::bad_alloc &) {
+            // shrinking only saves memory; the table is whole without it
+        }
+    }
     return true;
 }
 
+// In place, needing no memory: the collector and closing the VM clear tables.
 void Table::clear() {
-    Node *old = nodes;
-    uint32_t oldSize = size;
-    nodes = new Node[size];
+    DeferredRelease defer; // values die after the table is consistent again
+    for (uint32_t i = 0; i < size; ++i) {
+        nodes[i].key.setNull();
+        nodes[i].val.setNull();
+        nodes[i].next = nullptr;
+    }
     used = 0;
     firstfree = &nodes[size - 1];
-    // values die after the table is consistent again
-    for (uint32_t i = 0; i < oldSize; ++i) {
-        old[i].key.setNull();
-        old[i].val.setNull();
-    }
-    delete[] old;
 }
 
 Table *Table::cloneTable(SharedState *ss) const {
@@ -328,16 +358,16 @@ NativeClosure::~NativeClosure() {
     if (env) DecRef(env);
 }
 
-Class::Class() : GCObject(OT_CLASS) {}
+Class::Class() : GCObject(OT_CLASS), members(nullptr) {}
 Class::~Class() {
     if (base) DecRef(base);
     if (members) DecRef(members);
 }
 
 Instance::Instance(Class *c) : GCObject(OT_INSTANCE), cls(c) {
-    AddRef(c);
     nfields = (uint32_t)c->fields.size();
     fields = new Value[nfields ? nfields : 1];
+    AddRef(c); // after the allocation: a constructor that throws runs no destructor
     for (uint32_t i = 0; i < nfields; ++i)
         fields[i] = c->fields[i].val;
 }
@@ -364,22 +394,24 @@ UserData::~UserData() {
     std::free(data);
 }
 
+// The constructors below hold the new object in a unique_ptr until it is tracked, so running
+// out of memory half-way frees it.
 Table *NewTable(SharedState *ss, uint32_t capacity) {
-    Table *t = new Table();
+    std::unique_ptr<Table> t(new Table());
     t->init(capacity);
-    TrackObject(ss, t);
-    return t;
+    TrackObject(ss, t.get());
+    return t.release();
 }
 
 Array *NewArray(SharedState *ss, uint32_t size) {
-    Array *a = new Array();
+    std::unique_ptr<Array> a(new Array());
     a->items.resize(size);
-    TrackObject(ss, a);
-    return a;
+    TrackObject(ss, a.get());
+    return a.release();
 }
 
 Class *NewClass(SharedState *ss, Class *base) {
-    Class *c = new Class();
+    std::unique_ptr<Class> c(new Class());
     c->members = NewTable(ss);
     AddRef(c->members);
     if (base) {
@@ -397,8 +429,8 @@ Class *NewClass(SharedState *ss, Class *base) {
         c->udsize = base->udsize;
         c->hook = base->hook;
     }
-    TrackObject(ss, c);
-    return c;
+    TrackObject(ss, c.get());
+    return c.release();
 }
 
 Instance *NewInstance(SharedState *ss, Class *c) {
@@ -418,14 +450,14 @@ Instance *NewInstance(SharedState *ss, Class *c) {
 }
 
 Closure *NewClosure(SharedState *ss, FuncProto *p, Table *root) {
-    Closure *c = new Closure(p);
+    std::unique_ptr<Closure> c(new Closure(p));
     c->outers.assign(p->outers.size(), nullptr);
     if (root) {
         c->root = GetWeakRef(ss, root);
         AddRef(c->root);
     }
-    TrackObject(ss, c);
-    return c;
+    TrackObject(ss, c.get());
+    return c.release();
 }
 
 NativeClosure *NewNativeClosure(SharedState *ss, SQFUNCTION f) {

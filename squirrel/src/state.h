@@ -31,6 +31,7 @@ struct SharedState {
     Value delegates[16];
     Value metaNames[MT_LAST];
     Value constructorName;
+    Value outOfMemory; // interned at open, so that reporting it needs no memory
     Value errorHandler;
     Value debugHook;
     SQDEBUGHOOK nativeDebugHook = nullptr;
