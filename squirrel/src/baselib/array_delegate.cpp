@@ -122,8 +122,8 @@ class Sorter {
     bool compare(SQInteger a, SQInteger b, SQInteger *res) {
         const HSQOBJECT &x = at(a), &y = at(b);
         if (!func_) {
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger p = x._unVal.nInteger, q = y._unVal.nInteger;
+            if (sq_type(x) == OT_INTEGER && sq_type(y) == OT_INTEGER) {
+                SQInteger p = sq_objtointeger(&x), q = sq_objtointeger(&y);
                 *res = p == q ? 0 : (p < q ? -1 : 1);
                 return true;
             }
