@@ -1123,6 +1123,31 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
     return SQ_OK;
 }
 
+SQRESULT sqi_call2(HSQUIRRELVM v, SQInteger fnidx, const HSQOBJECT *a, const HSQOBJECT *b,
+                   HSQOBJECT *scalar, SQObjectType *type) {
+    const uint32_t base = v->top;
+    v->ensureStack(base + 3);
+    v->stack[base] = v->ss->rootTable;
+    v->stack[base + 1] = Value(*a);
+    v->stack[base + 2] = Value(*b);
+    v->top = base + 3;
+    const Value fn = Slot(v, fnidx); // a copy: the call may move the stack
+    Value result;
+    bool ok;
+    try {
+        ok = Call(v, fn, base, 3, result, true);
+    } catch (...) {
+        ok = true; // the main thread suspended, as in sq_call
+        result = v->suspendValue;
+    }
+    while (v->top > base)
+        v->stack[--v->top].setNull();
+    if (!ok) return SQ_ERROR;
+    *type = result.type();
+    scalar->_bits = result.isRef() ? 0 : result._bits;
+    return SQ_OK;
+}
+
 SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
     (void)raiseerror;
     Value g = Slot(v, -1);

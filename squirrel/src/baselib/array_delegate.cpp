@@ -134,26 +134,21 @@ class Sorter {
             sq_settop(v_, top);
             return ok;
         }
-        SQInteger top = sq_gettop(v_);
-        sq_push(v_, 2);
-        sq_pushroottable(v_);
-        sq_pushobject(v_, x);
-        sq_pushobject(v_, y);
-        if (SQ_FAILED(sq_call(v_, 3, SQTrue, SQFalse))) {
+        HSQOBJECT r;
+        SQObjectType t;
+        if (SQ_FAILED(sqi_call2(v_, 2, &x, &y, &r, &t))) {
+            SQInteger top = sq_gettop(v_);
             sq_getlasterror(v_);
             bool is_string = sq_gettype(v_, -1) == OT_STRING;
             sq_settop(v_, top);
             if (!is_string) sq_throwerror(v_, "compare func failed");
             return false;
         }
-        SQObjectType t = sq_gettype(v_, -1);
         if (!(t & SQOBJECT_NUMERIC) && t != OT_BOOL) {
-            sq_settop(v_, top);
             sq_throwerror(v_, "numeric value expected as return value of the compare function");
             return false;
         }
-        *res = arg_int(v_, -1);
-        sq_settop(v_, top);
+        *res = t == OT_FLOAT ? float_to_int(sq_objtofloat(&r)) : sq_objtointeger(&r);
         if (sq_getsize(v_, 1) != static_cast<SQInteger>(items_.size())) {
             resized_ = true;
             sq_throwerror(v_, "array resized during sort operation");
