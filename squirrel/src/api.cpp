@@ -1123,6 +1123,13 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
     return SQ_OK;
 }
 
+HSQOBJECT *sqi_arraydata(HSQUIRRELVM v, SQInteger idx, SQInteger *size) {
+    Value &o = Slot(v, idx);
+    if (o.tag() != TAG_ARRAY) return nullptr;
+    *size = (SQInteger)o.array()->items.size();
+    return o.array()->items.data();
+}
+
 SQRESULT sqi_call2(HSQUIRRELVM v, SQInteger fnidx, const HSQOBJECT *a, const HSQOBJECT *b,
                    HSQOBJECT *scalar, SQObjectType *type) {
     const uint32_t base = v->top;
