@@ -49,8 +49,22 @@ SharedState::~SharedState() {}
 
 // The intern table is open-addressed with the hashes beside the pointers, so a lookup touches
 // a string's memory only when its hash matches.
-String *SharedState::intern(const char *s, uint32_t len) {
-    uint32_t h = HashBytes(s, len);
+static String *AllocString(uint32_t len) {
+    void *mem = std::malloc(sizeof(String) + len);
+    if (!mem) throw std::bad_alloc();
+    String *str = new (mem) String();
+    str->len = len;
+    str->data[len] = 0;
+    return str;
+}
+
+static void FreeString(String *s) {
+    s->~String();
+    std::free(s);
+}
+
+// The interned string with these bytes, or null with *slot at the free slot it would take.
+String *SharedState::findString(const char *s, uint32_t len, uint32_t h, uint32_t *slot) const {
     uint32_t mask = (uint32_t)strings.size() - 1;
     uint32_t i = h & mask;
     for (; strings[i].bits; i = (i + 1) & mask) {
@@ -58,13 +72,40 @@ String *SharedState::intern(const char *s, uint32_t len) {
         String *p = strings[i].str();
         if (p->len == len && std::memcmp(p->data, s, len) == 0) return p;
     }
-    void *mem = std::malloc(sizeof(String) + len);
-    if (!mem) throw std::bad_alloc();
-    String *str = new (mem) String();
-    str->len = len;
-    str->hash = h;
+    *slot = i;
+    return nullptr;
+}
+
+String *SharedState::intern(const char *s, uint32_t len) {
+    uint32_t h = HashBytes(s, len), i;
+    if (String *p = findString(s, len, h, &i)) return p;
+    String *str = AllocString(len);
     std::memcpy(str->data, s, len);
-    str->data[len] = 0;
+    return addString(str, h, i);
+}
+
+String *SharedState::internJoin(const char *a, uint32_t la, const char *b, uint32_t lb) {
+    const uint32_t len = la + lb;
+    if (len <= 256) {
+        char buf[256];
+        std::memcpy(buf, a, la);
+        std::memcpy(buf + la, b, lb);
+        return intern(buf, len);
+    }
+    // a long result is built where it will live, so it is never copied
+    String *str = AllocString(len);
+    std::memcpy(str->data, a, la);
+    std::memcpy(str->data + la, b, lb);
+    uint32_t h = HashBytes(str->data, len), i;
+    if (String *p = findString(str->data, len, h, &i)) {
+        FreeString(str);
+        return p;
+    }
+    return addString(str, h, i);
+}
+
+String *SharedState::addString(String *str, uint32_t h, uint32_t i) {
+    str->hash = h;
     str->owner = this;
     strings[i] = StringSlot::Of(str, h);
     if (++stringCount * 4 > strings.size() * 3) {
@@ -155,8 +196,7 @@ static void DestroyObject(GCObject *o) {
     case OT_STRING: {
         String *s = static_cast<String *>(o);
         if (s->owner) s->owner->removeString(s);
-        s->~String();
-        std::free(s);
+        FreeString(s);
         return;
     }
     case OT_TABLE: delete static_cast<Table *>(o); return;

@@ -59,6 +59,9 @@ struct SharedState {
     ~SharedState();
     String *intern(const char *s, uint32_t len);
     String *intern(std::string_view s) { return intern(s.data(), (uint32_t)s.size()); }
+    String *internJoin(const char *a, uint32_t la, const char *b, uint32_t lb);
+    String *findString(const char *s, uint32_t len, uint32_t h, uint32_t *slot) const;
+    String *addString(String *str, uint32_t h, uint32_t slot);
     void removeString(String *s);
 };
 

@@ -502,21 +502,25 @@ static MetaMethod ArithMeta(int op) {
     }
 }
 
-// Appends the text of a value; numbers are formatted in place instead of becoming strings first.
-static void AppendText(SQVM *v, std::string &out, const Value &x) {
-    char buf[32];
-    switch (x.type()) {
-    case OT_STRING: out.append(x.str()->data, x.str()->len); return;
-    case OT_INTEGER:
-        out.append(buf, (size_t)std::snprintf(buf, sizeof buf, "%d", (int)x.i()));
-        return;
-    case OT_FLOAT: out += FormatFloat(x.f()); return;
-    default: {
-        Value t = ToStringValue(v, x);
-        out.append(t.str()->data, t.str()->len);
+// The bytes of a string, integer or float, numbers formatted into the piece itself.
+struct TextPiece {
+    const char *data;
+    uint32_t len;
+    char buf[48];
+    explicit TextPiece(const Value &x) {
+        if (x.isString()) {
+            data = x.str()->data;
+            len = x.str()->len;
+            return;
+        }
+        data = buf;
+        if (x.isInt()) {
+            len = (uint32_t)std::snprintf(buf, sizeof buf, "%d", (int)x.i());
+            return;
+        }
+        len = (uint32_t)std::snprintf(buf, sizeof buf, "%g", (double)x.f()); // as FormatFloat
     }
-    }
-}
+};
 
 static bool IsPlainText(const Value &x) {
     return x.tag() == TAG_STRING || x.tag() == TAG_INTEGER || x.tag() == TAG_FLOAT;
@@ -529,12 +533,9 @@ static Value Concat(SQVM *v, const Value &a, const Value &b) {
         Value sb = IsPlainText(b) ? b : ToStringValue(v, b);
         return Concat(v, sa, sb);
     }
-    static thread_local std::string buffer;
-    buffer.clear();
-    AppendText(v, buffer, a);
-    AppendText(v, buffer, b);
-    if (buffer.size() > v->ss->maxStringLength) ThrowText(v, "string too long");
-    return Value(v->ss->intern(buffer.data(), (uint32_t)buffer.size()));
+    TextPiece pa(a), pb(b);
+    if (uint64_t(pa.len) + pb.len > v->ss->maxStringLength) ThrowText(v, "string too long");
+    return Value(v->ss->internJoin(pa.data, pa.len, pb.data, pb.len));
 }
 
 Value Arith(SQVM *v, int op, const Value &a, const Value &b) {
