@@ -1,6 +1,7 @@
 // Object lifetimes: creation, interned strings, the Lua-4-style table, iterative release.
 #include "objects.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -414,7 +415,10 @@ NativeClosure::~NativeClosure() {
     if (env) DecRef(env);
 }
 
-Class::Class() : Collectable(OT_CLASS) {}
+Class::Class() : Collectable(OT_CLASS) {
+    static std::atomic<uint64_t> next{1};
+    uid = next.fetch_add(1, std::memory_order_relaxed);
+}
 Class::~Class() {
     if (base) DecRef(base);
     if (members) DecRef(members);

@@ -237,6 +237,7 @@ struct ClassMember {
 };
 
 struct Class : Collectable {
+    uint64_t uid; // never reused, so caches may remember classes that have died
     Class *base = nullptr; // counted
     Table *members;        // counted
     std::vector<ClassMember> fields;

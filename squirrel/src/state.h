@@ -31,6 +31,13 @@ struct SharedState {
     };
     std::vector<StringSlot> strings;
     std::unordered_map<const String *, WeakRef *> stringWeaks;
+    // instance member lookups of locked classes (whose members keep their places)
+    struct MemberCacheEntry {
+        uint64_t classUid = 0;
+        const String *key = nullptr;
+        SQInteger member = 0;
+    };
+    MemberCacheEntry memberCache[256];
     uint32_t stringCount = 0;
     // every tracked object, for the cycle collector
     Collectable gcHead{OT_NULL};

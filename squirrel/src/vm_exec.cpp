@@ -418,11 +418,25 @@ static void UnwindTo(SQVM *v, size_t keep) {
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
 // Where an instance's member lives, or null when its class has no such member.
-static inline Value *InstanceMember(Instance *in, const Value &key, bool fieldsOnly) {
-    Table *m = in->cls->members;
-    Table::Node *n = key.isString() ? m->findString(key.str()) : m->find(key);
-    if (!n) return nullptr;
-    SQInteger enc = n->val.i();
+static inline Value *InstanceMember(SQVM *v, Instance *in, const Value &key, bool fieldsOnly) {
+    Class *c = in->cls;
+    SQInteger enc;
+    if (key.isString()) {
+        const String *s = key.str();
+        auto &e = v->ss->memberCache[(c->uid ^ (reinterpret_cast<uintptr_t>(s) >> 4)) & 255];
+        if (e.classUid == c->uid && e.key == s) {
+            enc = e.member;
+        } else {
+            Table::Node *n = c->members->findString(s);
+            if (!n) return nullptr;
+            enc = n->val.i();
+            if (c->locked) e = {c->uid, s, enc};
+        }
+    } else {
+        Table::Node *n = c->members->find(key);
+        if (!n) return nullptr;
+        enc = n->val.i();
+    }
     if (MemberKind(enc) == MEMBER_FIELD) return &in->fields[MemberIndex(enc)];
     return fieldsOnly ? nullptr : &in->cls->methods[MemberIndex(enc)].val;
 }
@@ -645,14 +659,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 const Value &k = IOP == OP_GETK ? K[IC] : R[IC];
                 if (o.tag() == TAG_TABLE) {
                     if (Value *p = o.table()->getFast(k)) {
-                        if (p->type() != OT_WEAKREF) {
+                        if (p->tag() != TAG_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
                         }
                     }
                 } else if (o.tag() == TAG_INSTANCE) {
-                    if (Value *p = InstanceMember(o.instance(), k, false)) {
-                        if (p->type() != OT_WEAKREF) {
+                    if (Value *p = InstanceMember(v, o.instance(), k, false)) {
+                        if (p->tag() != TAG_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
                         }
@@ -681,7 +695,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 if (o.tag() == TAG_TABLE) {
                     if (o.table()->setExisting(k, R[IC])) DISPATCH();
                 } else if (o.tag() == TAG_INSTANCE) {
-                    if (Value *p = InstanceMember(o.instance(), k, true)) {
+                    if (Value *p = InstanceMember(v, o.instance(), k, true)) {
                         *p = R[IC];
                         DISPATCH();
                     }
@@ -702,14 +716,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 const Value &self = R[0];
                 if (self.tag() == TAG_TABLE) {
                     if (Value *p = self.table()->getFast(k)) {
-                        if (p->type() != OT_WEAKREF) {
+                        if (p->tag() != TAG_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
                         }
                     }
                 } else if (self.tag() == TAG_INSTANCE) {
-                    if (Value *p = InstanceMember(self.instance(), k, false)) {
-                        if (p->type() != OT_WEAKREF) {
+                    if (Value *p = InstanceMember(v, self.instance(), k, false)) {
+                        if (p->tag() != TAG_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
                         }
