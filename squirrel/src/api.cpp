@@ -44,12 +44,9 @@ static const char *const kMetaNames[MT_LAST] = {
     "_set",    "_get",     "_typeof",  "_nexti",    "_cmp",       "_call",
     "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
 
-HSQUIRRELVM sq_open(SQInteger initialstacksize) {
-    SharedState *ss = new SharedState();
-    SQVM *v = new SQVM(ss);
-    TrackObject(ss, v);
-    AddRef(v);
-    ss->mainThread = v;
+static void OpenState(HSQUIRRELVM v, SQInteger initialstacksize) {
+    SharedState *ss = v->ss;
+    ss->outOfMemory = Value(ss->intern("out of memory"));
     if (initialstacksize > 0)
         v->stack.resize((size_t)initialstacksize < 256 ? 256 : (size_t)initialstacksize);
     for (int i = 0; i < MT_LAST; ++i)
@@ -73,6 +70,28 @@ HSQUIRRELVM sq_open(SQInteger initialstacksize) {
     v->push(ss->rootTable);
     sq_base_register_values(v);
     v->pop();
+}
+
+// Null when memory runs out on the way; whatever was built by then is freed.
+HSQUIRRELVM sq_open(SQInteger initialstacksize) {
+    SharedState *ss = nullptr;
+    SQVM *v = nullptr;
+    try {
+        ss = new SharedState();
+        v = new SQVM(ss);
+    } catch (std::bad_alloc &) {
+        delete ss;
+        return nullptr;
+    }
+    TrackObject(ss, v);
+    AddRef(v);
+    ss->mainThread = v;
+    try {
+        OpenState(v, initialstacksize);
+    } catch (std::bad_alloc &) {
+        sq_close(v);
+        return nullptr;
+    }
     return v;
 }
 
@@ -96,17 +115,16 @@ void sq_close(HSQUIRRELVM v) {
     // release hooks run here, while the embedder's resources still exist
     ss->errorHandler.setNull();
     ss->debugHook.setNull();
-    std::vector<Collectable *> all;
-    for (Collectable *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext)
-        all.push_back(o);
-    for (Collectable *o : all)
+    // Closing needs no memory, as it may be what ran out. Every tracked object gets a reference
+    // first, so none dies before the last loop, whose walk reads the next object first.
+    Collectable *const end = &ss->gcHead;
+    for (Collectable *o = end->gcnext; o != end; o = o->gcnext)
         AddRef(o);
     {
-        std::vector<Value> st;
-        st.swap(v->stack);
+        for (Value &slot : v->stack)
+            slot.setNull();
         v->frames.clear();
         v->traps.clear();
-        v->stack.resize(16);
         v->top = v->apiBase = 0;
         v->root.setNull();
         v->lastError.setNull();
@@ -118,10 +136,12 @@ void sq_close(HSQUIRRELVM v) {
     ss->rootTable.setNull();
     for (auto &d : ss->delegates)
         d.setNull();
-    for (Collectable *o : all)
+    for (Collectable *o = end->gcnext; o != end; o = o->gcnext)
         ClearObject(ss, o);
-    for (Collectable *o : all)
+    for (Collectable *o = end->gcnext, *next; o != end; o = next) {
+        next = o->gcnext;
         if (o != v) DecRef(o);
+    }
     // anything still alive is held by an unreleased host handle: run its hook, keep its memory
     for (Collectable *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext) {
         if (o->type == OT_INSTANCE) {
@@ -136,6 +156,7 @@ void sq_close(HSQUIRRELVM v) {
     for (auto &m : ss->metaNames)
         m.setNull();
     ss->constructorName.setNull();
+    ss->outOfMemory.setNull();
     v->refs = 0;
     v->gcprev->gcnext = v->gcnext;
     v->gcnext->gcprev = v->gcprev;
@@ -226,9 +247,9 @@ SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQ
             v->lastError = Value(v->ss->intern(r.error));
             return SQ_ERROR;
         }
-        Value c = MakeClosure(v, r.proto);
-        DecRef(r.proto);
-        v->push(c);
+        Value proto(r.proto);
+        DecRef(r.proto); // held by `proto` from here, so that failing below frees it
+        v->push(MakeClosure(v, r.proto));
         return SQ_OK;
     } catch (ScriptError &) {
         return SQ_ERROR;

@@ -1088,10 +1088,9 @@ class Compiler {
             emit(OP_RETURN, 0, 0, 0);
         }
         closeFunction();
-        FuncProto *child = fs.proto;
-        fs.proto = nullptr;
         int idx = (int)parent->proto->children.size();
-        parent->proto->children.push_back(child); // takes the reference
+        parent->proto->children.push_back(fs.proto); // takes the reference once it is in
+        fs.proto = nullptr;
         emitBc(OP_CLOSURE, dest, idx);
     }
 

@@ -106,12 +106,13 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
     }
 }
 
-// Drops every reference an object holds, leaving it valid but empty.
+// Drops every reference an object holds, leaving it valid but empty. Needs no memory, so that
+// the collector and closing the VM work when it has run out.
 void ClearObject(SharedState *ss, GCObject *o) {
     switch (o->type) {
     case OT_TABLE: {
         Table *t = static_cast<Table *>(o);
-        t->clear(false); // garbage: its size no longer matters
+        t->clear();
         t->setDelegate(nullptr);
         break;
     }
@@ -122,10 +123,12 @@ void ClearObject(SharedState *ss, GCObject *o) {
     }
     case OT_CLOSURE: {
         Closure *c = static_cast<Closure *>(o);
-        std::vector<Outer *> outs(c->outers.begin(), c->outers.end());
+        for (Outer *&u : c->outers)
+            if (Outer *dead = u) {
+                u = nullptr;
+                DecRef(dead);
+            }
         c->outers.clear();
-        for (Outer *u : outs)
-            if (u) DecRef(u);
         std::vector<Value> d;
         d.swap(c->defaults);
         c->base.setNull();
@@ -186,9 +189,9 @@ void ClearObject(SharedState *ss, GCObject *o) {
         SQVM *t = static_cast<SQVM *>(o);
         if (t == ss->mainThread) break;
         CloseOuters(t, 0);
-        std::vector<Value> d;
-        d.swap(t->stack);
-        t->stack.resize(16);
+        // in place: clearing must not need memory
+        for (Value &slot : t->stack)
+            slot.setNull();
         t->frames.clear();
         t->traps.clear();
         t->root.setNull();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "opcodes.h"
@@ -48,11 +49,11 @@ SharedState::SharedState() {
 
 SharedState::~SharedState() {}
 
-// The intern table is open-addressed with the hashes beside the pointers, so a lookup touches
-// a string's memory only when its hash matches.
+// The intern table is open-addressed with part of each hash beside the pointer, so a lookup
+// touches a string's memory only when that part matches.
 static String *AllocString(uint32_t len) {
-    void *mem = std::malloc(sizeof(String) + len);
-    if (!mem) throw std::bad_alloc();
+    // through operator new, so that a replaced allocator sees strings too
+    void *mem = ::operator new(sizeof(String) + len);
     String *str = new (mem) String();
     str->len = len;
     str->data[len] = 0;
@@ -61,7 +62,7 @@ static String *AllocString(uint32_t len) {
 
 static void FreeString(String *s) {
     s->~String();
-    std::free(s);
+    ::operator delete(s);
 }
 
 // The interned string with these bytes, or null with *slot at the free slot it would take.
@@ -77,9 +78,38 @@ String *SharedState::findString(const char *s, uint32_t len, uint32_t h, uint32_
     return nullptr;
 }
 
+// Grows the table when one more string would fill it too far; returns the free slot for h.
+uint32_t SharedState::makeRoom(uint32_t h, uint32_t slot) {
+    if ((stringCount + 1) * 4 <= strings.size() * 3) return slot;
+    std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{});
+    uint32_t mask = (uint32_t)bigger.size() - 1;
+    for (const StringSlot &old : strings) {
+        if (!old.bits) continue;
+        uint32_t j = old.str()->hash & mask;
+        while (bigger[j].bits)
+            j = (j + 1) & mask;
+        bigger[j] = old;
+    }
+    strings.swap(bigger);
+    uint32_t i = h & mask;
+    while (strings[i].bits)
+        i = (i + 1) & mask;
+    return i;
+}
+
+String *SharedState::addString(String *str, uint32_t h, uint32_t slot) {
+    str->hash = h;
+    str->owner = this;
+    strings[slot] = StringSlot::Of(str, h);
+    ++stringCount;
+    return str;
+}
+
 String *SharedState::intern(const char *s, uint32_t len) {
     uint32_t h = HashBytes(s, len), i;
     if (String *p = findString(s, len, h, &i)) return p;
+    // grow before inserting, so that running out of memory leaves the table as it was
+    i = makeRoom(h, i);
     String *str = AllocString(len);
     std::memcpy(str->data, s, len);
     return addString(str, h, i);
@@ -102,26 +132,13 @@ String *SharedState::internJoin(const char *a, uint32_t la, const char *b, uint3
         FreeString(str);
         return p;
     }
-    return addString(str, h, i);
-}
-
-String *SharedState::addString(String *str, uint32_t h, uint32_t i) {
-    str->hash = h;
-    str->owner = this;
-    strings[i] = StringSlot::Of(str, h);
-    if (++stringCount * 4 > strings.size() * 3) {
-        std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{});
-        uint32_t bmask = (uint32_t)bigger.size() - 1;
-        for (const StringSlot &slot : strings) {
-            if (!slot.bits) continue;
-            uint32_t j = slot.str()->hash & bmask;
-            while (bigger[j].bits)
-                j = (j + 1) & bmask;
-            bigger[j] = slot;
-        }
-        strings.swap(bigger);
+    try {
+        i = makeRoom(h, i);
+    } catch (...) {
+        FreeString(str);
+        throw;
     }
-    return str;
+    return addString(str, h, i);
 }
 
 void SharedState::removeString(String *s) {
@@ -216,18 +233,7 @@ static void DestroyObject(GCObject *o) {
     }
 }
 
-// Objects whose count reaches zero queue up and are destroyed in a loop, so freeing a long
-// chain never recurses on the native stack.
-void ReleaseObject(GCObject *g) {
-    if (g->type == OT_STRING) { // holds nothing, so freeing it cannot cascade
-        DestroyObject(g);
-        return;
-    }
-    Collectable *o = static_cast<Collectable *>(g);
-    Untrack(o);
-    o->gcnext = t_pending;
-    t_pending = o;
-    if (t_draining) return;
+static void DrainPending() {
     t_draining = true;
     while (t_pending) {
         Collectable *p = t_pending;
@@ -237,6 +243,30 @@ void ReleaseObject(GCObject *g) {
     }
     t_draining = false;
 }
+
+// Objects whose count reaches zero queue up and are destroyed in a loop, so freeing a long
+// chain never recurses on the native stack. Strings hold nothing, so they go at once.
+void ReleaseObject(GCObject *g) {
+    if (g->type == OT_STRING) {
+        DestroyObject(g);
+        return;
+    }
+    Collectable *o = static_cast<Collectable *>(g);
+    Untrack(o);
+    o->gcnext = t_pending;
+    t_pending = o;
+    if (!t_draining) DrainPending();
+}
+
+// Objects released while it lives are destroyed when it ends, so that whatever is being
+// emptied is consistent again before any destructor or release hook runs.
+struct DeferredRelease {
+    bool outermost = !t_draining;
+    DeferredRelease() { t_draining = true; }
+    ~DeferredRelease() {
+        if (outermost) DrainPending();
+    }
+};
 
 // ---- table ----
 
@@ -277,6 +307,12 @@ void Table::set(const SQObject &key, const SQObject &val) {
 }
 
 void Table::insertNew(const SQObject &key, const SQObject &val) {
+    if (!mainPosition(key)->key.isNull() && (!firstfree->key.isNull() || firstfree->next)) {
+        // the growth after the last insertion ran out of memory: grow before changing anything
+        rehash(used >= size - size / 4 ? size * 2 : size);
+        insertNew(key, val);
+        return;
+    }
     Node *n = claimNode(key);
     n->key = Value(key);
     n->val = Value(val);
@@ -349,23 +385,26 @@ bool Table::remove(const SQObject &key) {
     n->key.setNull();
     n->val.setNull();
     --used;
-    if (size > 4 && used <= size / 4) rehash(size / 2);
+    if (size > 4 && used <= size / 4) {
+        try {
+            rehash(size / 2);
+        } catch (std::bad_alloc &) {
+            // shrinking only saves memory; the table is whole without it
+        }
+    }
     return true;
 }
 
-void Table::clear(bool keepSize) {
-    Node *old = nodes;
-    uint32_t oldSize = size;
-    if (!keepSize) size = 4;
-    nodes = new Node[size];
+// In place, needing no memory: the collector and closing the VM clear tables.
+void Table::clear() {
+    DeferredRelease defer; // values die after the table is consistent again
+    for (uint32_t i = 0; i < size; ++i) {
+        nodes[i].key.setNull();
+        nodes[i].val.setNull();
+        nodes[i].next = nullptr;
+    }
     used = 0;
     firstfree = &nodes[size - 1];
-    // values die after the table is consistent again
-    for (uint32_t i = 0; i < oldSize; ++i) {
-        old[i].key.setNull();
-        old[i].val.setNull();
-    }
-    delete[] old;
 }
 
 Table *Table::cloneTable(SharedState *ss) const {
@@ -415,7 +454,7 @@ NativeClosure::~NativeClosure() {
     if (env) DecRef(env);
 }
 
-Class::Class() : Collectable(OT_CLASS) {
+Class::Class() : Collectable(OT_CLASS), members(nullptr) {
     static std::atomic<uint64_t> next{1};
     uid = next.fetch_add(1, std::memory_order_relaxed);
 }
@@ -425,9 +464,9 @@ Class::~Class() {
 }
 
 Instance::Instance(Class *c) : Collectable(OT_INSTANCE), cls(c) {
-    AddRef(c);
     nfields = (uint32_t)c->fields.size();
     fields = new Value[nfields ? nfields : 1];
+    AddRef(c); // after the allocation: a constructor that throws runs no destructor
     for (uint32_t i = 0; i < nfields; ++i)
         fields[i] = c->fields[i].val;
 }
@@ -453,22 +492,24 @@ UserData::~UserData() {
     std::free(data);
 }
 
+// The constructors below hold the new object in a unique_ptr until it is tracked, so running
+// out of memory half-way frees it.
 Table *NewTable(SharedState *ss, uint32_t capacity) {
-    Table *t = new Table();
+    std::unique_ptr<Table> t(new Table());
     t->init(capacity);
-    TrackObject(ss, t);
-    return t;
+    TrackObject(ss, t.get());
+    return t.release();
 }
 
 Array *NewArray(SharedState *ss, uint32_t size) {
-    Array *a = new Array();
+    std::unique_ptr<Array> a(new Array());
     a->items.resize(size);
-    TrackObject(ss, a);
-    return a;
+    TrackObject(ss, a.get());
+    return a.release();
 }
 
 Class *NewClass(SharedState *ss, Class *base) {
-    Class *c = new Class();
+    std::unique_ptr<Class> c(new Class());
     c->members = NewTable(ss);
     AddRef(c->members);
     if (base) {
@@ -486,8 +527,8 @@ Class *NewClass(SharedState *ss, Class *base) {
         c->udsize = base->udsize;
         c->hook = base->hook;
     }
-    TrackObject(ss, c);
-    return c;
+    TrackObject(ss, c.get());
+    return c.release();
 }
 
 Instance *NewInstance(SharedState *ss, Class *c) {
@@ -507,14 +548,14 @@ Instance *NewInstance(SharedState *ss, Class *c) {
 }
 
 Closure *NewClosure(SharedState *ss, FuncProto *p, Table *root) {
-    Closure *c = new Closure(p);
+    std::unique_ptr<Closure> c(new Closure(p));
     c->outers.assign(p->outers.size(), nullptr);
     if (root) {
         c->root = GetWeakRef(ss, root);
         AddRef(c->root);
     }
-    TrackObject(ss, c);
-    return c;
+    TrackObject(ss, c.get());
+    return c.release();
 }
 
 NativeClosure *NewNativeClosure(SharedState *ss, SQFUNCTION f) {

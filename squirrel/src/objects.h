@@ -69,7 +69,7 @@ struct Table : Collectable {
         return true;
     }
     bool remove(const SQObject &key);
-    void clear(bool keepSize = true);
+    void clear();
     // Iteration: returns the next slot index after `from` holding a key, or -1.
     int next(int from) const {
         for (uint32_t i = from < 0 ? 0 : (uint32_t)from; i < size; ++i)
@@ -237,7 +237,7 @@ struct ClassMember {
 };
 
 struct Class : Collectable {
-    uint64_t uid; // never reused, so caches may remember classes that have died
+    uint64_t uid;          // never reused, so caches may remember classes that have died
     Class *base = nullptr; // counted
     Table *members;        // counted
     std::vector<ClassMember> fields;

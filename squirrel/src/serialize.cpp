@@ -281,8 +281,8 @@ struct Reader {
             Value child;
             if (!proto(child, depth + 1)) return false;
             FuncProto *c = child.proto();
-            AddRef(c);
             p->children.push_back(c);
+            AddRef(c); // once it is in: a failed push_back keeps no reference
         }
         return ValidateProto(p, depth == 0, err);
     }

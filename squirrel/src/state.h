@@ -48,6 +48,7 @@ struct SharedState {
     Value delegates[16];
     Value metaNames[MT_LAST];
     Value constructorName;
+    Value outOfMemory; // interned at open, so that reporting it needs no memory
     Value errorHandler;
     Value debugHook;
     SQDEBUGHOOK nativeDebugHook = nullptr;
@@ -69,6 +70,7 @@ struct SharedState {
     String *internJoin(const char *a, uint32_t la, const char *b, uint32_t lb);
     String *findString(const char *s, uint32_t len, uint32_t h, uint32_t *slot) const;
     String *addString(String *str, uint32_t h, uint32_t slot);
+    uint32_t makeRoom(uint32_t h, uint32_t slot);
     void removeString(String *s);
 };
 

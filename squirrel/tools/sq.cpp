@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,15 @@ static bool ReadFile(const char *path, std::string &out) {
     if (!f) return false;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
+    bool ok = true;
+    try {
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            out.append(buf, n);
+    } catch (std::bad_alloc &) {
+        ok = false;
+    }
     std::fclose(f);
-    return true;
+    return ok;
 }
 
 static SQInteger WriteToFile(SQUserPointer up, SQUserPointer data, SQInteger size) {
@@ -89,6 +95,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     HSQUIRRELVM v = sq_open(1024);
+    if (!v) {
+        std::fprintf(stderr, "out of memory\n");
+        return 1;
+    }
     sq_setprintfunc(v, PrintOut, PrintErr);
     sq_setcompilererrorhandler(v, CompileError);
     int status = 0;

@@ -1,7 +1,9 @@
-// Image files through SDL2_image: any recognised format in, PNG out.
+// Image files through SDL2_image (GIF through the engine's own reader): any recognised
+// format in, PNG out.
 #include "graphics/image_file.h"
 
 #include "graphics/canvas.h"
+#include "graphics/gif_decode.h"
 #include "graphics/rwops_adapter.h"
 
 #include <SDL.h>
@@ -15,13 +17,13 @@
 namespace tovrak {
 namespace {
 
-// The formats the library tells apart by their first bytes.
+// The formats the library tells apart by their first bytes. GIF is not among them: the
+// engine reads GIF itself, so no GIF data ever reaches the library.
 bool hasKnownSignature(SDL_RWops *src) {
     using Test = int(SDLCALL *)(SDL_RWops *);
-    static const Test tests[] = {IMG_isAVIF, IMG_isICO, IMG_isCUR, IMG_isBMP, IMG_isGIF,
-                                 IMG_isJPG,  IMG_isJXL, IMG_isLBM, IMG_isPCX, IMG_isPNG,
-                                 IMG_isPNM,  IMG_isSVG, IMG_isQOI, IMG_isTIF, IMG_isXCF,
-                                 IMG_isXPM,  IMG_isXV,  IMG_isWEBP};
+    static const Test tests[] = {IMG_isAVIF, IMG_isICO, IMG_isCUR, IMG_isBMP, IMG_isJPG, IMG_isJXL,
+                                 IMG_isLBM,  IMG_isPCX, IMG_isPNG, IMG_isPNM, IMG_isSVG, IMG_isQOI,
+                                 IMG_isTIF,  IMG_isXCF, IMG_isXPM, IMG_isXV,  IMG_isWEBP};
     for (Test t : tests)
         if (t(src)) return true;
     return false;
@@ -63,47 +65,7 @@ bool plausiblePngChunks(IStream *stream, int start) {
     return stream->seek(start, SEEK_ORIGIN_BEGIN) && ok;
 }
 
-// A GIF's frames each declare their own size, which the library allocates as it meets them.
-bool plausibleGifFrames(IStream *stream, int start) {
-    std::vector<unsigned char> data;
-    unsigned char chunk[4096];
-    int n;
-    while ((n = stream->read(chunk, sizeof chunk)) > 0)
-        data.insert(data.end(), chunk, chunk + n);
-    if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return false;
-    size_t at = 13;
-    if (data.size() < at) return true;
-    if (data[10] & 0x80) at += 3u << ((data[10] & 7) + 1);
-    // sub-blocks: a length byte, that many bytes, until a zero length
-    auto skipBlocks = [&data](size_t &pos) {
-        while (pos < data.size() && data[pos] != 0)
-            pos += size_t(data[pos]) + 1;
-        ++pos;
-    };
-    while (at < data.size()) {
-        const unsigned char tag = data[at];
-        if (tag == 0x21) {
-            at += 2;
-            skipBlocks(at);
-        } else if (tag == 0x2C) {
-            if (at + 10 > data.size()) return true;
-            const int64_t w = le16(&data[at + 5]), h = le16(&data[at + 7]);
-            if (w * h > kMaxImagePixels) return false;
-            const unsigned char flags = data[at + 9];
-            at += 10;
-            if (flags & 0x80) at += 3u << ((flags & 7) + 1);
-            at += 1; // code size
-            skipBlocks(at);
-        } else if (tag == 0x3B) {
-            return true;
-        } else {
-            ++at; // the library skips stray bytes between blocks, so the scan does too
-        }
-    }
-    return true;
-}
-
-// The size the header of a PNG, BMP, GIF, QOI or PCX file declares must be a plausible image;
+// The size the header of a PNG, BMP, QOI or PCX file declares must be a plausible image;
 // other formats pass (their readers allocate as they read).
 bool plausibleSize(IStream *stream, int start) {
     unsigned char h[32] = {};
@@ -124,10 +86,6 @@ bool plausibleSize(IStream *stream, int start) {
             if (w < 0) w = -w;
             if (ht < 0) ht = -ht;
         }
-    } else if (n >= 10 && std::memcmp(h, "GIF8", 4) == 0) {
-        w = le16(h + 6);
-        ht = le16(h + 8);
-        if (w * ht > kMaxImagePixels || !plausibleGifFrames(stream, start)) return false;
     } else if (n >= 12 && std::memcmp(h, "qoif", 4) == 0) {
         w = be32(h + 4);
         ht = be32(h + 8);
@@ -171,7 +129,6 @@ SDL_Surface *readSurface(IStream *stream, SDL_RWops *src) {
     // detection tries SVG first, which claims any data holding "<svg" and can spin for seconds.
     const char *type = IMG_isPNG(src)   ? "PNG"
                        : IMG_isJPG(src) ? "JPG"
-                       : IMG_isGIF(src) ? "GIF"
                        : IMG_isBMP(src) ? "BMP"
                        : IMG_isQOI(src) ? "QOI"
                                         : nullptr;
@@ -187,6 +144,30 @@ SDL_Surface *readSurface(IStream *stream, SDL_RWops *src) {
     }
     if (!plausibleTga(stream, start) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
     return IMG_LoadTyped_RW(src, 0, "TGA");
+}
+
+// GIF data is decoded here from memory: the library's GIF reader keeps decoder state between
+// calls and has freed memory it did not own on damaged files. Null when the data is no GIF
+// (the stream back at start) or is refused (likewise); after a load the stream stands past
+// the first image's data, where the library's reader left it.
+Canvas *loadGif(IStream *stream, bool &isGif) {
+    isGif = false;
+    const int start = stream->tell();
+    if (start < 0) return nullptr;
+    unsigned char head[6];
+    const int n = stream->read(head, sizeof head);
+    if (!stream->seek(start, SEEK_ORIGIN_BEGIN) || n != int(sizeof head) ||
+        !gif::HasSignature(head, sizeof head))
+        return nullptr;
+    isGif = true;
+    std::vector<uint8_t> data;
+    unsigned char chunk[16384];
+    for (int got; (got = stream->read(chunk, sizeof chunk)) > 0;)
+        data.insert(data.end(), chunk, chunk + got);
+    size_t used = 0;
+    Canvas *canvas = gif::DecodeFirstImage(data.data(), data.size(), kMaxImagePixels, &used);
+    stream->seek(start + int(canvas ? used : 0), SEEK_ORIGIN_BEGIN);
+    return canvas;
 }
 
 Canvas *canvasFromSurface(SDL_Surface *surface) {
@@ -212,6 +193,9 @@ Canvas *canvasFromSurface(SDL_Surface *surface) {
 
 Canvas *LoadCanvas(IStream *stream) {
     if (!stream) return nullptr;
+    bool isGif;
+    Canvas *gifCanvas = loadGif(stream, isGif);
+    if (isGif) return gifCanvas;
     io::SDLRWopsAdapter adapter(stream);
     SDL_Surface *surface = readSurface(stream, adapter.rwops());
     if (!surface) return nullptr;

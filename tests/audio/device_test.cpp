@@ -66,6 +66,60 @@ TEST(AudioDeviceTest, NoUsableDriverFallsBackToTheNullDevice) {
     DeinitAudio();
 }
 
+// The script thread works every kind of sound while the device thread mixes them and the worker
+// decodes ahead, pausing after each change so that a mixed block falls between two of them: what
+// ThreadSanitizer needs to see an unguarded access meet the device thread's.
+TEST(AudioDeviceTest, SoundsChangeWhileTheDevicePlays) {
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(3)); };
+    const std::vector<unsigned char> wav = Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 20000);
+    for (const char *driver : {"dummy", "no-such-driver"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        LogCapture capture;
+        const bool opened = InitAudio(capture.log);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(opened) << driver;
+        for (int round = 0; round < 12; ++round) {
+            Blob *blob = MakeBlob(wav);
+            ISound *streamed = audio::OpenSound(blob, true);
+            ISound *loaded = audio::OpenSound(blob, false);
+            ISoundEffect *effect = audio::OpenSoundEffect(blob);
+            blob->drop();
+            ASSERT_TRUE(streamed && loaded && effect) << driver;
+            effect->play();
+            for (ISound *sound : {streamed, loaded}) {
+                sound->setRepeat(round % 2 == 0);
+                sound->play();
+            }
+            pause();
+            for (ISound *sound : {streamed, loaded}) {
+                sound->setVolume(10 + round);
+                pause();
+                sound->setPosition(round * 1500);
+                pause();
+                EXPECT_GE(sound->getPosition(), 0);
+                EXPECT_LE(sound->getPosition(), 20000);
+                sound->setRepeat(round % 2 != 0);
+                pause();
+                if (round % 3 == 0) sound->reset();
+                if (round % 4 == 0) sound->stop();
+                pause();
+            }
+            effect->setVolume(20);
+            pause();
+            effect->play();
+            pause();
+            if (round % 2 == 0) effect->stop();
+            // Dropped while still playing.
+            streamed->drop();
+            pause();
+            loaded->drop();
+            pause();
+            effect->drop();
+        }
+        DeinitAudio();
+    }
+}
+
 TEST(AudioDeviceTest, ListsAreLoggedItemByItem) {
     struct Case {
         const char *devices;

@@ -1,6 +1,6 @@
 // Soak game: for the given minutes, every frame draws, plays sounds and makes and drops canvases,
-// textures, blobs, sounds and closures. It prints one line per second; scripts/soak samples the
-// process's resident memory beside it.
+// textures, blobs, sounds, closures and reference cycles, and once a second runs the collector. It
+// prints one line per second; scripts/soak samples the process's resident memory beside it.
 
 // A short 16-bit mono WAV of a square wave, built in a Blob.
 function squareWav(frames, period) {
@@ -80,7 +80,10 @@ function main(...) {
         ++frame;
         local now = GetTicks();
         if (now >= nextReport) {
-            print("t=" + (now - start) + " frames=" + frame);
+            // Reference counting frees everything but the cycles; they wait for the collector,
+            // which runs only when asked, as a game would ask for it now and then.
+            local collected = collectgarbage();
+            print("t=" + (now - start) + " frames=" + frame + " collected=" + collected);
             nextReport += 1000;
         }
         Sleep(1);
