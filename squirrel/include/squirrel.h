@@ -88,18 +88,20 @@ typedef enum tagSQObjectType {
 
 /* The VM's internal object; embedders only hold, pass and release it. */
 struct SQGCObject;
-typedef union tagSQObjectValue {
-    struct SQGCObject *pRefCounted;
-    SQInteger nInteger;
-    SQFloat fFloat;
-    SQUserPointer pUserPointer;
-    SQUnsignedInteger raw;
-} SQObjectValue;
 
+/* A value in one 64-bit word: a type tag in the top 16 bits, the payload (a 32-bit number or
+   a 48-bit address) below. Embedders read it through sq_type and the sq_obj* accessors. */
 typedef struct tagSQObject {
-    SQObjectType _type;
-    SQObjectValue _unVal;
+    unsigned long long _bits;
 } SQObject;
+
+static inline SQObjectType sq_type_of_(SQObject o) {
+    static const SQObjectType types[18] = {
+        OT_NULL,   OT_INTEGER,   OT_FLOAT,    OT_BOOL,     OT_USERPOINTER,   OT_STRING,
+        OT_TABLE,  OT_ARRAY,     OT_USERDATA, OT_CLOSURE,  OT_NATIVECLOSURE, OT_GENERATOR,
+        OT_THREAD, OT_FUNCPROTO, OT_CLASS,    OT_INSTANCE, OT_WEAKREF,       OT_OUTER};
+    return types[o._bits >> 48];
+}
 
 typedef SQObject HSQOBJECT;
 
@@ -300,25 +302,25 @@ void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook);
 
 /* the base library (print, array, type, ...) is registered by sq_open itself */
 
-#define sq_isnumeric(o) ((o)._type & SQOBJECT_NUMERIC)
-#define sq_istable(o) ((o)._type == OT_TABLE)
-#define sq_isarray(o) ((o)._type == OT_ARRAY)
-#define sq_isfunction(o) ((o)._type == OT_FUNCPROTO)
-#define sq_isclosure(o) ((o)._type == OT_CLOSURE)
-#define sq_isgenerator(o) ((o)._type == OT_GENERATOR)
-#define sq_isnativeclosure(o) ((o)._type == OT_NATIVECLOSURE)
-#define sq_isstring(o) ((o)._type == OT_STRING)
-#define sq_isinteger(o) ((o)._type == OT_INTEGER)
-#define sq_isfloat(o) ((o)._type == OT_FLOAT)
-#define sq_isuserpointer(o) ((o)._type == OT_USERPOINTER)
-#define sq_isuserdata(o) ((o)._type == OT_USERDATA)
-#define sq_isthread(o) ((o)._type == OT_THREAD)
-#define sq_isnull(o) ((o)._type == OT_NULL)
-#define sq_isclass(o) ((o)._type == OT_CLASS)
-#define sq_isinstance(o) ((o)._type == OT_INSTANCE)
-#define sq_isbool(o) ((o)._type == OT_BOOL)
-#define sq_isweakref(o) ((o)._type == OT_WEAKREF)
-#define sq_type(o) ((o)._type)
+#define sq_isnumeric(o) (sq_type(o) & SQOBJECT_NUMERIC)
+#define sq_istable(o) (sq_type(o) == OT_TABLE)
+#define sq_isarray(o) (sq_type(o) == OT_ARRAY)
+#define sq_isfunction(o) (sq_type(o) == OT_FUNCPROTO)
+#define sq_isclosure(o) (sq_type(o) == OT_CLOSURE)
+#define sq_isgenerator(o) (sq_type(o) == OT_GENERATOR)
+#define sq_isnativeclosure(o) (sq_type(o) == OT_NATIVECLOSURE)
+#define sq_isstring(o) (sq_type(o) == OT_STRING)
+#define sq_isinteger(o) (sq_type(o) == OT_INTEGER)
+#define sq_isfloat(o) (sq_type(o) == OT_FLOAT)
+#define sq_isuserpointer(o) (sq_type(o) == OT_USERPOINTER)
+#define sq_isuserdata(o) (sq_type(o) == OT_USERDATA)
+#define sq_isthread(o) (sq_type(o) == OT_THREAD)
+#define sq_isnull(o) (sq_type(o) == OT_NULL)
+#define sq_isclass(o) (sq_type(o) == OT_CLASS)
+#define sq_isinstance(o) (sq_type(o) == OT_INSTANCE)
+#define sq_isbool(o) (sq_type(o) == OT_BOOL)
+#define sq_isweakref(o) (sq_type(o) == OT_WEAKREF)
+#define sq_type(o) sq_type_of_(o)
 
 #ifdef __cplusplus
 }

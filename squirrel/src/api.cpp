@@ -109,7 +109,7 @@ void sq_close(HSQUIRRELVM v) {
     SharedState *ss = v->ss;
     // the intern table goes as a whole: strings freed from here on need not leave it
     for (auto &slot : ss->strings)
-        if (slot.str) slot.str->owner = nullptr;
+        if (slot.bits) slot.str()->owner = nullptr;
     v = ss->mainThread;
     // drop what the state holds, then empty every object so cycles fall apart;
     // release hooks run here, while the embedder's resources still exist
@@ -117,8 +117,8 @@ void sq_close(HSQUIRRELVM v) {
     ss->debugHook.setNull();
     // Closing needs no memory, as it may be what ran out. Every tracked object gets a reference
     // first, so none dies before the last loop, whose walk reads the next object first.
-    GCObject *const end = &ss->gcHead;
-    for (GCObject *o = end->gcnext; o != end; o = o->gcnext)
+    Collectable *const end = &ss->gcHead;
+    for (Collectable *o = end->gcnext; o != end; o = o->gcnext)
         AddRef(o);
     {
         for (Value &slot : v->stack)
@@ -136,14 +136,14 @@ void sq_close(HSQUIRRELVM v) {
     ss->rootTable.setNull();
     for (auto &d : ss->delegates)
         d.setNull();
-    for (GCObject *o = end->gcnext; o != end; o = o->gcnext)
+    for (Collectable *o = end->gcnext; o != end; o = o->gcnext)
         ClearObject(ss, o);
-    for (GCObject *o = end->gcnext, *next; o != end; o = next) {
+    for (Collectable *o = end->gcnext, *next; o != end; o = next) {
         next = o->gcnext;
         if (o != v) DecRef(o);
     }
     // anything still alive is held by an unreleased host handle: run its hook, keep its memory
-    for (GCObject *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext) {
+    for (Collectable *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext) {
         if (o->type == OT_INSTANCE) {
             Instance *in = static_cast<Instance *>(o);
             if (in->hook) {
@@ -387,7 +387,7 @@ static SQInteger MaskOf(char c) {
 
 SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar *typemask) {
     Value &o = Slot(v, -1);
-    if (o.type() != OT_NATIVECLOSURE) return Fail(v, "native closure expected");
+    if (o.tag() != TAG_NATIVECLOSURE) return Fail(v, "native closure expected");
     NativeClosure *nc = o.native();
     nc->typecheck.clear();
     if (typemask) {
@@ -414,11 +414,11 @@ SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar *
 
 SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
     Value fn = Slot(v, idx), env = Slot(v, -1);
-    if (env.type() != OT_TABLE && env.type() != OT_CLASS && env.type() != OT_INSTANCE)
+    if (env.tag() != TAG_TABLE && env.tag() != TAG_CLASS && env.tag() != TAG_INSTANCE)
         return Fail(v, "invalid environment");
     WeakRef *w = GetWeakRef(v->ss, env.gc());
     Value wv(w);
-    if (fn.type() == OT_CLOSURE) {
+    if (fn.tag() == TAG_CLOSURE) {
         Closure *src = fn.closure();
         Closure *c = NewClosure(v->ss, src->proto, nullptr);
         Value cv(c);
@@ -438,7 +438,7 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
         v->push(cv);
         return SQ_OK;
     }
-    if (fn.type() == OT_NATIVECLOSURE) {
+    if (fn.tag() == TAG_NATIVECLOSURE) {
         NativeClosure *src = fn.native();
         NativeClosure *c = NewNativeClosure(v->ss, src->fn);
         Value cv(c);
@@ -457,8 +457,8 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
     Value fn = Slot(v, idx), root = Slot(v, -1);
-    if (fn.type() != OT_CLOSURE) return Fail(v, "invalid type");
-    if (root.type() != OT_TABLE) return Fail(v, "invalid type");
+    if (fn.tag() != TAG_CLOSURE) return Fail(v, "invalid type");
+    if (root.tag() != TAG_TABLE) return Fail(v, "invalid type");
     Closure *c = fn.closure();
     WeakRef *w = GetWeakRef(v->ss, root.gc());
     AddRef(w);
@@ -470,7 +470,7 @@ SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_getclosureroot(HSQUIRRELVM v, SQInteger idx) {
     Value fn = Slot(v, idx);
-    if (fn.type() != OT_CLOSURE) return Fail(v, "invalid type");
+    if (fn.tag() != TAG_CLOSURE) return Fail(v, "invalid type");
     Closure *c = fn.closure();
     v->push(c->root ? WeakRefTarget(c->root) : Value());
     return SQ_OK;
@@ -534,7 +534,7 @@ SQHash sq_gethash(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_getbase(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_CLASS) return Fail(v, "invalid type");
+    if (o.tag() != TAG_CLASS) return Fail(v, "invalid type");
     Class *b = o.cls()->base;
     v->push(b ? Value(b) : Value());
     return SQ_OK;
@@ -563,7 +563,7 @@ void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool *b) {
 
 SQRESULT sq_getstringandsize(HSQUIRRELVM v, SQInteger idx, const SQChar **c, SQInteger *size) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_STRING) return SQ_ERROR;
+    if (o.tag() != TAG_STRING) return SQ_ERROR;
     *c = o.str()->data;
     if (size) *size = (SQInteger)o.str()->len;
     return SQ_OK;
@@ -573,7 +573,7 @@ SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar **c) {
 }
 SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger *i) {
     Value &o = Slot(v, idx);
-    if (o.isInt() || o.type() == OT_BOOL)
+    if (o.isInt() || o.tag() == TAG_BOOL)
         *i = o.i();
     else if (o.isFloat())
         *i = (SQInteger)o.f();
@@ -593,34 +593,34 @@ SQRESULT sq_getfloat(HSQUIRRELVM v, SQInteger idx, SQFloat *f) {
 }
 SQRESULT sq_getbool(HSQUIRRELVM v, SQInteger idx, SQBool *b) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_BOOL) return SQ_ERROR;
+    if (o.tag() != TAG_BOOL) return SQ_ERROR;
     *b = o.i() ? SQTrue : SQFalse;
     return SQ_OK;
 }
 SQRESULT sq_getthread(HSQUIRRELVM v, SQInteger idx, HSQUIRRELVM *thread) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_THREAD) return SQ_ERROR;
+    if (o.tag() != TAG_THREAD) return SQ_ERROR;
     *thread = o.thread();
     return SQ_OK;
 }
 SQRESULT sq_getuserpointer(HSQUIRRELVM v, SQInteger idx, SQUserPointer *p) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_USERPOINTER) return SQ_ERROR;
-    *p = o._unVal.pUserPointer;
+    if (o.tag() != TAG_USERPOINTER) return SQ_ERROR;
+    *p = o.userPointer();
     return SQ_OK;
 }
 SQRESULT sq_getuserdata(HSQUIRRELVM v, SQInteger idx, SQUserPointer *p, SQUserPointer *typetag) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_USERDATA) return SQ_ERROR;
+    if (o.tag() != TAG_USERDATA) return SQ_ERROR;
     *p = o.userdata()->data;
     if (typetag) *typetag = o.userdata()->typetag;
     return SQ_OK;
 }
 SQRESULT sq_settypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_CLASS)
+    if (o.tag() == TAG_CLASS)
         o.cls()->typetag = typetag;
-    else if (o.type() == OT_USERDATA)
+    else if (o.tag() == TAG_USERDATA)
         o.userdata()->typetag = typetag;
     else
         return Fail(v, "invalid object type");
@@ -640,18 +640,18 @@ SQRESULT sq_getobjtypetag(const HSQOBJECT *o, SQUserPointer *typetag) {
 }
 void sq_setreleasehook(HSQUIRRELVM v, SQInteger idx, SQRELEASEHOOK hook) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_INSTANCE)
+    if (o.tag() == TAG_INSTANCE)
         o.instance()->hook = hook;
-    else if (o.type() == OT_USERDATA)
+    else if (o.tag() == TAG_USERDATA)
         o.userdata()->hook = hook;
-    else if (o.type() == OT_CLASS)
+    else if (o.tag() == TAG_CLASS)
         o.cls()->hook = hook;
 }
 SQRELEASEHOOK sq_getreleasehook(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_INSTANCE) return o.instance()->hook;
-    if (o.type() == OT_USERDATA) return o.userdata()->hook;
-    if (o.type() == OT_CLASS) return o.cls()->hook;
+    if (o.tag() == TAG_INSTANCE) return o.instance()->hook;
+    if (o.tag() == TAG_USERDATA) return o.userdata()->hook;
+    if (o.tag() == TAG_CLASS) return o.cls()->hook;
     return nullptr;
 }
 SQChar *sq_getscratchpad(HSQUIRRELVM v, SQInteger minsize) {
@@ -670,12 +670,12 @@ SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo *fi) 
 }
 SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQInteger *nparams, SQInteger *nfreevars) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_CLOSURE) {
+    if (o.tag() == TAG_CLOSURE) {
         *nparams = (SQInteger)o.closure()->proto->nparams;
         *nfreevars = (SQInteger)o.closure()->outers.size();
         return SQ_OK;
     }
-    if (o.type() == OT_NATIVECLOSURE) {
+    if (o.tag() == TAG_NATIVECLOSURE) {
         *nparams = o.native()->nparamscheck;
         *nfreevars = (SQInteger)o.native()->outers.size();
         return SQ_OK;
@@ -684,9 +684,9 @@ SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQInteger *nparams, SQI
 }
 SQRESULT sq_getclosurename(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_CLOSURE)
+    if (o.tag() == TAG_CLOSURE)
         v->push(o.closure()->proto->name);
-    else if (o.type() == OT_NATIVECLOSURE)
+    else if (o.tag() == TAG_NATIVECLOSURE)
         v->push(o.native()->name);
     else
         return Fail(v, "the object is not a closure");
@@ -694,7 +694,7 @@ SQRESULT sq_getclosurename(HSQUIRRELVM v, SQInteger idx) {
 }
 SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar *name) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_NATIVECLOSURE) return Fail(v, "the object is not a nativeclosure");
+    if (o.tag() != TAG_NATIVECLOSURE) return Fail(v, "the object is not a nativeclosure");
     o.native()->name = Value(v->ss->intern(name ? name : ""));
     return SQ_OK;
 }
@@ -707,20 +707,20 @@ static bool HasTag(Class *c, SQUserPointer tag) {
 
 SQRESULT sq_setinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer p) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_INSTANCE) return Fail(v, "the object is not a class instance");
+    if (o.tag() != TAG_INSTANCE) return Fail(v, "the object is not a class instance");
     o.instance()->up = p;
     return SQ_OK;
 }
 SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer *p, SQUserPointer typetag) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_INSTANCE) return Fail(v, "the object is not a class instance");
+    if (o.tag() != TAG_INSTANCE) return Fail(v, "the object is not a class instance");
     if (typetag && !HasTag(o.instance()->cls, typetag)) return Fail(v, "invalid type tag");
     *p = o.instance()->up;
     return SQ_OK;
 }
 SQRESULT sq_setclassudsize(HSQUIRRELVM v, SQInteger idx, SQInteger udsize) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_CLASS) return Fail(v, "the object is not a class");
+    if (o.tag() != TAG_CLASS) return Fail(v, "the object is not a class");
     if (o.cls()->locked) return Fail(v, "the class is locked");
     o.cls()->udsize = udsize < 0 ? 0 : udsize;
     return SQ_OK;
@@ -729,7 +729,7 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase){SQ_GUARD(v, {
     Value base;
     if (hasbase) {
         base = Slot(v, -1);
-        if (base.type() != OT_CLASS) return Fail(v, "invalid base type");
+        if (base.tag() != TAG_CLASS) return Fail(v, "invalid base type");
         v->pop();
     }
     Value c = MakeClass(v, base, Value());
@@ -737,7 +737,7 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase){SQ_GUARD(v, {
     return SQ_OK;
 })} SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_CLASS) return Fail(v, "the object is not a class");
+    if (o.tag() != TAG_CLASS) return Fail(v, "the object is not a class");
     Value c = o;
     SQ_GUARD(v, {
         v->push(CreateClassInstance(v, c.cls()));
@@ -754,7 +754,7 @@ static Value *MemberAttrSlot(Class *c, const Value &key) {
 
 SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_CLASS) return Fail(v, "the object is not a class");
+    if (o.tag() != TAG_CLASS) return Fail(v, "the object is not a class");
     Value key = Slot(v, -2), val = Slot(v, -1);
     Value *slot = key.isNull() ? &o.cls()->attrs : MemberAttrSlot(o.cls(), key);
     if (!slot) return Fail(v, "wrong index");
@@ -766,7 +766,7 @@ SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
 }
 SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_CLASS) return Fail(v, "the object is not a class");
+    if (o.tag() != TAG_CLASS) return Fail(v, "the object is not a class");
     Value key = Slot(v, -1);
     Value *slot = key.isNull() ? &o.cls()->attrs : MemberAttrSlot(o.cls(), key);
     if (!slot) return Fail(v, "wrong index");
@@ -777,7 +777,7 @@ SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
 }
 SQRESULT sq_getclass(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_INSTANCE) return Fail(v, "the object is not a class instance");
+    if (o.tag() != TAG_INSTANCE) return Fail(v, "the object is not a class instance");
     v->push(Value(o.instance()->cls));
     return SQ_OK;
 }
@@ -820,14 +820,14 @@ void sq_pushconsttable(HSQUIRRELVM v) {
 }
 SQRESULT sq_setroottable(HSQUIRRELVM v) {
     Value o = Slot(v, -1);
-    if (o.type() != OT_TABLE && o.type() != OT_NULL) return Fail(v, "invalid type");
+    if (o.tag() != TAG_TABLE && o.tag() != TAG_NULL) return Fail(v, "invalid type");
     v->root = o;
     v->pop();
     return SQ_OK;
 }
 SQRESULT sq_setconsttable(HSQUIRRELVM v) {
     Value o = Slot(v, -1);
-    if (o.type() != OT_TABLE) return Fail(v, "invalid type, expected table");
+    if (o.tag() != TAG_TABLE) return Fail(v, "invalid type, expected table");
     v->ss->constTable = o;
     v->pop();
     return SQ_OK;
@@ -838,7 +838,7 @@ SQRESULT sq_newslot(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
     Value self = Slot(v, idx), key = Slot(v, -2), val = Slot(v, -1);
     v->pop(2);
     SQ_GUARD(v, {
-        if (self.type() == OT_CLASS && val.type() == OT_CLOSURE && self.cls()->base)
+        if (self.tag() == TAG_CLASS && val.tag() == TAG_CLOSURE && self.cls()->base)
             val.closure()->base = Value(self.cls()->base);
         NewSlot(v, self, key, val, bstatic != 0);
         return SQ_OK;
@@ -885,7 +885,7 @@ SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx) {
     Value self = Slot(v, idx), key = Slot(v, -2), val = Slot(v, -1);
     v->pop(2);
     SQ_GUARD(v, {
-        if (self.type() == OT_TABLE) {
+        if (self.tag() == TAG_TABLE) {
             if (key.isNull()) return Fail(v, "null key");
             self.table()->set(key, val);
             return SQ_OK;
@@ -905,7 +905,7 @@ SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
 }
 static SQRESULT NewMemberApi(HSQUIRRELVM v, SQInteger idx, SQBool bstatic, bool raw) {
     Value self = Slot(v, idx);
-    if (self.type() != OT_CLASS) return Fail(v, "new member only works with classes");
+    if (self.tag() != TAG_CLASS) return Fail(v, "new member only works with classes");
     Value key = Slot(v, -3), val = Slot(v, -2), attrs = Slot(v, -1);
     v->pop(3);
     SQ_GUARD(v, {
@@ -922,7 +922,7 @@ SQRESULT sq_rawnewmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
 
 static Array *ArrayAt(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    return o.type() == OT_ARRAY ? o.array() : nullptr;
+    return o.tag() == TAG_ARRAY ? o.array() : nullptr;
 }
 SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
     Array *a = ArrayAt(v, idx);
@@ -974,20 +974,20 @@ SQRESULT sq_arrayinsert(HSQUIRRELVM v, SQInteger idx, SQInteger destpos) {
 
 SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
     Value self = Slot(v, idx), d = Slot(v, -1);
-    if (self.type() == OT_TABLE) {
-        if (d.type() == OT_NULL) {
+    if (self.tag() == TAG_TABLE) {
+        if (d.tag() == TAG_NULL) {
             self.table()->setDelegate(nullptr);
-        } else if (d.type() == OT_TABLE) {
+        } else if (d.tag() == TAG_TABLE) {
             for (Table *t = d.table(); t; t = t->delegate)
                 if (t == self.table()) return Fail(v, "delegate cycle");
             self.table()->setDelegate(d.table());
         } else {
             return Fail(v, "invalid type");
         }
-    } else if (self.type() == OT_USERDATA) {
+    } else if (self.tag() == TAG_USERDATA) {
         UserData *u = self.userdata();
-        Table *nd = d.type() == OT_TABLE ? d.table() : nullptr;
-        if (d.type() != OT_TABLE && d.type() != OT_NULL) return Fail(v, "invalid type");
+        Table *nd = d.tag() == TAG_TABLE ? d.table() : nullptr;
+        if (d.tag() != TAG_TABLE && d.tag() != TAG_NULL) return Fail(v, "invalid type");
         if (nd) AddRef(nd);
         if (u->delegate) DecRef(u->delegate);
         u->delegate = nd;
@@ -999,9 +999,9 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
 }
 SQRESULT sq_getdelegate(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_TABLE)
+    if (o.tag() == TAG_TABLE)
         v->push(o.table()->delegate ? Value(o.table()->delegate) : Value());
-    else if (o.type() == OT_USERDATA)
+    else if (o.tag() == TAG_USERDATA)
         v->push(o.userdata()->delegate ? Value(o.userdata()->delegate) : Value());
     else
         return Fail(v, "wrong type");
@@ -1016,10 +1016,10 @@ SQRESULT sq_clone(HSQUIRRELVM v, SQInteger idx) {
 }
 SQRESULT sq_setfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
     Value fn = Slot(v, idx), val = Slot(v, -1);
-    if (fn.type() == OT_NATIVECLOSURE) {
+    if (fn.tag() == TAG_NATIVECLOSURE) {
         if (nval >= fn.native()->outers.size()) return Fail(v, "invalid free var index");
         fn.native()->outers[nval] = val;
-    } else if (fn.type() == OT_CLOSURE) {
+    } else if (fn.tag() == TAG_CLOSURE) {
         if (nval >= fn.closure()->outers.size()) return Fail(v, "invalid free var index");
         Outer *o = fn.closure()->outers[nval];
         (o->thread ? o->thread->stack[o->slot] : o->closed) = val;
@@ -1031,11 +1031,11 @@ SQRESULT sq_setfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval
 }
 SQRESULT sq_getfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
     Value fn = Slot(v, idx);
-    if (fn.type() == OT_NATIVECLOSURE && nval < fn.native()->outers.size()) {
+    if (fn.tag() == TAG_NATIVECLOSURE && nval < fn.native()->outers.size()) {
         v->push(fn.native()->outers[nval]);
         return SQ_OK;
     }
-    if (fn.type() == OT_CLOSURE && nval < fn.closure()->outers.size()) {
+    if (fn.tag() == TAG_CLOSURE && nval < fn.closure()->outers.size()) {
         Outer *o = fn.closure()->outers[nval];
         v->push(o->thread ? o->thread->stack[o->slot] : o->closed);
         return SQ_OK;
@@ -1044,7 +1044,7 @@ SQRESULT sq_getfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval
 }
 const SQChar *sq_getfreevariablename(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
     Value &fn = Slot(v, idx);
-    if (fn.type() == OT_CLOSURE && nval < fn.closure()->proto->outers.size()) {
+    if (fn.tag() == TAG_CLOSURE && nval < fn.closure()->proto->outers.size()) {
         const Value &n = fn.closure()->proto->outers[nval].name;
         return n.isString() ? n.str()->data : nullptr;
     }
@@ -1097,15 +1097,15 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
 }
 SQRESULT sq_getweakrefval(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_WEAKREF) return Fail(v, "the object must be a weakref");
+    if (o.tag() != TAG_WEAKREF) return Fail(v, "the object must be a weakref");
     v->push(WeakRefTarget(o.weakref()));
     return SQ_OK;
 }
 SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() == OT_TABLE)
+    if (o.tag() == TAG_TABLE)
         o.table()->clear();
-    else if (o.type() == OT_ARRAY) {
+    else if (o.tag() == TAG_ARRAY) {
         std::vector<Value> tmp;
         tmp.swap(o.array()->items);
     } else
@@ -1144,10 +1144,42 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
     return SQ_OK;
 }
 
+HSQOBJECT *sqi_arraydata(HSQUIRRELVM v, SQInteger idx, SQInteger *size) {
+    Value &o = Slot(v, idx);
+    if (o.tag() != TAG_ARRAY) return nullptr;
+    *size = (SQInteger)o.array()->items.size();
+    return o.array()->items.data();
+}
+
+SQRESULT sqi_call2(HSQUIRRELVM v, SQInteger fnidx, const HSQOBJECT *a, const HSQOBJECT *b,
+                   HSQOBJECT *scalar, SQObjectType *type) {
+    const uint32_t base = v->top;
+    v->ensureStack(base + 3);
+    v->stack[base] = v->ss->rootTable;
+    v->stack[base + 1] = Value(*a);
+    v->stack[base + 2] = Value(*b);
+    v->top = base + 3;
+    const Value fn = Slot(v, fnidx); // a copy: the call may move the stack
+    Value result;
+    bool ok;
+    try {
+        ok = Call(v, fn, base, 3, result, true);
+    } catch (...) {
+        ok = true; // the main thread suspended, as in sq_call
+        result = v->suspendValue;
+    }
+    while (v->top > base)
+        v->stack[--v->top].setNull();
+    if (!ok) return SQ_ERROR;
+    *type = result.type();
+    scalar->_bits = result.isRef() ? 0 : result._bits;
+    return SQ_OK;
+}
+
 SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
     (void)raiseerror;
     Value g = Slot(v, -1);
-    if (g.type() != OT_GENERATOR) return Fail(v, "only generators can be resumed");
+    if (g.tag() != TAG_GENERATOR) return Fail(v, "only generators can be resumed");
     Value r;
     if (!ResumeGenerator(v, g.generator(), r)) return SQ_ERROR;
     if (retval) v->push(r);
@@ -1157,7 +1189,7 @@ SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
 const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
     if (level >= v->frames.size()) return nullptr;
     Frame &f = v->frames[v->frames.size() - 1 - level];
-    if (f.closure.type() != OT_CLOSURE) return nullptr;
+    if (f.closure.tag() != TAG_CLOSURE) return nullptr;
     FuncProto *p = f.closure.closure()->proto;
     uint32_t pc = f.ip ? (uint32_t)(f.ip - p->code.data()) : 0;
     uint32_t cur = pc > 0 ? pc - 1 : 0; // the instruction being executed
@@ -1184,7 +1216,7 @@ SQRESULT sq_getcallee(HSQUIRRELVM v) {
     size_t n = v->frames.size();
     if (n == 0) return Fail(v, "no closure in the calls stack");
     size_t i = n - 1;
-    if (v->frames[i].closure.type() == OT_NATIVECLOSURE && i > 0) --i;
+    if (v->frames[i].closure.tag() == TAG_NATIVECLOSURE && i > 0) --i;
     v->push(v->frames[i].closure);
     return SQ_OK;
 }
@@ -1221,40 +1253,41 @@ void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj) {
     v->push(Value(obj));
 }
 void sq_addref(HSQUIRRELVM, HSQOBJECT *po) {
-    if (ISREFCOUNTED(po->_type)) AddRef(po->_unVal.pRefCounted);
+    if (AsValue(*po).isRef()) AddRef(AsValue(*po).gc());
 }
 SQBool sq_release(HSQUIRRELVM, HSQOBJECT *po) {
-    if (!ISREFCOUNTED(po->_type)) return SQTrue;
-    bool last = po->_unVal.pRefCounted->refs == 1;
-    DecRef(po->_unVal.pRefCounted);
+    if (!AsValue(*po).isRef()) return SQTrue;
+    GCObject *o = AsValue(*po).gc();
+    bool last = o->refs == 1;
+    DecRef(o);
     return last ? SQTrue : SQFalse;
 }
 SQUnsignedInteger sq_getrefcount(HSQUIRRELVM, HSQOBJECT *po) {
-    return ISREFCOUNTED(po->_type) ? po->_unVal.pRefCounted->refs : 0;
+    return AsValue(*po).isRef() ? AsValue(*po).gc()->refs : 0;
 }
 void sq_resetobject(HSQOBJECT *po) {
-    po->_type = OT_NULL;
-    po->_unVal.pRefCounted = nullptr;
+    po->_bits = 0;
 }
 const SQChar *sq_objtostring(const HSQOBJECT *o) {
-    return o->_type == OT_STRING ? reinterpret_cast<String *>(o->_unVal.pRefCounted)->data
-                                 : nullptr;
+    return AsValue(*o).isString() ? AsValue(*o).str()->data : nullptr;
 }
 SQBool sq_objtobool(const HSQOBJECT *o) {
     return IsFalse(*o) ? SQFalse : SQTrue;
 }
 SQInteger sq_objtointeger(const HSQOBJECT *o) {
-    if (o->_type == OT_INTEGER || o->_type == OT_BOOL) return o->_unVal.nInteger;
-    if (o->_type == OT_FLOAT) return (SQInteger)o->_unVal.fFloat;
+    const Value &x = AsValue(*o);
+    if (x.isInt() || x.tag() == TAG_BOOL) return x.i();
+    if (x.isFloat()) return (SQInteger)x.f();
     return 0;
 }
 SQFloat sq_objtofloat(const HSQOBJECT *o) {
-    if (o->_type == OT_FLOAT) return o->_unVal.fFloat;
-    if (o->_type == OT_INTEGER) return (SQFloat)o->_unVal.nInteger;
+    const Value &x = AsValue(*o);
+    if (x.isFloat()) return x.f();
+    if (x.isInt()) return (SQFloat)x.i();
     return 0;
 }
 SQUserPointer sq_objtouserpointer(const HSQOBJECT *o) {
-    return o->_type == OT_USERPOINTER ? o->_unVal.pUserPointer : nullptr;
+    return AsValue(*o).tag() == TAG_USERPOINTER ? AsValue(*o).userPointer() : nullptr;
 }
 
 SQInteger sq_collectgarbage(HSQUIRRELVM v) {
@@ -1305,7 +1338,7 @@ SQRESULT sqi_getinfos(HSQUIRRELVM v, SQInteger idx) {
     auto key = [ss](const char *k) { return Value(ss->intern(k)); };
     Table *t = NewTable(ss, 4);
     Value tv(t);
-    if (o.type() == OT_CLOSURE) {
+    if (o.tag() == TAG_CLOSURE) {
         Closure *c = o.closure();
         FuncProto *p = c->proto;
         t->set(key("native"), Value::Bool(false));
@@ -1325,7 +1358,7 @@ SQRESULT sqi_getinfos(HSQUIRRELVM v, SQInteger idx) {
         Value dv(defs);
         defs->items = c->defaults;
         t->set(key("defparams"), dv);
-    } else if (o.type() == OT_NATIVECLOSURE) {
+    } else if (o.tag() == TAG_NATIVECLOSURE) {
         NativeClosure *n = o.native();
         t->set(key("native"), Value::Bool(true));
         t->set(key("name"), n->name);
@@ -1348,7 +1381,7 @@ SQRESULT sqi_getinfos(HSQUIRRELVM v, SQInteger idx) {
 
 const SQChar *sqi_generatorstatus(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
-    if (o.type() != OT_GENERATOR) return nullptr;
+    if (o.tag() != TAG_GENERATOR) return nullptr;
     switch (o.generator()->state) {
     case GenState::Suspended: return "suspended";
     case GenState::Running: return "running";

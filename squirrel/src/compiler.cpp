@@ -435,7 +435,7 @@ class Compiler {
     }
     bool lookupConst(const std::string &name, Value &out) {
         Table *ct = ss_->constTable.isNull() ? nullptr : ss_->constTable.table();
-        if (!ct || ss_->constTable.type() != OT_TABLE) return false;
+        if (!ct || ss_->constTable.tag() != TAG_TABLE) return false;
         Value key(ss_->intern(name));
         Value *p = ct->get(key);
         if (!p) return false;
@@ -1570,7 +1570,7 @@ class Compiler {
                 } else {
                     name = expectIdentifier();
                 }
-                if (e.k == EK_CONST && e.cval.type() == OT_TABLE) {
+                if (e.k == EK_CONST && e.cval.tag() == TAG_TABLE) {
                     Value *p = e.cval.table()->get(Value(ss_->intern(name)));
                     if (!p) error("invalid enum member");
                     Value c = *p;

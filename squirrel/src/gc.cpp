@@ -9,7 +9,7 @@
 namespace sq {
 
 template <typename F> static void VisitValue(const Value &v, F &&f) {
-    if (v.isRef() && v.type() != OT_STRING) f(v.gc());
+    if (v.isRef() && v.tag() != TAG_STRING) f(v.gc());
 }
 
 template <typename F> void VisitChildren(GCObject *o, F &&f) {
@@ -208,7 +208,7 @@ void ClearObject(SharedState *ss, GCObject *o) {
 SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected) {
     // slots above a thread's top are dead registers; what they still hold is not alive
     std::vector<Value> threads;
-    for (GCObject *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext)
+    for (Collectable *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext)
         if (o->type == OT_THREAD) threads.push_back(Value(o));
     for (Value &tv : threads) {
         SQVM *t = tv.thread();
@@ -216,50 +216,52 @@ SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected) {
             t->stack[i].setNull();
     }
     threads.clear();
-    std::vector<GCObject *> all;
-    for (GCObject *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext) {
+    std::vector<Collectable *> all;
+    for (Collectable *o = ss->gcHead.gcnext; o != &ss->gcHead; o = o->gcnext) {
         o->gcrefs = (int32_t)o->refs;
         o->gcflags = 0;
         all.push_back(o);
     }
-    for (GCObject *o : all)
+    for (Collectable *o : all)
         VisitChildren(o, [](GCObject *c) {
-            if (c->type != OT_STRING) c->gcrefs--;
+            if (c->type != OT_STRING) static_cast<Collectable *>(c)->gcrefs--;
         });
     // mark everything reachable from the externally referenced objects
-    std::vector<GCObject *> work;
-    for (GCObject *o : all)
+    std::vector<Collectable *> work;
+    for (Collectable *o : all)
         if (o->gcrefs > 0) {
             o->gcflags = 1;
             work.push_back(o);
         }
     while (!work.empty()) {
-        GCObject *o = work.back();
+        Collectable *o = work.back();
         work.pop_back();
         VisitChildren(o, [&work](GCObject *c) {
-            if (c->type != OT_STRING && !c->gcflags) {
-                c->gcflags = 1;
-                work.push_back(c);
+            if (c->type == OT_STRING) return;
+            Collectable *k = static_cast<Collectable *>(c);
+            if (!k->gcflags) {
+                k->gcflags = 1;
+                work.push_back(k);
             }
         });
     }
-    std::vector<GCObject *> garbage;
-    for (GCObject *o : all)
+    std::vector<Collectable *> garbage;
+    for (Collectable *o : all)
         if (!o->gcflags) garbage.push_back(o);
     if (resurrect) {
         Array *a = NewArray(ss);
         Value av(a);
-        for (GCObject *o : garbage)
+        for (Collectable *o : garbage)
             a->items.push_back(Value(o));
         if (resurrected) *resurrected = garbage.empty() ? Value() : av;
         return (SQInteger)garbage.size();
     }
-    for (GCObject *o : garbage)
+    for (Collectable *o : garbage)
         AddRef(o);
-    for (GCObject *o : garbage)
+    for (Collectable *o : garbage)
         ClearObject(ss, o);
     SQInteger n = (SQInteger)garbage.size();
-    for (GCObject *o : garbage)
+    for (Collectable *o : garbage)
         DecRef(o);
     return n;
 }

@@ -1,6 +1,7 @@
 // Object lifetimes: creation, interned strings, the Lua-4-style table, iterative release.
 #include "objects.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -24,123 +25,196 @@ uint32_t HashBytes(const char *s, uint32_t len) {
 }
 
 uint32_t HashValue(const SQObject &key) {
-    switch (key._type) {
-    case OT_STRING: return reinterpret_cast<String *>(key._unVal.pRefCounted)->hash;
-    case OT_INTEGER:
-    case OT_BOOL: return (uint32_t)key._unVal.nInteger;
-    case OT_FLOAT: {
-        float f = key._unVal.fFloat;
+    const Value &k = AsValue(key);
+    switch (k.tag()) {
+    case TAG_STRING: return k.str()->hash;
+    case TAG_INTEGER:
+    case TAG_BOOL: return uint32_t(k._bits);
+    case TAG_FLOAT: {
+        float f = k.f();
         // truncation of values outside the int range gives x86's integer indefinite
         if (!(f >= -2147483648.0f && f < 2147483648.0f)) return 0x80000000u;
         return (uint32_t)(int32_t)f;
     }
-    default: return (uint32_t)((uintptr_t)key._unVal.pRefCounted >> 3);
+    default: return (uint32_t)((k._bits & kPayloadMask) >> 3);
     }
 }
 
 // ---- shared state and strings ----
 
 SharedState::SharedState() {
-    strings.assign(256, StringSlot{0, nullptr});
+    strings.assign(256, StringSlot{});
     gcHead.gcnext = gcHead.gcprev = &gcHead;
 }
 
 SharedState::~SharedState() {}
 
-// The intern table is open-addressed with the hashes beside the pointers, so a lookup touches
-// a string's memory only when its hash matches.
-String *SharedState::intern(const char *s, uint32_t len) {
-    uint32_t h = HashBytes(s, len);
-    uint32_t mask = (uint32_t)strings.size() - 1;
-    uint32_t i = h & mask;
-    for (; strings[i].str; i = (i + 1) & mask) {
-        String *p = strings[i].str;
-        if (strings[i].hash == h && p->len == len && std::memcmp(p->data, s, len) == 0) return p;
-    }
-    // grow before inserting, so that running out of memory leaves the table as it was
-    if ((stringCount + 1) * 4 > strings.size() * 3) {
-        std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{0, nullptr});
-        uint32_t bmask = (uint32_t)bigger.size() - 1;
-        for (const StringSlot &slot : strings) {
-            if (!slot.str) continue;
-            uint32_t j = slot.hash & bmask;
-            while (bigger[j].str)
-                j = (j + 1) & bmask;
-            bigger[j] = slot;
-        }
-        strings.swap(bigger);
-        mask = bmask;
-        i = h & mask;
-        while (strings[i].str)
-            i = (i + 1) & mask;
-    }
+// The intern table is open-addressed with part of each hash beside the pointer, so a lookup
+// touches a string's memory only when that part matches.
+static String *AllocString(uint32_t len) {
     // through operator new, so that a replaced allocator sees strings too
     void *mem = ::operator new(sizeof(String) + len);
     String *str = new (mem) String();
     str->len = len;
-    str->hash = h;
-    std::memcpy(str->data, s, len);
     str->data[len] = 0;
+    return str;
+}
+
+static void FreeString(String *s) {
+    s->~String();
+    ::operator delete(s);
+}
+
+// The interned string with these bytes, or null with *slot at the free slot it would take.
+String *SharedState::findString(const char *s, uint32_t len, uint32_t h, uint32_t *slot) const {
+    uint32_t mask = (uint32_t)strings.size() - 1;
+    uint32_t i = h & mask;
+    for (; strings[i].bits; i = (i + 1) & mask) {
+        if (strings[i].hashTop() != h >> 16) continue;
+        String *p = strings[i].str();
+        if (p->len == len && std::memcmp(p->data, s, len) == 0) return p;
+    }
+    *slot = i;
+    return nullptr;
+}
+
+// Grows the table when one more string would fill it too far; returns the free slot for h.
+uint32_t SharedState::makeRoom(uint32_t h, uint32_t slot) {
+    if ((stringCount + 1) * 4 <= strings.size() * 3) return slot;
+    std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{});
+    uint32_t mask = (uint32_t)bigger.size() - 1;
+    for (const StringSlot &old : strings) {
+        if (!old.bits) continue;
+        uint32_t j = old.str()->hash & mask;
+        while (bigger[j].bits)
+            j = (j + 1) & mask;
+        bigger[j] = old;
+    }
+    strings.swap(bigger);
+    uint32_t i = h & mask;
+    while (strings[i].bits)
+        i = (i + 1) & mask;
+    return i;
+}
+
+String *SharedState::addString(String *str, uint32_t h, uint32_t slot) {
+    str->hash = h;
     str->owner = this;
-    strings[i] = StringSlot{h, str};
+    strings[slot] = StringSlot::Of(str, h);
     ++stringCount;
     return str;
+}
+
+String *SharedState::intern(const char *s, uint32_t len) {
+    uint32_t h = HashBytes(s, len), i;
+    if (String *p = findString(s, len, h, &i)) return p;
+    // grow before inserting, so that running out of memory leaves the table as it was
+    i = makeRoom(h, i);
+    String *str = AllocString(len);
+    std::memcpy(str->data, s, len);
+    return addString(str, h, i);
+}
+
+String *SharedState::internJoin(const char *a, uint32_t la, const char *b, uint32_t lb) {
+    const uint32_t len = la + lb;
+    if (len <= 256) {
+        char buf[256];
+        std::memcpy(buf, a, la);
+        std::memcpy(buf + la, b, lb);
+        return intern(buf, len);
+    }
+    // a long result is built where it will live, so it is never copied
+    String *str = AllocString(len);
+    std::memcpy(str->data, a, la);
+    std::memcpy(str->data + la, b, lb);
+    uint32_t h = HashBytes(str->data, len), i;
+    if (String *p = findString(str->data, len, h, &i)) {
+        FreeString(str);
+        return p;
+    }
+    try {
+        i = makeRoom(h, i);
+    } catch (...) {
+        FreeString(str);
+        throw;
+    }
+    return addString(str, h, i);
 }
 
 void SharedState::removeString(String *s) {
     uint32_t mask = (uint32_t)strings.size() - 1;
     uint32_t i = s->hash & mask;
-    while (strings[i].str && strings[i].str != s)
+    while (strings[i].bits && strings[i].str() != s)
         i = (i + 1) & mask;
-    if (!strings[i].str) return;
+    if (!strings[i].bits) return;
     // backward-shift deletion keeps every probe run unbroken
     uint32_t j = i;
     for (;;) {
         j = (j + 1) & mask;
-        if (!strings[j].str) break;
-        uint32_t k = strings[j].hash & mask;
+        if (!strings[j].bits) break;
+        uint32_t k = strings[j].str()->hash & mask;
         bool movable = i <= j ? (k <= i || k > j) : (k <= i && k > j);
         if (movable) {
             strings[i] = strings[j];
             i = j;
         }
     }
-    strings[i] = StringSlot{0, nullptr};
+    strings[i] = StringSlot{};
     --stringCount;
 }
 
 // ---- tracking and release ----
 
 // Objects whose count reached zero, waiting to be destroyed (a worklist, not a state).
-static thread_local GCObject *t_pending = nullptr;
+static thread_local Collectable *t_pending = nullptr;
 static thread_local bool t_draining = false;
 
-void TrackObject(SharedState *ss, GCObject *o) {
+void TrackObject(SharedState *ss, Collectable *o) {
     o->gcnext = ss->gcHead.gcnext;
     o->gcprev = &ss->gcHead;
     ss->gcHead.gcnext->gcprev = o;
     ss->gcHead.gcnext = o;
 }
 
-static void Untrack(GCObject *o) {
+static void Untrack(Collectable *o) {
     if (!o->gcnext) return;
     o->gcprev->gcnext = o->gcnext;
     o->gcnext->gcprev = o->gcprev;
     o->gcnext = o->gcprev = nullptr;
 }
 
+// An object's one weak reference: collectables carry it, strings find it in their state.
+static WeakRef *FindWeak(GCObject *o) {
+    if (o->type != OT_STRING) return static_cast<Collectable *>(o)->weak;
+    const String *s = static_cast<String *>(o);
+    if (!s->owner || s->owner->stringWeaks.empty()) return nullptr;
+    auto it = s->owner->stringWeaks.find(s);
+    return it == s->owner->stringWeaks.end() ? nullptr : it->second;
+}
+
+static void SetWeak(GCObject *o, WeakRef *w) {
+    if (o->type != OT_STRING) {
+        static_cast<Collectable *>(o)->weak = w;
+        return;
+    }
+    String *s = static_cast<String *>(o);
+    if (!s->owner) return;
+    if (w)
+        s->owner->stringWeaks[s] = w;
+    else
+        s->owner->stringWeaks.erase(s);
+}
+
 static void DestroyObject(GCObject *o) {
-    if (o->weak) {
-        o->weak->target._type = OT_NULL;
-        o->weak->target._unVal.pRefCounted = nullptr;
-        o->weak = nullptr;
+    if (WeakRef *w = FindWeak(o)) {
+        w->target._bits = 0;
+        SetWeak(o, nullptr);
     }
     switch (o->type) {
     case OT_STRING: {
         String *s = static_cast<String *>(o);
         if (s->owner) s->owner->removeString(s);
-        s->~String();
-        ::operator delete(s);
+        FreeString(s);
         return;
     }
     case OT_TABLE: delete static_cast<Table *>(o); return;
@@ -162,7 +236,7 @@ static void DestroyObject(GCObject *o) {
 static void DrainPending() {
     t_draining = true;
     while (t_pending) {
-        GCObject *p = t_pending;
+        Collectable *p = t_pending;
         t_pending = p->gcnext;
         p->gcnext = nullptr;
         DestroyObject(p);
@@ -171,9 +245,14 @@ static void DrainPending() {
 }
 
 // Objects whose count reaches zero queue up and are destroyed in a loop, so freeing a long
-// chain never recurses on the native stack.
-void ReleaseObject(GCObject *o) {
-    if (o->type != OT_STRING) Untrack(o);
+// chain never recurses on the native stack. Strings hold nothing, so they go at once.
+void ReleaseObject(GCObject *g) {
+    if (g->type == OT_STRING) {
+        DestroyObject(g);
+        return;
+    }
+    Collectable *o = static_cast<Collectable *>(g);
+    Untrack(o);
     o->gcnext = t_pending;
     t_pending = o;
     if (!t_draining) DrainPending();
@@ -208,9 +287,8 @@ void Table::init(uint32_t capacity) {
 }
 
 Table::Node *Table::find(const SQObject &key) const {
-    if (key._type == OT_STRING)
-        return findString(reinterpret_cast<const String *>(key._unVal.pRefCounted));
-    if (key._type == OT_NULL) return nullptr;
+    if (AsValue(key).isString()) return findString(AsValue(key).str());
+    if (AsValue(key).isNull()) return nullptr;
     Node *n = mainPosition(key);
     do {
         if (SameObject(n->key, key)) return n;
@@ -229,13 +307,20 @@ void Table::set(const SQObject &key, const SQObject &val) {
 }
 
 void Table::insertNew(const SQObject &key, const SQObject &val) {
-    Node *mp = mainPosition(key);
-    if (!mp->key.isNull() && (!firstfree->key.isNull() || firstfree->next)) {
+    if (!mainPosition(key)->key.isNull() && (!firstfree->key.isNull() || firstfree->next)) {
         // the growth after the last insertion ran out of memory: grow before changing anything
         rehash(used >= size - size / 4 ? size * 2 : size);
         insertNew(key, val);
         return;
     }
+    Node *n = claimNode(key);
+    n->key = Value(key);
+    n->val = Value(val);
+    nodeFilled();
+}
+
+Table::Node *Table::claimNode(const SQObject &key) {
+    Node *mp = mainPosition(key);
     Node *n = mp;
     if (!mp->key.isNull()) {
         Node *freeNode = firstfree;
@@ -257,15 +342,20 @@ void Table::insertNew(const SQObject &key, const SQObject &val) {
             n = freeNode;
         }
     }
-    n->key = Value(key);
-    n->val = Value(val);
-    ++used;
+    return n;
+}
+
+bool Table::advanceFree() {
     for (;;) {
-        if (firstfree->key.isNull() && firstfree->next == nullptr) return;
-        if (firstfree == nodes) break;
+        if (firstfree->key.isNull() && firstfree->next == nullptr) return true;
+        if (firstfree == nodes) return false;
         --firstfree;
     }
-    rehash(used >= size - size / 4 ? size * 2 : size);
+}
+
+void Table::nodeFilled() {
+    ++used;
+    if (!advanceFree()) rehash(used >= size - size / 4 ? size * 2 : size);
 }
 
 void Table::rehash(uint32_t newSize) {
@@ -277,7 +367,13 @@ void Table::rehash(uint32_t newSize) {
     used = 0;
     firstfree = &nodes[newSize - 1];
     for (uint32_t i = 0; i < oldSize; ++i)
-        if (!old[i].key.isNull()) insertNew(old[i].key, old[i].val);
+        if (!old[i].key.isNull()) {
+            Node *n = claimNode(old[i].key);
+            n->key = std::move(old[i].key);
+            n->val = std::move(old[i].val);
+            ++used;
+            advanceFree(); // the new array has room for every old node
+        }
     delete[] old;
 }
 
@@ -328,7 +424,7 @@ void Table::setDelegate(Table *d) {
 
 // ---- other objects ----
 
-FuncProto::FuncProto() : GCObject(OT_FUNCPROTO) {}
+FuncProto::FuncProto() : Collectable(OT_FUNCPROTO) {}
 FuncProto::~FuncProto() {
     for (FuncProto *c : children)
         DecRef(c);
@@ -343,7 +439,7 @@ int FuncProto::lineAt(uint32_t pc) const {
     return line;
 }
 
-Closure::Closure(FuncProto *p) : GCObject(OT_CLOSURE), proto(p) {
+Closure::Closure(FuncProto *p) : Collectable(OT_CLOSURE), proto(p) {
     AddRef(p);
 }
 Closure::~Closure() {
@@ -358,13 +454,16 @@ NativeClosure::~NativeClosure() {
     if (env) DecRef(env);
 }
 
-Class::Class() : GCObject(OT_CLASS), members(nullptr) {}
+Class::Class() : Collectable(OT_CLASS), members(nullptr) {
+    static std::atomic<uint64_t> next{1};
+    uid = next.fetch_add(1, std::memory_order_relaxed);
+}
 Class::~Class() {
     if (base) DecRef(base);
     if (members) DecRef(members);
 }
 
-Instance::Instance(Class *c) : GCObject(OT_INSTANCE), cls(c) {
+Instance::Instance(Class *c) : Collectable(OT_INSTANCE), cls(c) {
     nfields = (uint32_t)c->fields.size();
     fields = new Value[nfields ? nfields : 1];
     AddRef(c); // after the allocation: a constructor that throws runs no destructor
@@ -384,8 +483,7 @@ Instance::~Instance() {
 }
 
 WeakRef::~WeakRef() {
-    if (ISREFCOUNTED(target._type) && target._unVal.pRefCounted)
-        target._unVal.pRefCounted->weak = nullptr;
+    if (AsValue(target).isRef() && AsValue(target).gc()) SetWeak(AsValue(target).gc(), nullptr);
 }
 
 UserData::~UserData() {
@@ -492,17 +590,18 @@ FuncProto *NewProto(SharedState *ss) {
 }
 
 WeakRef *GetWeakRef(SharedState *ss, GCObject *target) {
-    if (target->weak) return target->weak;
+    if (WeakRef *w = FindWeak(target)) return w;
+    if (target->type == OT_STRING && static_cast<String *>(target)->owner)
+        ss->stringWeaks.try_emplace(static_cast<String *>(target), nullptr); // may throw: first
     WeakRef *w = new WeakRef();
-    w->target._type = target->type;
-    w->target._unVal.pRefCounted = target;
-    target->weak = w;
+    w->target._bits = TagBitsOf(target->type) | reinterpret_cast<uintptr_t>(target);
+    SetWeak(target, w);
     TrackObject(ss, w);
     return w;
 }
 
 Value WeakRefTarget(const WeakRef *w) {
-    if (w->target._type == OT_NULL) return Value();
+    if (AsValue(w->target).isNull()) return Value();
     return Value(w->target);
 }
 

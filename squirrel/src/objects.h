@@ -26,7 +26,7 @@ uint32_t HashValue(const SQObject &key);
 // A chained scatter table with Lua 4's layout: the main position of a key is
 // hash & (size - 1); collisions take nodes from a cursor that only moves downward.
 // Iteration order follows the node array, which scripts can observe.
-struct Table : GCObject {
+struct Table : Collectable {
     struct Node {
         Value key;
         Value val;
@@ -38,7 +38,7 @@ struct Table : GCObject {
     Node *firstfree = nullptr;
     Table *delegate = nullptr; // counted reference
 
-    Table() : GCObject(OT_TABLE) {}
+    Table() : Collectable(OT_TABLE) {}
     ~Table();
     void init(uint32_t capacity);
 
@@ -47,14 +47,13 @@ struct Table : GCObject {
     Node *findString(const String *key) const {
         Node *n = &nodes[key->hash & (size - 1)];
         do {
-            if (n->key._type == OT_STRING && n->key._unVal.pRefCounted == (const GCObject *)key)
-                return n;
+            if (n->key._bits == (Bits(TAG_STRING, 0) | reinterpret_cast<uintptr_t>(key))) return n;
             n = n->next;
         } while (n);
         return nullptr;
     }
     Value *getFast(const Value &key) const {
-        Node *n = key._type == OT_STRING ? findString(key.str()) : find(key);
+        Node *n = key.isString() ? findString(key.str()) : find(key);
         return n ? &n->val : nullptr;
     }
     Value *get(const SQObject &key) const {
@@ -84,11 +83,14 @@ struct Table : GCObject {
     Node *mainPosition(const SQObject &key) const { return &nodes[HashValue(key) & (size - 1)]; }
     void rehash(uint32_t newSize);
     void insertNew(const SQObject &key, const SQObject &val);
+    Node *claimNode(const SQObject &key); // the node a new key goes into
+    void nodeFilled();                    // moves the free cursor, grows when full
+    bool advanceFree();
 };
 
-struct Array : GCObject {
+struct Array : Collectable {
     std::vector<Value> items;
-    Array() : GCObject(OT_ARRAY) {}
+    Array() : Collectable(OT_ARRAY) {}
 };
 
 enum class OuterKind : uint8_t { Local, Outer };
@@ -109,7 +111,7 @@ struct LineInfo {
 
 struct Instr;
 
-struct FuncProto : GCObject {
+struct FuncProto : Collectable {
     std::vector<Instr> code;
     std::vector<Value> consts;
     std::vector<FuncProto *> children; // counted references
@@ -130,12 +132,12 @@ struct FuncProto : GCObject {
 };
 
 // A captured variable: open while it points into a live stack slot, closed once it owns it.
-struct Outer : GCObject {
+struct Outer : Collectable {
     SQVM *thread = nullptr; // while open
     uint32_t slot = 0;
     Outer *nextOpen = nullptr;
     Value closed;
-    Outer() : GCObject(OT_OUTER) {}
+    Outer() : Collectable(OT_OUTER) {}
     ~Outer();
 };
 
@@ -173,7 +175,7 @@ class OuterList {
     size_t size_ = 0;
 };
 
-struct Closure : GCObject {
+struct Closure : Collectable {
     FuncProto *proto; // counted
     OuterList outers;
     std::vector<Value> defaults;
@@ -184,14 +186,14 @@ struct Closure : GCObject {
     ~Closure();
 };
 
-struct NativeClosure : GCObject {
+struct NativeClosure : Collectable {
     SQFUNCTION fn;
     SQInteger nparamscheck = 0;
     std::vector<SQInteger> typecheck;
     std::vector<Value> outers;
     Value name;
     WeakRef *env = nullptr;
-    NativeClosure(SQFUNCTION f) : GCObject(OT_NATIVECLOSURE), fn(f) {}
+    NativeClosure(SQFUNCTION f) : Collectable(OT_NATIVECLOSURE), fn(f) {}
     ~NativeClosure();
 };
 
@@ -234,7 +236,8 @@ struct ClassMember {
     Value attrs;
 };
 
-struct Class : GCObject {
+struct Class : Collectable {
+    uint64_t uid;          // never reused, so caches may remember classes that have died
     Class *base = nullptr; // counted
     Table *members;        // counted
     std::vector<ClassMember> fields;
@@ -250,7 +253,7 @@ struct Class : GCObject {
     ~Class();
 };
 
-struct Instance : GCObject {
+struct Instance : Collectable {
     Class *cls; // counted
     SQUserPointer up = nullptr;
     void *userData = nullptr; // the class's user-data block, owned here
@@ -262,42 +265,39 @@ struct Instance : GCObject {
     ~Instance();
 };
 
-struct WeakRef : GCObject {
+struct WeakRef : Collectable {
     SQObject target; // raw: the target does not keep this alive
-    WeakRef() : GCObject(OT_WEAKREF) {
-        target._type = OT_NULL;
-        target._unVal.pRefCounted = nullptr;
-    }
+    WeakRef() : Collectable(OT_WEAKREF) { target._bits = 0; }
     ~WeakRef();
 };
 
-struct UserData : GCObject {
+struct UserData : Collectable {
     Table *delegate = nullptr;
     SQUserPointer typetag = nullptr;
     SQRELEASEHOOK hook = nullptr;
     SQInteger size = 0;
     void *data = nullptr;
-    UserData() : GCObject(OT_USERDATA) {}
+    UserData() : Collectable(OT_USERDATA) {}
     ~UserData();
 };
 
 struct Trap {
     uint32_t handlerPc;
-    uint32_t target;   // register receiving the exception
+    uint32_t target; // register receiving the exception
 };
 
 enum class GenState : uint8_t { Suspended, Running, Dead };
-struct Generator : GCObject {
+struct Generator : Collectable {
     Value closure;
     std::vector<Value> stack; // the frame's registers while suspended
     std::vector<Trap> traps;
     uint32_t pc = 0;
     GenState state = GenState::Suspended;
-    Generator() : GCObject(OT_GENERATOR) {}
+    Generator() : Collectable(OT_GENERATOR) {}
 };
 
 // Creation helpers; every object joins the collector's list of its shared state.
-void TrackObject(SharedState *ss, GCObject *o);
+void TrackObject(SharedState *ss, Collectable *o);
 Table *NewTable(SharedState *ss, uint32_t capacity = 0);
 Array *NewArray(SharedState *ss, uint32_t size = 0);
 Class *NewClass(SharedState *ss, Class *base);

@@ -29,5 +29,5 @@ static void DumpProto(const sq::FuncProto *p, int depth) {
 
 void sqi_dumpclosure(HSQUIRRELVM v, SQInteger idx) {
     sq::Value &o = v->at(idx);
-    if (o.type() == OT_CLOSURE) DumpProto(o.closure()->proto, 0);
+    if (o.tag() == sq::TAG_CLOSURE) DumpProto(o.closure()->proto, 0);
 }

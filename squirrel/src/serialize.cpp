@@ -298,7 +298,7 @@ SQRESULT Fail(SQVM *v, const std::string &msg) {
 SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
     if (v->top <= v->apiBase) return Fail(v, "not enough params in the stack");
     const Value &top = v->stack[v->top - 1];
-    if (top.type() != OT_CLOSURE) return Fail(v, "closure expected");
+    if (top.tag() != TAG_CLOSURE) return Fail(v, "closure expected");
     const FuncProto *p = top.closure()->proto;
     if (!p->outers.empty())
         return Fail(v, "a closure with free variables bound cannot be serialized");

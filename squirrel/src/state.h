@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "objects.h"
@@ -16,14 +17,30 @@ constexpr uint32_t kMaxStackSlots = 1u << 24; // values per thread stack
 
 struct SharedState {
     // intern table
+    // a string's address with the top 16 bits of its hash above it: a lookup touches the
+    // string only when those bits match
     struct StringSlot {
-        uint32_t hash;
-        String *str;
+        uint64_t bits = 0;
+        String *str() const {
+            return reinterpret_cast<String *>(static_cast<uintptr_t>(bits & kPayloadMask));
+        }
+        uint32_t hashTop() const { return uint32_t(bits >> 48); }
+        static StringSlot Of(String *s, uint32_t hash) {
+            return StringSlot{uint64_t(hash >> 16) << 48 | reinterpret_cast<uintptr_t>(s)};
+        }
     };
     std::vector<StringSlot> strings;
+    std::unordered_map<const String *, WeakRef *> stringWeaks;
+    // instance member lookups of locked classes (whose members keep their places)
+    struct MemberCacheEntry {
+        uint64_t classUid = 0;
+        const String *key = nullptr;
+        SQInteger member = 0;
+    };
+    MemberCacheEntry memberCache[256];
     uint32_t stringCount = 0;
     // every tracked object, for the cycle collector
-    GCObject gcHead{OT_NULL};
+    Collectable gcHead{OT_NULL};
 
     Value registry;
     Value constTable;
@@ -50,6 +67,10 @@ struct SharedState {
     ~SharedState();
     String *intern(const char *s, uint32_t len);
     String *intern(std::string_view s) { return intern(s.data(), (uint32_t)s.size()); }
+    String *internJoin(const char *a, uint32_t la, const char *b, uint32_t lb);
+    String *findString(const char *s, uint32_t len, uint32_t h, uint32_t *slot) const;
+    String *addString(String *str, uint32_t h, uint32_t slot);
+    uint32_t makeRoom(uint32_t h, uint32_t slot);
     void removeString(String *s);
 };
 
@@ -59,7 +80,7 @@ struct Frame {
     uint32_t base = 0;   // register 0 (this)
     uint32_t target = 0; // caller register receiving the result (absolute slot)
     uint32_t nargs = 0;
-    bool entry = false;    // returning from it leaves execute()
+    bool entry = false; // returning from it leaves execute()
     Generator *generator = nullptr;
 };
 
@@ -69,7 +90,7 @@ struct ThreadTrap : Trap {
 
 } // namespace sq
 
-struct SQVM : SQGCObject {
+struct SQVM : SQCollectable {
     sq::SharedState *ss;
     std::vector<sq::Value> stack;
     uint32_t top = 0; // API stack top (absolute)

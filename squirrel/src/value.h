@@ -1,5 +1,6 @@
-// The value representation: a type word and a payload, laid out exactly like SQObject so that
-// API handles and VM values are the same bytes. Copying a Value manages reference counts.
+// The value representation: one 64-bit word, a type tag in the top 16 bits and the payload below
+// (32-bit numbers, 48-bit addresses), laid out exactly like SQObject so that API handles and VM
+// values are the same bytes. Copying a Value manages reference counts.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +15,23 @@ namespace sq {
 struct WeakRef;
 }
 
-// Every heap object starts with this header. Objects other than strings sit on the shared
-// state's list so the cycle collector can find them.
+// Every heap object starts with this header.
 struct SQGCObject {
     uint32_t refs = 0;
     SQObjectType type;
-    SQGCObject *gcprev = nullptr;
-    SQGCObject *gcnext = nullptr;
-    sq::WeakRef *weak = nullptr; // the one weak reference object pointing here, if any
-    int32_t gcrefs = 0;          // scratch count for the cycle collector
-    uint32_t gcflags = 0;
     explicit SQGCObject(SQObjectType t) : type(t) {}
+};
+
+// Objects that can hold references (all but strings) sit on the shared state's list so the
+// cycle collector can find them; strings go without these fields (a string's weak reference,
+// rare, is recorded in its state).
+struct SQCollectable : SQGCObject {
+    sq::WeakRef *weak = nullptr; // the one weak reference object pointing here, if any
+    SQCollectable *gcprev = nullptr;
+    SQCollectable *gcnext = nullptr;
+    int32_t gcrefs = 0; // scratch count for the cycle collector
+    uint32_t gcflags = 0;
+    explicit SQCollectable(SQObjectType t) : SQGCObject(t) {}
 };
 
 namespace sq {
@@ -32,6 +39,7 @@ namespace sq {
 struct SharedState;
 
 using GCObject = ::SQGCObject;
+using Collectable = ::SQCollectable;
 
 void ReleaseObject(GCObject *o); // refcount reached zero
 
@@ -55,162 +63,191 @@ struct Outer;
 struct UserData;
 using ::SQVM;
 
-struct Value : SQObject {
-    Value() {
-        _type = OT_NULL;
-        _unVal.raw = 0;
-        _unVal.pRefCounted = nullptr;
+// Tags: the values without a reference count first, so one comparison tells them apart.
+enum Tag : uint32_t {
+    TAG_NULL,
+    TAG_INTEGER,
+    TAG_FLOAT,
+    TAG_BOOL,
+    TAG_USERPOINTER,
+    TAG_STRING, // first counted tag
+    TAG_TABLE,
+    TAG_ARRAY,
+    TAG_USERDATA,
+    TAG_CLOSURE,
+    TAG_NATIVECLOSURE,
+    TAG_GENERATOR,
+    TAG_THREAD,
+    TAG_FUNCPROTO,
+    TAG_CLASS,
+    TAG_INSTANCE,
+    TAG_WEAKREF,
+    TAG_OUTER,
+    TAG_COUNT
+};
+constexpr int kTagShift = 48;
+constexpr uint64_t kPayloadMask = (uint64_t(1) << kTagShift) - 1;
+constexpr uint64_t kFirstRefBits = uint64_t(TAG_STRING) << kTagShift;
+
+constexpr Tag TagOf(SQObjectType t) {
+    switch (t) {
+    case OT_NULL: return TAG_NULL;
+    case OT_INTEGER: return TAG_INTEGER;
+    case OT_FLOAT: return TAG_FLOAT;
+    case OT_BOOL: return TAG_BOOL;
+    case OT_USERPOINTER: return TAG_USERPOINTER;
+    case OT_STRING: return TAG_STRING;
+    case OT_TABLE: return TAG_TABLE;
+    case OT_ARRAY: return TAG_ARRAY;
+    case OT_USERDATA: return TAG_USERDATA;
+    case OT_CLOSURE: return TAG_CLOSURE;
+    case OT_NATIVECLOSURE: return TAG_NATIVECLOSURE;
+    case OT_GENERATOR: return TAG_GENERATOR;
+    case OT_THREAD: return TAG_THREAD;
+    case OT_FUNCPROTO: return TAG_FUNCPROTO;
+    case OT_CLASS: return TAG_CLASS;
+    case OT_INSTANCE: return TAG_INSTANCE;
+    case OT_WEAKREF: return TAG_WEAKREF;
+    case OT_OUTER: return TAG_OUTER;
     }
+    return TAG_NULL;
+}
+
+// The tag of a heap object's type: its one run-time type bit picks the entry.
+inline uint64_t TagBitsOf(SQObjectType t) {
+    static constexpr uint8_t kByBit[18] = {
+        TAG_NULL,   TAG_INTEGER,   TAG_FLOAT,   TAG_BOOL,          TAG_STRING,    TAG_TABLE,
+        TAG_ARRAY,  TAG_USERDATA,  TAG_CLOSURE, TAG_NATIVECLOSURE, TAG_GENERATOR, TAG_USERPOINTER,
+        TAG_THREAD, TAG_FUNCPROTO, TAG_CLASS,   TAG_INSTANCE,      TAG_WEAKREF,   TAG_OUTER};
+    return uint64_t(kByBit[__builtin_ctz(uint32_t(t) & 0x3FFFF)]) << kTagShift;
+}
+
+constexpr uint64_t Bits(Tag t, uint32_t payload) {
+    return uint64_t(t) << kTagShift | payload;
+}
+
+struct Value : SQObject {
+    Value() { _bits = 0; }
     Value(const SQObject &o) {
-        _type = o._type;
-        _unVal = o._unVal;
-        if (ISREFCOUNTED(_type)) AddRef(_unVal.pRefCounted);
+        _bits = o._bits;
+        if (isRef()) AddRef(gc());
     }
     Value(const Value &o) : Value(static_cast<const SQObject &>(o)) {}
     Value(Value &&o) noexcept {
-        _type = o._type;
-        _unVal = o._unVal;
-        o._type = OT_NULL;
-        o._unVal.pRefCounted = nullptr;
+        _bits = o._bits;
+        o._bits = 0;
     }
     explicit Value(GCObject *o) {
-        _type = o->type;
-        _unVal.pRefCounted = o;
+        _bits = TagBitsOf(o->type) | reinterpret_cast<uintptr_t>(o);
         AddRef(o);
     }
-    static Value Int(SQInteger i) {
+    static Value FromBits(uint64_t bits) { // no reference taken: for non-counted values
         Value v;
-        v._type = OT_INTEGER;
-        v._unVal.pRefCounted = nullptr;
-        v._unVal.nInteger = i;
+        v._bits = bits;
         return v;
     }
+    static Value Int(SQInteger i) { return FromBits(Bits(TAG_INTEGER, uint32_t(i))); }
     static Value Float(SQFloat f) {
-        Value v;
-        v._type = OT_FLOAT;
-        v._unVal.pRefCounted = nullptr;
-        v._unVal.fFloat = f;
-        return v;
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return FromBits(Bits(TAG_FLOAT, u));
     }
-    static Value Bool(bool b) {
-        Value v;
-        v._type = OT_BOOL;
-        v._unVal.pRefCounted = nullptr;
-        v._unVal.nInteger = b ? 1 : 0;
-        return v;
-    }
+    static Value Bool(bool b) { return FromBits(Bits(TAG_BOOL, b ? 1 : 0)); }
     static Value UserPointer(SQUserPointer p) {
-        Value v;
-        v._type = OT_USERPOINTER;
-        v._unVal.pUserPointer = p;
-        return v;
+        return FromBits(uint64_t(TAG_USERPOINTER) << kTagShift |
+                        (reinterpret_cast<uintptr_t>(p) & kPayloadMask));
     }
     ~Value() {
-        if (ISREFCOUNTED(_type)) DecRef(_unVal.pRefCounted);
+        if (isRef()) DecRef(gc());
     }
     Value &operator=(const Value &o) {
-        if (ISREFCOUNTED(o._type)) AddRef(o._unVal.pRefCounted);
-        SQObjectType ot = _type;
-        GCObject *old = _unVal.pRefCounted;
-        _type = o._type;
-        _unVal = o._unVal;
-        if (ISREFCOUNTED(ot)) DecRef(old);
+        if (o.isRef()) AddRef(o.gc());
+        const uint64_t old = _bits;
+        _bits = o._bits;
+        if (old >= kFirstRefBits) DecRef(GcOf(old));
         return *this;
     }
     Value &operator=(Value &&o) noexcept {
         if (this != &o) {
-            SQObjectType ot = _type;
-            GCObject *old = _unVal.pRefCounted;
-            _type = o._type;
-            _unVal = o._unVal;
-            o._type = OT_NULL;
-            o._unVal.pRefCounted = nullptr;
-            if (ISREFCOUNTED(ot)) DecRef(old);
+            const uint64_t old = _bits;
+            _bits = o._bits;
+            o._bits = 0;
+            if (old >= kFirstRefBits) DecRef(GcOf(old));
         }
         return *this;
     }
     Value &operator=(GCObject *o) { return *this = Value(o); }
-    void setInt(SQInteger i) {
-        if (ISREFCOUNTED(_type)) {
-            *this = Int(i);
-            return;
-        }
-        _type = OT_INTEGER;
-        _unVal.pRefCounted = nullptr;
-        _unVal.nInteger = i;
+    // stores a value without a reference count
+    void setBits(uint64_t bits) {
+        const uint64_t old = _bits;
+        _bits = bits;
+        if (old >= kFirstRefBits) DecRef(GcOf(old));
     }
+    void setInt(SQInteger i) { setBits(Bits(TAG_INTEGER, uint32_t(i))); }
     void setFloat(SQFloat f) {
-        if (ISREFCOUNTED(_type)) {
-            *this = Float(f);
-            return;
-        }
-        _type = OT_FLOAT;
-        _unVal.pRefCounted = nullptr;
-        _unVal.fFloat = f;
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        setBits(Bits(TAG_FLOAT, u));
     }
-    void setBool(bool b) {
-        if (ISREFCOUNTED(_type)) {
-            *this = Bool(b);
-            return;
-        }
-        _type = OT_BOOL;
-        _unVal.pRefCounted = nullptr;
-        _unVal.nInteger = b;
-    }
-    void setNull() {
-        if (ISREFCOUNTED(_type)) {
-            GCObject *old = _unVal.pRefCounted;
-            _type = OT_NULL;
-            _unVal.pRefCounted = nullptr;
-            DecRef(old);
-            return;
-        }
-        _type = OT_NULL;
-        _unVal.pRefCounted = nullptr;
-    }
+    void setBool(bool b) { setBits(Bits(TAG_BOOL, b)); }
+    void setNull() { setBits(0); }
 
-    SQObjectType type() const { return _type; }
-    bool isNull() const { return _type == OT_NULL; }
-    bool isInt() const { return _type == OT_INTEGER; }
-    bool isFloat() const { return _type == OT_FLOAT; }
-    bool isNumber() const { return _type & SQOBJECT_NUMERIC; }
-    bool isString() const { return _type == OT_STRING; }
-    bool isRef() const { return ISREFCOUNTED(_type); }
-    SQInteger i() const { return _unVal.nInteger; }
-    SQFloat f() const { return _unVal.fFloat; }
-    GCObject *gc() const { return _unVal.pRefCounted; }
-    String *str() const { return reinterpret_cast<String *>(_unVal.pRefCounted); }
-    Table *table() const { return reinterpret_cast<Table *>(_unVal.pRefCounted); }
-    Array *array() const { return reinterpret_cast<Array *>(_unVal.pRefCounted); }
-    Closure *closure() const { return reinterpret_cast<Closure *>(_unVal.pRefCounted); }
-    NativeClosure *native() const { return reinterpret_cast<NativeClosure *>(_unVal.pRefCounted); }
-    Class *cls() const { return reinterpret_cast<Class *>(_unVal.pRefCounted); }
-    Instance *instance() const { return reinterpret_cast<Instance *>(_unVal.pRefCounted); }
-    Generator *generator() const { return reinterpret_cast<Generator *>(_unVal.pRefCounted); }
-    WeakRef *weakref() const { return reinterpret_cast<WeakRef *>(_unVal.pRefCounted); }
-    UserData *userdata() const { return reinterpret_cast<UserData *>(_unVal.pRefCounted); }
-    FuncProto *proto() const { return reinterpret_cast<FuncProto *>(_unVal.pRefCounted); }
-    Outer *outer() const { return reinterpret_cast<Outer *>(_unVal.pRefCounted); }
-    SQVM *thread() const { return reinterpret_cast<SQVM *>(_unVal.pRefCounted); }
+    static GCObject *GcOf(uint64_t bits) {
+        return reinterpret_cast<GCObject *>(static_cast<uintptr_t>(bits & kPayloadMask));
+    }
+    Tag tag() const { return Tag(_bits >> kTagShift); }
+    SQObjectType type() const { return sq_type_of_(*this); }
+    bool is(SQObjectType t) const { return tag() == TagOf(t); }
+    bool isNull() const { return _bits == 0; }
+    bool isInt() const { return tag() == TAG_INTEGER; }
+    bool isFloat() const { return tag() == TAG_FLOAT; }
+    bool isNumber() const { return tag() - TAG_INTEGER <= TAG_FLOAT - TAG_INTEGER; }
+    bool isString() const { return tag() == TAG_STRING; }
+    bool isRef() const { return _bits >= kFirstRefBits; }
+    SQInteger i() const { return SQInteger(uint32_t(_bits)); }
+    SQFloat f() const {
+        const uint32_t u = uint32_t(_bits);
+        SQFloat x;
+        std::memcpy(&x, &u, 4);
+        return x;
+    }
+    SQUserPointer userPointer() const { // sign-extends the stored 48 bits
+        return reinterpret_cast<SQUserPointer>(static_cast<intptr_t>(_bits << 16) >> 16);
+    }
+    GCObject *gc() const { return GcOf(_bits); }
+    String *str() const { return reinterpret_cast<String *>(gc()); }
+    Table *table() const { return reinterpret_cast<Table *>(gc()); }
+    Array *array() const { return reinterpret_cast<Array *>(gc()); }
+    Closure *closure() const { return reinterpret_cast<Closure *>(gc()); }
+    NativeClosure *native() const { return reinterpret_cast<NativeClosure *>(gc()); }
+    Class *cls() const { return reinterpret_cast<Class *>(gc()); }
+    Instance *instance() const { return reinterpret_cast<Instance *>(gc()); }
+    Generator *generator() const { return reinterpret_cast<Generator *>(gc()); }
+    WeakRef *weakref() const { return reinterpret_cast<WeakRef *>(gc()); }
+    UserData *userdata() const { return reinterpret_cast<UserData *>(gc()); }
+    FuncProto *proto() const { return reinterpret_cast<FuncProto *>(gc()); }
+    Outer *outer() const { return reinterpret_cast<Outer *>(gc()); }
+    SQVM *thread() const { return reinterpret_cast<SQVM *>(gc()); }
     SQFloat toFloat() const { return isInt() ? (SQFloat)i() : f(); }
 };
+static_assert(sizeof(Value) == 8);
+
+inline const Value &AsValue(const SQObject &o) {
+    return static_cast<const Value &>(o);
+}
 
 // Identity: same type and same payload bits (what raw equality and table keys use).
 inline bool SameObject(const SQObject &a, const SQObject &b) {
-    if (a._type != b._type) return false;
-    if (a._type == OT_FLOAT) return std::memcmp(&a._unVal.fFloat, &b._unVal.fFloat, 4) == 0;
-    if (ISREFCOUNTED(a._type) || a._type == OT_USERPOINTER)
-        return a._unVal.pRefCounted == b._unVal.pRefCounted;
-    if (a._type == OT_NULL) return true;
-    return a._unVal.nInteger == b._unVal.nInteger;
+    return a._bits == b._bits;
 }
 
 inline bool IsFalse(const SQObject &o) {
-    switch (o._type) {
-    case OT_NULL: return true;
-    case OT_BOOL:
-    case OT_INTEGER: return o._unVal.nInteger == 0;
-    case OT_FLOAT: return o._unVal.fFloat == 0.0f;
+    const Value &v = AsValue(o);
+    switch (v.tag()) {
+    case TAG_NULL: return true;
+    case TAG_BOOL:
+    case TAG_INTEGER: return uint32_t(v._bits) == 0;
+    case TAG_FLOAT: return v.f() == 0.0f;
     default: return false;
     }
 }

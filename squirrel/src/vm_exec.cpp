@@ -8,7 +8,7 @@
 
 using namespace sq;
 
-SQVM::SQVM(sq::SharedState *s) : GCObject(OT_THREAD), ss(s) {
+SQVM::SQVM(sq::SharedState *s) : Collectable(OT_THREAD), ss(s) {
     stack.resize(256);
     frames.reserve(32);
 }
@@ -78,7 +78,7 @@ static Value CurrentRoot(SQVM *v) {
 
 Value MakeClosure(SQVM *v, FuncProto *p) {
     Value root = CurrentRoot(v);
-    Closure *c = NewClosure(v->ss, p, root.type() == OT_TABLE ? root.table() : nullptr);
+    Closure *c = NewClosure(v->ss, p, root.tag() == TAG_TABLE ? root.table() : nullptr);
     return Value(c);
 }
 
@@ -299,7 +299,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 v->callTarget = target;
                 v->callSaved = std::move(saved);
                 Frame &top = v->frames.back();
-                uint32_t end = top.base + (top.closure.type() == OT_CLOSURE
+                uint32_t end = top.base + (top.closure.tag() == TAG_CLOSURE
                                                ? top.closure.closure()->proto->stackSize
                                                : top.nargs);
                 v->top = end > savedTop ? end : savedTop;
@@ -324,10 +324,10 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
             Value mm;
             Value dummy;
             bool found = false;
-            if (fn.type() == OT_INSTANCE) {
+            if (fn.tag() == TAG_INSTANCE) {
                 mm = fn.instance()->cls->metamethods[MT_CALL];
                 found = !mm.isNull();
-            } else if (fn.type() == OT_TABLE) {
+            } else if (fn.tag() == TAG_TABLE) {
                 for (Table *t = fn.table(); t && t->delegate && !found; t = t->delegate)
                     if (Value *p = t->delegate->get(v->ss->metaNames[MT_CALL])) {
                         mm = *p;
@@ -359,7 +359,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
 }
 
 void CallOrThrow(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result) {
-    if (fn.type() == OT_NATIVECLOSURE) {
+    if (fn.tag() == TAG_NATIVECLOSURE) {
         NativeClosure *nc = fn.native();
         if (nc->env) v->stack[base] = WeakRefTarget(nc->env);
         CallNative(v, nc, base, nargs, result, 0, false);
@@ -392,7 +392,7 @@ Value CallWith(SQVM *v, const Value &fn, const Value &self, const Value *args, i
 void CallErrorHandler(SQVM *v, const Value &err) {
     Value h = v->ss->errorHandler;
     if (h.isNull() || v->inErrorHandler) return;
-    if (h.type() != OT_CLOSURE && h.type() != OT_NATIVECLOSURE) return;
+    if (h.tag() != TAG_CLOSURE && h.tag() != TAG_NATIVECLOSURE) return;
     v->inErrorHandler = true;
     Value saved = v->lastError;
     try {
@@ -418,11 +418,25 @@ static void UnwindTo(SQVM *v, size_t keep) {
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
 // Where an instance's member lives, or null when its class has no such member.
-static inline Value *InstanceMember(Instance *in, const Value &key, bool fieldsOnly) {
-    Table *m = in->cls->members;
-    Table::Node *n = key._type == OT_STRING ? m->findString(key.str()) : m->find(key);
-    if (!n) return nullptr;
-    SQInteger enc = n->val.i();
+static inline Value *InstanceMember(SQVM *v, Instance *in, const Value &key, bool fieldsOnly) {
+    Class *c = in->cls;
+    SQInteger enc;
+    if (key.isString()) {
+        const String *s = key.str();
+        auto &e = v->ss->memberCache[(c->uid ^ (reinterpret_cast<uintptr_t>(s) >> 4)) & 255];
+        if (e.classUid == c->uid && e.key == s) {
+            enc = e.member;
+        } else {
+            Table::Node *n = c->members->findString(s);
+            if (!n) return nullptr;
+            enc = n->val.i();
+            if (c->locked) e = {c->uid, s, enc};
+        }
+    } else {
+        Table::Node *n = c->members->find(key);
+        if (!n) return nullptr;
+        enc = n->val.i();
+    }
     if (MemberKind(enc) == MEMBER_FIELD) return &in->fields[MemberIndex(enc)];
     return fieldsOnly ? nullptr : &in->cls->methods[MemberIndex(enc)].val;
 }
@@ -611,11 +625,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_APPEND:
                 // compiled code only appends to its own new array; a loaded file could do otherwise
-                if (R[IA].type() != OT_ARRAY) ThrowText(v, "append to a non-array");
+                if (R[IA].tag() != TAG_ARRAY) ThrowText(v, "append to a non-array");
                 R[IA].array()->items.push_back(R[IB]);
                 NEXT();
             L_NEWSLOT : {
-                if (R[IA].type() == OT_TABLE && !R[IA].table()->delegate && !R[IB].isNull()) {
+                if (R[IA].tag() == TAG_TABLE && !R[IA].table()->delegate && !R[IB].isNull()) {
                     R[IA].table()->set(R[IB], R[IC]);
                     NEXT();
                 }
@@ -629,8 +643,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 frame->ip = ip;
                 Value o = R[IA], k = R[IB], val = R[IC];
                 Value attrs = extra.a == kNoReg ? Value() : R[extra.a];
-                if (o.type() == OT_CLASS) {
-                    if (val.type() == OT_CLOSURE && o.cls()->base)
+                if (o.tag() == TAG_CLASS) {
+                    if (val.tag() == TAG_CLOSURE && o.cls()->base)
                         val.closure()->base = Value(o.cls()->base);
                     NewMember(v, o.cls(), k, val, attrs, extra.b != 0, false);
                 } else {
@@ -643,24 +657,24 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_GETK : {
                 const Value &o = R[IB];
                 const Value &k = IOP == OP_GETK ? K[IC] : R[IC];
-                if (o.type() == OT_TABLE) {
+                if (o.tag() == TAG_TABLE) {
                     if (Value *p = o.table()->getFast(k)) {
-                        if (p->type() != OT_WEAKREF) {
+                        if (p->tag() != TAG_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
                         }
                     }
-                } else if (o.type() == OT_INSTANCE) {
-                    if (Value *p = InstanceMember(o.instance(), k, false)) {
-                        if (p->type() != OT_WEAKREF) {
+                } else if (o.tag() == TAG_INSTANCE) {
+                    if (Value *p = InstanceMember(v, o.instance(), k, false)) {
+                        if (p->tag() != TAG_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
                         }
                     }
-                } else if (o.type() == OT_ARRAY && k.isInt()) {
+                } else if (o.tag() == TAG_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
                     if (k.i() >= 0 && (size_t)k.i() < items.size() &&
-                        items[(size_t)k.i()].type() != OT_WEAKREF) {
+                        items[(size_t)k.i()].tag() != TAG_WEAKREF) {
                         R[IA] = items[(size_t)k.i()];
                         DISPATCH();
                     }
@@ -668,8 +682,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Value ov = o, kv = k, out;
                 GetOrThrow(v, ov, kv, out);
                 RELOAD();
-                if (out.type() == OT_WEAKREF && (ov.type() == OT_TABLE || ov.type() == OT_ARRAY ||
-                                                 ov.type() == OT_INSTANCE || ov.type() == OT_CLASS))
+                if (out.tag() == TAG_WEAKREF && (ov.tag() == TAG_TABLE || ov.tag() == TAG_ARRAY ||
+                                                 ov.tag() == TAG_INSTANCE || ov.tag() == TAG_CLASS))
                     out = WeakRefTarget(out.weakref());
                 R[IA] = std::move(out);
                 NEXT();
@@ -678,14 +692,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_SETK : {
                 const Value &o = R[IA];
                 const Value &k = IOP == OP_SETK ? K[IB] : R[IB];
-                if (o.type() == OT_TABLE) {
+                if (o.tag() == TAG_TABLE) {
                     if (o.table()->setExisting(k, R[IC])) DISPATCH();
-                } else if (o.type() == OT_INSTANCE) {
-                    if (Value *p = InstanceMember(o.instance(), k, true)) {
+                } else if (o.tag() == TAG_INSTANCE) {
+                    if (Value *p = InstanceMember(v, o.instance(), k, true)) {
                         *p = R[IC];
                         DISPATCH();
                     }
-                } else if (o.type() == OT_ARRAY && k.isInt()) {
+                } else if (o.tag() == TAG_ARRAY && k.isInt()) {
                     auto &items = o.array()->items;
                     if (k.i() >= 0 && (size_t)k.i() < items.size()) {
                         items[(size_t)k.i()] = R[IC];
@@ -700,16 +714,16 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_GETENV : {
                 const Value &k = K[IBC];
                 const Value &self = R[0];
-                if (self.type() == OT_TABLE) {
+                if (self.tag() == TAG_TABLE) {
                     if (Value *p = self.table()->getFast(k)) {
-                        if (p->type() != OT_WEAKREF) {
+                        if (p->tag() != TAG_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
                         }
                     }
-                } else if (self.type() == OT_INSTANCE) {
-                    if (Value *p = InstanceMember(self.instance(), k, false)) {
-                        if (p->type() != OT_WEAKREF) {
+                } else if (self.tag() == TAG_INSTANCE) {
+                    if (Value *p = InstanceMember(v, self.instance(), k, false)) {
+                        if (p->tag() != TAG_WEAKREF) {
                             R[IA] = *p;
                             DISPATCH();
                         }
@@ -724,7 +738,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     }
                 }
                 RELOAD();
-                if (out.type() == OT_WEAKREF) out = WeakRefTarget(out.weakref());
+                if (out.tag() == TAG_WEAKREF) out = WeakRefTarget(out.weakref());
                 R[IA] = std::move(out);
                 NEXT();
             }
@@ -873,10 +887,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 else {
                     Value xv = x, fn;
                     bool has = false;
-                    if (xv.type() == OT_INSTANCE) {
+                    if (xv.tag() == TAG_INSTANCE) {
                         fn = xv.instance()->cls->metamethods[MT_UNM];
                         has = !fn.isNull();
-                    } else if (xv.type() == OT_TABLE) {
+                    } else if (xv.tag() == TAG_TABLE) {
                         for (Table *t = xv.table(); t && t->delegate && !has; t = t->delegate)
                             if (Value *p = t->delegate->get(v->ss->metaNames[MT_UNM])) {
                                 fn = *p;
@@ -943,7 +957,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 DISPATCH();
             L_CALL:
             L_TAILCALL : {
-                if (IOP == OP_CALL && R[IB].type() == OT_CLOSURE) {
+                if (IOP == OP_CALL && R[IB].tag() == TAG_CLOSURE) {
                     // the common case: a plain script function with exactly its parameters
                     Closure *callee = R[IB].closure();
                     FuncProto *p = callee->proto;
@@ -971,7 +985,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Value fn = R[IB];
                 uint32_t base = frame->base + IB + 1;
                 uint32_t nargs = IC;
-                if (fn.type() == OT_CLOSURE && !fn.closure()->proto->generator) {
+                if (fn.tag() == TAG_CLOSURE && !fn.closure()->proto->generator) {
                     Closure *callee = fn.closure();
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
                     if (IOP == OP_TAILCALL && !frame->generator) {
@@ -995,7 +1009,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     NEXT();
                 }
                 Value result;
-                if (fn.type() == OT_NATIVECLOSURE) {
+                if (fn.tag() == TAG_NATIVECLOSURE) {
                     NativeClosure *nc = fn.native();
                     if (nc->env) v->stack[base] = WeakRefTarget(nc->env);
                     uint32_t savedTop = v->top;
@@ -1012,7 +1026,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     v->top = base + nargs;
                     bool ok;
                     try {
-                        ok = fn.type() == OT_CLOSURE
+                        ok = fn.tag() == TAG_CLOSURE
                                  ? (result = MakeGenerator(v, fn.closure(), base, nargs), true)
                                  : Call(v, fn, base, nargs, result, true);
                     } catch (...) {
@@ -1046,7 +1060,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 FuncProto *p = cl->proto->children[IBC];
                 Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
                 Closure *nc =
-                    NewClosure(v->ss, p, root.type() == OT_TABLE ? root.table() : nullptr);
+                    NewClosure(v->ss, p, root.tag() == TAG_TABLE ? root.table() : nullptr);
                 Value ncv(nc);
                 for (size_t i = 0; i < p->outers.size(); ++i) {
                     const OuterInfo &oi = p->outers[i];
@@ -1117,7 +1131,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_RESUME : {
                 Value g = R[IB];
-                if (g.type() != OT_GENERATOR)
+                if (g.tag() != TAG_GENERATOR)
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
                                      "',only genenerator can be resumed");
                 Value r;
@@ -1282,7 +1296,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c] = items[(size_t)i].type() == OT_WEAKREF ? WeakRefTarget(items[(size_t)i].weakref())
+        R[ins.c] = items[(size_t)i].tag() == TAG_WEAKREF ? WeakRefTarget(items[(size_t)i].weakref())
                                                          : items[(size_t)i];
         state.setInt(i + 1);
         return;
@@ -1297,7 +1311,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         }
         R[ins.b] = t->nodes[idx].key;
         Value val = t->nodes[idx].val;
-        if (val.type() == OT_WEAKREF) val = WeakRefTarget(val.weakref());
+        if (val.tag() == TAG_WEAKREF) val = WeakRefTarget(val.weakref());
         R[ins.c] = std::move(val);
         state.setInt(idx + 1);
         return;
@@ -1352,7 +1366,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
     case OT_USERDATA: {
         Value fn;
         bool has = false;
-        if (container.type() == OT_INSTANCE) {
+        if (container.tag() == TAG_INSTANCE) {
             fn = container.instance()->cls->metamethods[MT_NEXTI];
             has = !fn.isNull();
         } else if (Table *d = container.userdata()->delegate) {
@@ -1407,7 +1421,7 @@ void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bo
     } catch (SuspendSignal &) {
         Frame &top = t->frames.back();
         uint32_t end =
-            top.base + (top.closure.type() == OT_CLOSURE ? top.closure.closure()->proto->stackSize
+            top.base + (top.closure.tag() == TAG_CLOSURE ? top.closure.closure()->proto->stackSize
                                                          : top.nargs);
         if (t->top < end) t->top = end;
         result = t->suspendValue;
@@ -1421,7 +1435,7 @@ bool GetFrameInfo(SQVM *v, SQInteger level, FrameInfo &out) {
     if (level < 0 || (size_t)level >= v->frames.size()) return false;
     Frame &f = v->frames[v->frames.size() - 1 - (size_t)level];
     out.frame = &f;
-    if (f.closure.type() == OT_CLOSURE) {
+    if (f.closure.tag() == TAG_CLOSURE) {
         FuncProto *p = f.closure.closure()->proto;
         out.func = p->name.isString() ? p->name.str()->data : "unknown";
         out.source = p->source.isString() ? p->source.str()->data : "unknown";

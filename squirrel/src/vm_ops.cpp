@@ -99,7 +99,7 @@ static Value *DefaultDelegate(SQVM *v, SQObjectType t) {
     default: return nullptr;
     }
     Value &d = v->ss->delegates[slot];
-    return d.type() == OT_TABLE ? &d : nullptr;
+    return d.tag() == TAG_TABLE ? &d : nullptr;
 }
 
 static const Value &MetaName(SQVM *v, MetaMethod m) {
@@ -252,7 +252,7 @@ static bool GetImpl(SQVM *v, const Value &obj, const Value &key, Value &out, int
             return true;
         }
     }
-    if (obj.type() == OT_TABLE) {
+    if (obj.tag() == TAG_TABLE) {
         Value fn;
         Table *owner = nullptr;
         if (TableMeta(v, obj.table(), MT_GET, fn, &owner)) {
@@ -266,7 +266,7 @@ static bool GetImpl(SQVM *v, const Value &obj, const Value &key, Value &out, int
 // Weak references stored in containers read as their targets.
 bool Get(SQVM *v, const Value &obj, const Value &key, Value &out, int flags) {
     if (!GetImpl(v, obj, key, out, flags)) return false;
-    if (out.type() == OT_WEAKREF && obj.type() != OT_WEAKREF) out = WeakRefTarget(out.weakref());
+    if (out.tag() == TAG_WEAKREF && obj.tag() != TAG_WEAKREF) out = WeakRefTarget(out.weakref());
     return true;
 }
 
@@ -365,8 +365,8 @@ void NewMember(SQVM *v, Class *c, const Value &key, const Value &val, const Valu
                 return;
             }
     }
-    bool isMethod = val.type() == OT_CLOSURE || val.type() == OT_NATIVECLOSURE || isStatic;
-    if ((val.type() == OT_CLOSURE || val.type() == OT_NATIVECLOSURE) &&
+    bool isMethod = val.tag() == TAG_CLOSURE || val.tag() == TAG_NATIVECLOSURE || isStatic;
+    if ((val.tag() == TAG_CLOSURE || val.tag() == TAG_NATIVECLOSURE) &&
         SameObject(key, v->ss->constructorName))
         c->constructor = val;
     if (Value *m = c->members->get(key)) {
@@ -502,24 +502,28 @@ static MetaMethod ArithMeta(int op) {
     }
 }
 
-// Appends the text of a value; numbers are formatted in place instead of becoming strings first.
-static void AppendText(SQVM *v, std::string &out, const Value &x) {
-    char buf[32];
-    switch (x.type()) {
-    case OT_STRING: out.append(x.str()->data, x.str()->len); return;
-    case OT_INTEGER:
-        out.append(buf, (size_t)std::snprintf(buf, sizeof buf, "%d", (int)x.i()));
-        return;
-    case OT_FLOAT: out += FormatFloat(x.f()); return;
-    default: {
-        Value t = ToStringValue(v, x);
-        out.append(t.str()->data, t.str()->len);
+// The bytes of a string, integer or float, numbers formatted into the piece itself.
+struct TextPiece {
+    const char *data;
+    uint32_t len;
+    char buf[48];
+    explicit TextPiece(const Value &x) {
+        if (x.isString()) {
+            data = x.str()->data;
+            len = x.str()->len;
+            return;
+        }
+        data = buf;
+        if (x.isInt()) {
+            len = (uint32_t)std::snprintf(buf, sizeof buf, "%d", (int)x.i());
+            return;
+        }
+        len = (uint32_t)std::snprintf(buf, sizeof buf, "%g", (double)x.f()); // as FormatFloat
     }
-    }
-}
+};
 
 static bool IsPlainText(const Value &x) {
-    return x.type() == OT_STRING || x.type() == OT_INTEGER || x.type() == OT_FLOAT;
+    return x.tag() == TAG_STRING || x.tag() == TAG_INTEGER || x.tag() == TAG_FLOAT;
 }
 
 static Value Concat(SQVM *v, const Value &a, const Value &b) {
@@ -529,12 +533,9 @@ static Value Concat(SQVM *v, const Value &a, const Value &b) {
         Value sb = IsPlainText(b) ? b : ToStringValue(v, b);
         return Concat(v, sa, sb);
     }
-    static thread_local std::string buffer;
-    buffer.clear();
-    AppendText(v, buffer, a);
-    AppendText(v, buffer, b);
-    if (buffer.size() > v->ss->maxStringLength) ThrowText(v, "string too long");
-    return Value(v->ss->intern(buffer.data(), (uint32_t)buffer.size()));
+    TextPiece pa(a), pb(b);
+    if (uint64_t(pa.len) + pb.len > v->ss->maxStringLength) ThrowText(v, "string too long");
+    return Value(v->ss->internJoin(pa.data, pa.len, pb.data, pb.len));
 }
 
 Value Arith(SQVM *v, int op, const Value &a, const Value &b) {
@@ -588,7 +589,7 @@ Value Arith(SQVM *v, int op, const Value &a, const Value &b) {
 
 bool Equals(const Value &a, const Value &b) {
     if (a.type() == b.type()) {
-        if (a.type() == OT_FLOAT) return a.f() == b.f();
+        if (a.tag() == TAG_FLOAT) return a.f() == b.f();
         return SameObject(a, b);
     }
     if (a.isNumber() && b.isNumber()) {
@@ -602,7 +603,7 @@ bool Equals(const Value &a, const Value &b) {
 static int CompareNumbers(const Value &a, const Value &b) {
     if (a.isInt() && b.isInt()) return a.i() < b.i() ? -1 : (a.i() == b.i() ? 0 : 1);
     if (a.isFloat() && b.isFloat()) {
-        if (std::memcmp(&a._unVal.fFloat, &b._unVal.fFloat, 4) == 0) return 0;
+        if (uint32_t(a._bits) == uint32_t(b._bits)) return 0;
         return a.f() < b.f() ? -1 : 1;
     }
     double x = a.isInt() ? (double)a.i() : (double)a.f();
@@ -683,15 +684,14 @@ Value ToStringValue(SQVM *v, const Value &o) {
         }
         return Value(v->ss->intern(AddressText(TypeName(o.type()), o.gc())));
     }
-    case OT_USERPOINTER:
-        return Value(v->ss->intern(AddressText("userpointer", o._unVal.pUserPointer)));
+    case OT_USERPOINTER: return Value(v->ss->intern(AddressText("userpointer", o.userPointer())));
     default: return Value(v->ss->intern(AddressText(TypeName(o.type()), o.gc())));
     }
     return Value(v->ss->intern(buf));
 }
 
 Value TypeOf(SQVM *v, const Value &o) {
-    if (o.type() == OT_INSTANCE || o.type() == OT_TABLE || o.type() == OT_USERDATA) {
+    if (o.tag() == TAG_INSTANCE || o.tag() == TAG_TABLE || o.tag() == TAG_USERDATA) {
         Value fn;
         if (GetMeta(v, o, MT_TYPEOF, fn)) return CallWith(v, fn, o, nullptr, 0);
     }
@@ -699,10 +699,10 @@ Value TypeOf(SQVM *v, const Value &o) {
 }
 
 bool InstanceOf(SQVM *v, const Value &obj, const Value &cls) {
-    if (cls.type() != OT_CLASS)
+    if (cls.tag() != TAG_CLASS)
         ThrowText(v, std::string("cannot apply instanceof between a ") + TypeName(obj.type()) +
                          " and a " + TypeName(cls.type()));
-    if (obj.type() != OT_INSTANCE) return false;
+    if (obj.tag() != TAG_INSTANCE) return false;
     for (Class *c = obj.instance()->cls; c; c = c->base)
         if (c == cls.cls()) return true;
     return false;
@@ -739,7 +739,7 @@ Value CloneValue(SQVM *v, const Value &o) {
 Value MakeClass(SQVM *v, const Value &base, const Value &attrs) {
     Class *b = nullptr;
     if (!base.isNull()) {
-        if (base.type() != OT_CLASS)
+        if (base.tag() != TAG_CLASS)
             ThrowText(v, std::string("trying to inherit from a ") + TypeName(base.type()));
         b = base.cls();
     }

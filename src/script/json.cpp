@@ -169,7 +169,7 @@ class Writer {
     bool open(SQObjectType type) {
         HSQOBJECT object;
         sq_getstackobj(v_, -1, &object);
-        const void *id = object._unVal.pRefCounted;
+        const void *id = reinterpret_cast<const void *>(static_cast<uintptr_t>(object._bits));
         if (frames_.size() >= size_t(kMaxJsonDepth) || !onPath_.insert(id).second) return false;
         out_.push_back(type == OT_TABLE ? '{' : '[');
         sq_pushnull(v_);

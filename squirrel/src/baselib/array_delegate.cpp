@@ -82,29 +82,17 @@ SQInteger array_reverse(HSQUIRRELVM v) {
 
 // Heap sort as the reference does it, children of `root` at 2*root and 2*root+1 (so the
 // root's first child is itself): results with inconsistent comparators and the order in
-// which errors surface depend on this exact sequence of comparisons. The elements are sorted
-// in a copy and written back afterwards, also when a comparison fails part way, so the array
-// ends in the same partly sorted state as the reference's in-place sort leaves it.
+// which errors surface depend on this exact sequence of comparisons. It sorts the array in
+// place, so a failing comparison leaves it partly sorted, as the reference's sort does; the
+// elements are looked up again after every call into script code, which may move them.
 class Sorter {
   public:
     Sorter(HSQUIRRELVM v, bool with_func) : v_(v), func_(with_func) {
-        SQInteger n = sq_getsize(v, 1);
-        items_.resize(static_cast<size_t>(n));
-        for (SQInteger i = 0; i < n; ++i) {
-            push_element(v, 1, i);
-            sq_getstackobj(v, -1, &items_[static_cast<size_t>(i)]);
-            sq_addref(v, &items_[static_cast<size_t>(i)]);
-            sq_pop(v, 1);
-        }
-    }
-
-    ~Sorter() {
-        for (HSQOBJECT &o : items_)
-            sq_release(v_, &o);
+        items_ = sqi_arraydata(v, 1, &size_);
     }
 
     bool run() {
-        SQInteger n = static_cast<SQInteger>(items_.size());
+        SQInteger n = size_;
         bool ok = true;
         for (SQInteger i = n / 2; ok && i >= 0; --i)
             ok = sift_down(i, n - 1);
@@ -112,18 +100,24 @@ class Sorter {
             std::swap(items_[0], items_[static_cast<size_t>(i)]);
             ok = sift_down(0, i - 1);
         }
-        if (!resized_) write_back();
         return ok;
     }
 
   private:
-    const HSQOBJECT &at(SQInteger i) const { return items_[static_cast<size_t>(i)]; }
+    // after script code ran: the elements may have moved, and the array must keep its size
+    bool reload() {
+        SQInteger n = 0;
+        items_ = sqi_arraydata(v_, 1, &n);
+        if (n == size_) return true;
+        sq_throwerror(v_, "array resized during sort operation");
+        return false;
+    }
 
     bool compare(SQInteger a, SQInteger b, SQInteger *res) {
-        const HSQOBJECT &x = at(a), &y = at(b);
+        const HSQOBJECT x = items_[a], y = items_[b];
         if (!func_) {
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger p = x._unVal.nInteger, q = y._unVal.nInteger;
+            if (sq_type(x) == OT_INTEGER && sq_type(y) == OT_INTEGER) {
+                SQInteger p = sq_objtointeger(&x), q = sq_objtointeger(&y);
                 *res = p == q ? 0 : (p < q ? -1 : 1);
                 return true;
             }
@@ -132,34 +126,24 @@ class Sorter {
             sq_pushobject(v_, y);
             bool ok = SQ_SUCCEEDED(sqi_cmp(v_, top + 1, top + 2, res));
             sq_settop(v_, top);
-            return ok;
+            return ok && reload();
         }
-        SQInteger top = sq_gettop(v_);
-        sq_push(v_, 2);
-        sq_pushroottable(v_);
-        sq_pushobject(v_, x);
-        sq_pushobject(v_, y);
-        if (SQ_FAILED(sq_call(v_, 3, SQTrue, SQFalse))) {
+        HSQOBJECT r;
+        SQObjectType t;
+        if (SQ_FAILED(sqi_call2(v_, 2, &x, &y, &r, &t))) {
+            SQInteger top = sq_gettop(v_);
             sq_getlasterror(v_);
             bool is_string = sq_gettype(v_, -1) == OT_STRING;
             sq_settop(v_, top);
             if (!is_string) sq_throwerror(v_, "compare func failed");
             return false;
         }
-        SQObjectType t = sq_gettype(v_, -1);
         if (!(t & SQOBJECT_NUMERIC) && t != OT_BOOL) {
-            sq_settop(v_, top);
             sq_throwerror(v_, "numeric value expected as return value of the compare function");
             return false;
         }
-        *res = arg_int(v_, -1);
-        sq_settop(v_, top);
-        if (sq_getsize(v_, 1) != static_cast<SQInteger>(items_.size())) {
-            resized_ = true;
-            sq_throwerror(v_, "array resized during sort operation");
-            return false;
-        }
-        return true;
+        *res = t == OT_FLOAT ? float_to_int(sq_objtofloat(&r)) : sq_objtointeger(&r);
+        return reload();
     }
 
     bool sift_down(SQInteger root, SQInteger bottom) {
@@ -183,20 +167,10 @@ class Sorter {
         return true;
     }
 
-    void write_back() {
-        SQInteger top = sq_gettop(v_);
-        for (size_t i = 0; i < items_.size(); ++i) {
-            sq_pushinteger(v_, static_cast<SQInteger>(i));
-            sq_pushobject(v_, items_[i]);
-            sq_rawset(v_, 1);
-        }
-        sq_settop(v_, top);
-    }
-
     HSQUIRRELVM v_;
     bool func_;
-    bool resized_ = false;
-    std::vector<HSQOBJECT> items_;
+    HSQOBJECT *items_ = nullptr;
+    SQInteger size_ = 0;
 };
 
 SQInteger array_sort(HSQUIRRELVM v) {

@@ -131,7 +131,7 @@ bool values_equal(HSQUIRRELVM v, SQInteger idx1, SQInteger idx2) {
         HSQOBJECT a, b;
         sq_getstackobj(v, idx1, &a);
         sq_getstackobj(v, idx2, &b);
-        return a._unVal.raw == b._unVal.raw && a._unVal.pRefCounted == b._unVal.pRefCounted;
+        return a._bits == b._bits;
     }
     }
 }

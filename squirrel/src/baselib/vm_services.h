@@ -12,6 +12,17 @@
 // Leaves the stack as it was.
 SQRESULT sqi_cmp(HSQUIRRELVM v, SQInteger idx1, SQInteger idx2, SQInteger *res);
 
+// Calls the function at fnidx with the root table as `this` and a, b as its arguments, like
+// sq_call with raiseerror set, without moving the values through the API stack (the sort's
+// comparator path). On success stores the result's type in *type and, when it is a number or a
+// bool, the value in *scalar (null otherwise). Leaves the stack as it was.
+SQRESULT sqi_call2(HSQUIRRELVM v, SQInteger fnidx, const HSQOBJECT *a, const HSQOBJECT *b,
+                   HSQOBJECT *scalar, SQObjectType *type);
+
+// The elements of the array at idx, in place, and their count; nullptr for other types. Valid
+// until script code runs or the array changes size.
+HSQOBJECT *sqi_arraydata(HSQUIRRELVM v, SQInteger idx, SQInteger *size);
+
 // Pushes the getinfos() table of the closure at idx (script or native) and returns SQ_OK;
 // SQ_ERROR (with an error set) for any other type. Slots, created in this order:
 //  script closure: native = false, name (string, or null when anonymous; "main" for a
