@@ -1,5 +1,5 @@
-// Image files through SDL2_image (GIF through the engine's own reader): any recognised
-// format in, PNG out.
+// Image files through SDL2_image (GIF through the engine's own reader): PNG, JPEG, BMP, GIF,
+// TGA, PCX, QOI and WebP in, PNG out.
 #include "graphics/image_file.h"
 
 #include "graphics/canvas.h"
@@ -17,13 +17,24 @@
 namespace tovrak {
 namespace {
 
-// The formats the library tells apart by their first bytes. GIF is not among them: the
-// engine reads GIF itself, so no GIF data ever reaches the library.
-bool hasKnownSignature(SDL_RWops *src) {
+// The formats read through the library, each by the reader its signature names. Others the
+// library knows (layered editor files, icons, TIFF, SVG, XPM, ...) are refused: games ship
+// none of them, and their readers allocate whatever a damaged header claims or crash outright.
+// GIF is read by the engine itself; TGA, which has no signature, is tried last.
+const char *readableFormat(SDL_RWops *src) {
+    if (IMG_isPNG(src)) return "PNG";
+    if (IMG_isJPG(src)) return "JPG";
+    if (IMG_isBMP(src)) return "BMP";
+    if (IMG_isQOI(src)) return "QOI";
+    if (IMG_isPCX(src)) return "PCX";
+    if (IMG_isWEBP(src)) return "WEBP";
+    return nullptr;
+}
+
+bool otherKnownFormat(SDL_RWops *src) {
     using Test = int(SDLCALL *)(SDL_RWops *);
-    static const Test tests[] = {IMG_isAVIF, IMG_isICO, IMG_isCUR, IMG_isBMP, IMG_isJPG, IMG_isJXL,
-                                 IMG_isLBM,  IMG_isPCX, IMG_isPNG, IMG_isPNM, IMG_isSVG, IMG_isQOI,
-                                 IMG_isTIF,  IMG_isXCF, IMG_isXPM, IMG_isXV,  IMG_isWEBP};
+    static const Test tests[] = {IMG_isAVIF, IMG_isICO, IMG_isCUR, IMG_isJXL, IMG_isLBM, IMG_isPNM,
+                                 IMG_isSVG,  IMG_isTIF, IMG_isXCF, IMG_isXPM, IMG_isXV};
     for (Test t : tests)
         if (t(src)) return true;
     return false;
@@ -65,6 +76,19 @@ bool plausiblePngChunks(IStream *stream, int start) {
     return stream->seek(start, SEEK_ORIGIN_BEGIN) && ok;
 }
 
+// A run-length coded PCX byte pair gives at most 63 bytes, so the data after the 128-byte
+// header must hold at least 1/32 of the bytes the image's lines need: the library decodes a
+// declared image whole, seconds of work for a 128-byte file otherwise.
+bool plausiblePcxData(IStream *stream, int start, int64_t ht) {
+    unsigned char header[128];
+    const bool whole = stream->read(header, 128) == 128;
+    if (!whole || !stream->seek(0, SEEK_ORIGIN_END)) return false;
+    const int64_t rest = int64_t(stream->tell()) - start - 128;
+    if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return false;
+    const int64_t lineBytes = int64_t(header[65]) * le16(header + 66);
+    return ht <= 0 || lineBytes * ht <= rest * 32;
+}
+
 // The size the header of a PNG, BMP, QOI or PCX file declares must be a plausible image;
 // other formats pass (their readers allocate as they read).
 bool plausibleSize(IStream *stream, int start) {
@@ -86,12 +110,27 @@ bool plausibleSize(IStream *stream, int start) {
             if (w < 0) w = -w;
             if (ht < 0) ht = -ht;
         }
+    } else if (n >= 30 && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WEBP", 4) == 0) {
+        // the first chunk gives the size: extended (24-bit sizes less one), lossless (14-bit
+        // sizes less one) or lossy (14-bit sizes)
+        if (std::memcmp(h + 12, "VP8X", 4) == 0) {
+            w = int64_t(h[24] | h[25] << 8 | h[26] << 16) + 1;
+            ht = int64_t(h[27] | h[28] << 8 | h[29] << 16) + 1;
+        } else if (std::memcmp(h + 12, "VP8L", 4) == 0) {
+            const uint32_t bits = le32(h + 21);
+            w = int64_t(bits & 0x3FFF) + 1;
+            ht = int64_t((bits >> 14) & 0x3FFF) + 1;
+        } else if (std::memcmp(h + 12, "VP8 ", 4) == 0) {
+            w = le16(h + 26) & 0x3FFF;
+            ht = le16(h + 28) & 0x3FFF;
+        }
     } else if (n >= 12 && std::memcmp(h, "qoif", 4) == 0) {
         w = be32(h + 4);
         ht = be32(h + 8);
     } else if (n >= 12 && h[0] == 0x0A && h[1] <= 5 && h[2] == 1) {
         w = int64_t(le16(h + 8)) - le16(h + 4) + 1;
         ht = int64_t(le16(h + 10)) - le16(h + 6) + 1;
+        if (!plausiblePcxData(stream, start, ht)) return false;
     } else {
         return true;
     }
@@ -117,31 +156,21 @@ bool plausibleTga(IStream *stream, int start) {
 }
 
 // Detection by content skips TGA, which has no signature: it is tried when nothing else
-// claims the data, so a damaged file of a known format is never read as TGA instead. XPM is
-// refused: the library's XPM reader crashes on damaged files, and games do not ship XPM; SVG
-// is refused too (its detection matches stray text, and it rasterizes at any declared size).
+// claims the data, so a damaged file of a known format is never read as TGA instead.
 SDL_Surface *readSurface(IStream *stream, SDL_RWops *src) {
     const int start = stream->tell();
     if (start < 0) return nullptr;
-    if (IMG_isXPM(src)) return nullptr;
     if (!plausibleSize(stream, start)) return nullptr;
-    // The common formats are read by the reader their signature names: the library's own
-    // detection tries SVG first, which claims any data holding "<svg" and can spin for seconds.
-    const char *type = IMG_isPNG(src)   ? "PNG"
-                       : IMG_isJPG(src) ? "JPG"
-                       : IMG_isBMP(src) ? "BMP"
-                       : IMG_isQOI(src) ? "QOI"
-                                        : nullptr;
-    if (!type && IMG_isSVG(src)) return nullptr;
-    // data no format claims goes straight to the TGA check: the library's own detection
-    // has been seen to free memory twice on such data
-    const bool known = type || hasKnownSignature(src);
+    const char *type = readableFormat(src);
+    if (!type && otherKnownFormat(src)) return nullptr;
     if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
-    if (known) {
-        SDL_Surface *surface = type ? IMG_LoadTyped_RW(src, 0, type) : IMG_Load_RW(src, 0);
+    if (type) {
+        SDL_Surface *surface = IMG_LoadTyped_RW(src, 0, type);
         if (!surface) stream->seek(start, SEEK_ORIGIN_BEGIN);
         return surface;
     }
+    // data no format claims goes straight to the TGA check: the library's own detection
+    // has been seen to free memory twice on such data
     if (!plausibleTga(stream, start) || !stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
     return IMG_LoadTyped_RW(src, 0, "TGA");
 }

@@ -306,8 +306,9 @@ TEST(ImageFile, TruncatedFilesOfEveryFormatLoadSafely) {
         }
 }
 
-// Files the image library reads unsafely: a damaged XPM crashed its reader, and a TGA header
-// claiming 65535 x 65535 pixels over a few bytes made it allocate gigabytes.
+// Files the image library reads unsafely: a damaged XPM crashed its reader, a TGA header
+// claiming 65535 x 65535 pixels over a few bytes made it allocate gigabytes, and a 28-byte
+// layered editor (XCF) file asked it for 12 GB; formats games do not ship are refused whole.
 TEST(ImageFile, FilesTheLibraryReadsUnsafelyAreRefused) {
     const std::string xpm =
         "/* XPM */\n\"2 2 2 1\",\n\"a c #FF0000\",\n\"\x9e\",\n\"ab\",\n\"ba\"};";
@@ -331,7 +332,30 @@ TEST(ImageFile, FilesTheLibraryReadsUnsafelyAreRefused) {
     Bytes hugeGifFrame{'G', 'I', 'F', '8',  '9',  'a',  3,    0, 1, 0, 0,    0,    0, 0x2C, 0,
                        0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
     Bytes hugeQoi{'q', 'o', 'i', 'f', 0, 1, 0, 0, 0, 1, 0, 0, 4, 0};
-    const Bytes cases[] = {Bytes(xpm.begin(), xpm.end()),
+    Bytes xcf{0x67, 0x69, 0x6d, 0x70, 0x20, 0x78, 0x63, 0x66, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00,
+              0x00, 0x00, 0x3f, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x18, 0x00, 0x00, 0xff, 0x0c};
+    const std::string pnm = "P6\n2 2\n255\n" + std::string(12, 'x');
+    Bytes tiff{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+    Bytes ico{0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+    // WebP headers declaring 16M x 16M (extended) and 16K x 16K (lossless) pixels
+    Bytes hugeWebp{'R', 'I', 'F', 'F', 64, 0, 0, 0, 'W',  'E',  'B',  'P',  'V',  'P',  '8', 'X',
+                   10,  0,   0,   0,   0,  0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,   0};
+    Bytes hugeLossless{'R',  'I',  'F',  'F',  64,   0,   0,  0, 'W', 'E',
+                       'B',  'P',  'V',  'P',  '8',  'L', 10, 0, 0,   0,
+                       0x2F, 0xFF, 0xFF, 0xFF, 0x0F, 0,   0,  0, 0,   0};
+    // a bare PCX header declaring 5000 x 5000 pixels: seconds of decoding for 128 bytes
+    Bytes bigPcx(130, 0);
+    bigPcx[0] = 0x0A, bigPcx[1] = 5, bigPcx[2] = 1, bigPcx[3] = 8;
+    bigPcx[8] = bigPcx[10] = 0x87, bigPcx[9] = bigPcx[11] = 0x13; // 4999
+    bigPcx[65] = 1, bigPcx[66] = 0x88, bigPcx[67] = 0x13;         // one plane of 5000 bytes
+    const Bytes cases[] = {xcf,
+                           bigPcx,
+                           Bytes(pnm.begin(), pnm.end()),
+                           tiff,
+                           ico,
+                           hugeWebp,
+                           hugeLossless,
+                           Bytes(xpm.begin(), xpm.end()),
                            hugeTga,
                            hugeRle,
                            hugePng,
