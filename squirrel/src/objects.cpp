@@ -80,7 +80,7 @@ String *SharedState::findString(const char *s, uint32_t len, uint32_t h, uint32_
 
 // Grows the table when one more string would fill it too far; returns the free slot for h.
 uint32_t SharedState::makeRoom(uint32_t h, uint32_t slot) {
-    if ((stringCount + 1) * 4 <= strings.size() * 3) return slot;
+    if ((stringCount + 1) * 5 <= strings.size() * 4) return slot; // load up to 4/5
     std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{});
     uint32_t mask = (uint32_t)bigger.size() - 1;
     for (const StringSlot &old : strings) {
