@@ -201,7 +201,7 @@ class Compiler {
         if (target == pc()) fs_->lastTarget = target;
         Instr &ins = proto()->code[at];
         int offset = target - (at + 1);
-        if (ins.op == OP_JLT) {
+        if (ins.op == OP_JLT || ins.op == OP_JLTK) {
             if (offset < INT16_MIN || offset > INT16_MAX)
                 error("jump too long: split the function");
             ins.c = (uint16_t)(int16_t)offset;
@@ -300,6 +300,11 @@ class Compiler {
         case OP_MULI:
         case OP_DIVI:
         case OP_MODI:
+        case OP_ADDK:
+        case OP_SUBK:
+        case OP_MULK:
+        case OP_DIVK:
+        case OP_MODK:
         case OP_BAND:
         case OP_BOR:
         case OP_BXOR:
@@ -580,6 +585,16 @@ class Compiler {
             code.back().a == r && fs_->lastTarget != pc()) {
             Instr cmp = code.back();
             code.pop_back();
+            // against a number loaded just before into a temporary: the constant goes in the jump
+            if (code.size() > 0 && fs_->lastTarget != pc() && cmp.c >= fs_->localTop &&
+                cmp.c != cmp.b && code.back().a == cmp.c &&
+                (code.back().op == OP_LOADINT || code.back().op == OP_LOADK) &&
+                proto()->consts.size() < 65000) {
+                Instr load = code.back();
+                int k = load.op == OP_LOADK ? load.bc() : constIndex(Value::Int(load.bc()));
+                code.pop_back();
+                return emit(OP_JLTK, cmp.b, k, 0);
+            }
             return emit(OP_JLT, cmp.b, cmp.c, 0);
         }
         return emitJump(OP_JZ, r);
@@ -1368,6 +1383,16 @@ class Compiler {
             }
         }
     }
+    static int ConstantForm(int op) {
+        switch (op) {
+        case OP_ADD: return OP_ADDK;
+        case OP_SUB: return OP_SUBK;
+        case OP_MUL: return OP_MULK;
+        case OP_DIV: return OP_DIVK;
+        case OP_MOD: return OP_MODK;
+        default: return -1;
+        }
+    }
     static int ImmediateForm(int op) {
         switch (op) {
         case OP_ADD: return OP_ADDI;
@@ -1387,6 +1412,16 @@ class Compiler {
             freeExp(e);
             int t = allocReg();
             emit(imm, t, l, (uint16_t)(int16_t)r.ival);
+            e = Exp();
+            e.k = EK_REG;
+            e.reg = t;
+            return;
+        }
+        if (imm >= 0 && r.k == EK_INT && proto()->consts.size() < 65000) {
+            int k = constIndex(Value::Int(r.ival));
+            freeExp(e);
+            int t = allocReg();
+            emit(ConstantForm(op), t, l, (uint16_t)k);
             e = Exp();
             e.k = EK_REG;
             e.reg = t;

@@ -78,7 +78,13 @@ namespace sq {
     X(SUBI)       /* R[a] = R[b] - (int16)c */                                                     \
     X(MULI)       /* R[a] = R[b] * (int16)c */                                                     \
     X(DIVI)       /* R[a] = R[b] / (int16)c */                                                     \
-    X(MODI)       /* R[a] = R[b] % (int16)c */
+    X(MODI)       /* R[a] = R[b] % (int16)c */                                                     \
+    X(ADDK)       /* R[a] = R[b] + K[c], an integer */                                             \
+    X(SUBK)       /* R[a] = R[b] - K[c], an integer */                                             \
+    X(MULK)       /* R[a] = R[b] * K[c], an integer */                                             \
+    X(DIVK)       /* R[a] = R[b] / K[c], an integer */                                             \
+    X(MODK)       /* R[a] = R[b] % K[c], an integer */                                             \
+    X(JLTK)       /* if !(R[a] < K[b]) pc += (int16)c */
 
 enum OpCode : uint16_t {
 #define SQ_OP_ENUM(name) OP_##name,

@@ -105,6 +105,14 @@ struct Checker {
         case OP_MULI:
         case OP_DIVI:
         case OP_MODI: return (reg(a) && reg(b)) || fail(pc, "register out of range");
+        case OP_ADDK:
+        case OP_SUBK:
+        case OP_MULK:
+        case OP_DIVK:
+        case OP_MODK:
+            if (!(reg(a) && reg(b))) return fail(pc, "register out of range");
+            if (!konst(c)) return fail(pc, "constant index out of range");
+            return p->consts[c].isInt() || fail(pc, "integer constant expected");
         case OP_NEWMEMBER: {
             if (!(reg(a) && reg(b) && reg(c))) return fail(pc, "register out of range");
             if (pc + 1 >= n || p->code[pc + 1].op != OP_EXTRA)
@@ -119,6 +127,10 @@ struct Checker {
             return konst(b) || fail(pc, "constant index out of range");
         case OP_JLT:
             if (!(reg(a) && reg(b))) return fail(pc, "register out of range");
+            return target(pc, (int16_t)i.c) || fail(pc, "jump out of range");
+        case OP_JLTK:
+            if (!reg(a)) return fail(pc, "register out of range");
+            if (!konst(b)) return fail(pc, "constant index out of range");
             return target(pc, (int16_t)i.c) || fail(pc, "jump out of range");
         case OP_JMP: return target(pc, i.bc()) || fail(pc, "jump out of range");
         case OP_JZ:

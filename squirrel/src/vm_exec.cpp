@@ -789,6 +789,33 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(r);
                 NEXT();
             }
+            L_ADDK:
+            L_SUBK:
+            L_MULK:
+            L_DIVK:
+            L_MODK : {
+                const Value &x = R[IB];
+                const SQInteger d = K[IC].i();
+                const int op = OP_ADD + (IOP - OP_ADDK); // ADD SUB MUL DIV MOD are in this order
+                if (x.isInt()) {
+                    uint32_t xa = (uint32_t)x.i();
+                    switch (op) {
+                    case OP_ADD: R[IA].setInt((SQInteger)(xa + (uint32_t)d)); DISPATCH();
+                    case OP_SUB: R[IA].setInt((SQInteger)(xa - (uint32_t)d)); DISPATCH();
+                    case OP_MUL: R[IA].setInt((SQInteger)(xa * (uint32_t)d)); DISPATCH();
+                    default:
+                        if (d > 0) {
+                            R[IA].setInt(op == OP_DIV ? x.i() / d : x.i() % d);
+                            DISPATCH();
+                        }
+                    }
+                }
+                Value xv = x;
+                Value r = Arith(v, op, xv, K[IC]);
+                RELOAD();
+                R[IA] = std::move(r);
+                NEXT();
+            }
             L_SUBI:
             L_MULI:
             L_DIVI:
@@ -862,8 +889,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 }
                 DISPATCH();
             }
-            L_JLT : {
-                const Value &x = R[IA], &y = R[IB];
+            L_JLT:
+            L_JLTK : {
+                const Value &x = R[IA], &y = IOP == OP_JLTK ? K[IB] : R[IB];
                 bool lt;
                 if (x.isInt() && y.isInt())
                     lt = x.i() < y.i();
