@@ -63,7 +63,12 @@ std::unique_ptr<Decoder> OpenCopy(IStream *stream) {
     if (!stream || !state.device) return nullptr;
     MemoryStream *copy = MemoryStream::CopyOf(stream);
     if (!copy) return nullptr;
-    std::unique_ptr<Decoder> decoder = OpenDecoder(copy, state.mixer.rate());
+    std::unique_ptr<Decoder> decoder;
+    try {
+        decoder = OpenDecoder(copy, state.mixer.rate());
+    } catch (const std::bad_alloc &) {
+        // no decoder, like a file that is not a sound; the copy goes below either way
+    }
     copy->drop();
     return decoder;
 }
@@ -127,23 +132,30 @@ void DeinitAudio() {
     state.backend.reset();
 }
 
-ISound *OpenSound(IStream *stream, bool streaming) {
+// Running out of memory gives null, as any sound that cannot be opened does.
+ISound *OpenSound(IStream *stream, bool streaming) try {
     if (streaming) {
         std::unique_ptr<Decoder> decoder = OpenCopy(stream);
         if (!decoder) return nullptr;
         auto source = std::make_shared<StreamedSource>(std::move(decoder));
-        AddStreamedSource(source);
-        return new Sound(state.mixer, std::move(source));
+        std::unique_ptr<Sound, void (*)(Sound *)> sound(new Sound(state.mixer, source),
+                                                        [](Sound *s) { s->drop(); });
+        AddStreamedSource(std::move(source));
+        return sound.release();
     }
     std::shared_ptr<PcmData> pcm = LoadWhole(stream);
     if (!pcm) return nullptr;
     return new Sound(state.mixer, std::move(pcm));
+} catch (const std::bad_alloc &) {
+    return nullptr;
 }
 
-ISoundEffect *OpenSoundEffect(IStream *stream) {
+ISoundEffect *OpenSoundEffect(IStream *stream) try {
     std::shared_ptr<PcmData> pcm = LoadWhole(stream);
     if (!pcm) return nullptr;
     return new SoundEffect(state.mixer, std::move(pcm));
+} catch (const std::bad_alloc &) {
+    return nullptr;
 }
 
 } // namespace tovrak::audio

@@ -3,6 +3,8 @@
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
 
+#include <memory>
+
 namespace tovrak::audio {
 
 std::string SupportedFormatList() {
@@ -20,8 +22,9 @@ std::string SupportedFormatList() {
         list += name + ":" + (info.extension ? info.extension : "") + ";";
     }
     if (const char *extensions = openmpt_get_supported_extensions()) {
+        // freed however the copy ends: it may run out of memory
+        std::unique_ptr<const char, void (*)(const char *)> held(extensions, openmpt_free_string);
         std::string item = extensions;
-        openmpt_free_string(extensions);
         for (char &c : item)
             if (c == ';') c = ',';
         list += "Tracker modules:" + item + ";";

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace tovrak {
 
@@ -63,9 +64,9 @@ void OpenLog(Log &log, const char *fileName) {
     log.maxLevel = LOG_DEBUG;
 }
 
-} // namespace
+const char *const kOutOfMemory = "Out of memory";
 
-int EngineMain(int argc, char **argv) {
+int RunEngine(int argc, char **argv) {
     EngineConfig config;
     {
         ConfigFile file;
@@ -83,7 +84,14 @@ int EngineMain(int argc, char **argv) {
 
     for (const StartupStep &step : kStartupSteps) {
         LogInfo(g_log) << step.info;
-        if (!step.init(g_log, config)) {
+        bool ok = false;
+        try {
+            ok = step.init(g_log, config);
+        } catch (const std::bad_alloc &) {
+            step.shutdown(); // whatever the service had started before memory ran out
+            LogError(g_log) << kOutOfMemory;
+        }
+        if (!ok) {
             if (step.error) LogError(g_log) << step.error;
             return 0;
         }
@@ -92,6 +100,19 @@ int EngineMain(int argc, char **argv) {
     LogInfo(g_log) << "Running game";
     RunMainScript(g_log, config.mainScript, config.scriptArgs);
     return 0;
+}
+
+} // namespace
+
+// Scripts see running out of memory as script errors; the host's own work outside them is
+// refused with one log line, and the engine returns as after any other failure.
+int EngineMain(int argc, char **argv) {
+    try {
+        return RunEngine(argc, argv);
+    } catch (const std::bad_alloc &) {
+        LogError(g_log) << kOutOfMemory;
+        return 0;
+    }
 }
 
 } // namespace tovrak

@@ -4,7 +4,7 @@ namespace tovrak {
 
 static const char *const kPrefixes[] = {"Info   : ", "Warning: ", "Error  : ", "Debug  : "};
 
-void Log::writeLine(int level, const std::string &text) {
+void Log::writeLine(int level, std::string_view text) {
     if (!file || level > maxLevel || level < 0) return;
     std::fputs(kPrefixes[level], file);
     std::fwrite(text.data(), 1, text.size(), file);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace tovrak {
 
@@ -13,14 +14,15 @@ struct Log {
     std::FILE *file = nullptr; // null when opening failed: lines are dropped
     int maxLevel = LOG_DEBUG;
 
-    void writeLine(int level, const std::string &text);
+    void writeLine(int level, std::string_view text);
 };
 
 // Collects one message with stream insertions and writes it as one line when destroyed.
 class LogEntry {
   public:
     LogEntry(Log &log, int level) : log_(log), level_(level) {}
-    ~LogEntry() { log_.writeLine(level_, text_.str()); }
+    // the text is read in place: a destructor must not need memory, which may have run out
+    ~LogEntry() { log_.writeLine(level_, text_.view()); }
     LogEntry(const LogEntry &) = delete;
     LogEntry &operator=(const LogEntry &) = delete;
 

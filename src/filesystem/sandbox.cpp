@@ -4,6 +4,8 @@
 #include "filesystem/file.h"
 #include "filesystem/paths.h"
 
+#include <memory>
+
 namespace tovrak {
 
 namespace {
@@ -41,13 +43,11 @@ bool ResolveScriptPath(std::string_view path, std::string &osPath) {
 File *OpenScriptFile(std::string_view scriptPath, int mode) {
     std::string osPath;
     if (!ResolveScriptPath(scriptPath, osPath)) return nullptr;
-    File *file = new File;
-    if (!file->open(mode, osPath)) {
-        file->drop();
-        return nullptr;
-    }
+    // held until handed out, so that running out of memory on the way frees it
+    std::unique_ptr<File, void (*)(File *)> file(new File, [](File *f) { f->drop(); });
+    if (!file->open(mode, osPath)) return nullptr;
     file->setName(std::string(scriptPath));
-    return file;
+    return file.release();
 }
 
 } // namespace tovrak

@@ -193,9 +193,14 @@ bool PushRefObject(HSQUIRRELVM v, const ScriptClass &cls, IRefCounted *object) {
 }
 
 bool PushNewRefObject(HSQUIRRELVM v, const ScriptClass &cls, IRefCounted *object) {
-    bool ok = PushRefObject(v, cls, object);
-    if (object) object->drop();
-    return ok;
+    // the creator's reference goes even when pushing runs out of memory
+    struct Drop {
+        IRefCounted *object;
+        ~Drop() {
+            if (object) object->drop();
+        }
+    } creatorReference{object};
+    return PushRefObject(v, cls, object);
 }
 
 bool PushValueObject(HSQUIRRELVM v, const ScriptClass &cls, const void *value) {

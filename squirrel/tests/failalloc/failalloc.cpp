@@ -1,7 +1,13 @@
 // The failure-injecting allocator: replaces every form of the global operator new and delete,
 // counts allocations and fails the ones the environment or the test asks for (see failalloc.h).
+//
+// Counting starts at main (the link wraps it): a failure in a static constructor cannot be
+// handled by anyone. Only allocations made for the program's own code fail: when the nearest
+// caller outside this file and the C++ runtime is a shared library (GL drivers, decoders), the
+// failure moves on to the next allocation, as those libraries are not ours to make safe.
 #include "failalloc.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -23,6 +29,22 @@ std::atomic<size_t> g_live{0};
 bool g_trace = false;
 bool g_printCount = false;
 bool g_ready = false;
+std::atomic<bool> g_started{false};
+
+} // namespace
+
+// The functions on the allocation path live in a section of their own, so that a backtrace
+// can tell their frames from the caller's.
+#define FAILALLOC_TEXT __attribute__((section("failalloc_text"), noinline))
+extern "C" char __start_failalloc_text[], __stop_failalloc_text[];
+
+extern "C" int __real_main(int argc, char **argv, char **envp);
+extern "C" int __wrap_main(int argc, char **argv, char **envp) {
+    g_started = true;
+    return __real_main(argc, argv, envp);
+}
+
+namespace {
 
 uint64_t EnvNumber(const char *name) {
     const char *s = std::getenv(name);
@@ -44,14 +66,53 @@ void Say(const char *text) {
     (void)ignored;
 }
 
-bool ShouldFail(uint64_t n, size_t size) {
+const void *ObjectBase(const void *address) {
+    Dl_info info;
+    return dladdr(address, &info) ? info.dli_fbase : nullptr;
+}
+
+// Standard-library templates instantiated in the program are exported by it when a library
+// uses them too; they count as the runtime, not as the program's own code.
+bool InStandardLibrary(const void *address) {
+    Dl_info info;
+    if (!dladdr(address, &info) || !info.dli_sname) return false;
+    const char *name = info.dli_sname;
+    return std::strncmp(name, "_ZNSt", 5) == 0 || std::strncmp(name, "_ZNKSt", 6) == 0 ||
+           std::strncmp(name, "_ZSt", 4) == 0;
+}
+
+// Whether the allocation is made for the program's own code (see the top of the file).
+FAILALLOC_TEXT bool ForOwnCode() {
+    static const void *const program = ObjectBase(reinterpret_cast<void *>(&__wrap_main));
+    static const void *const runtime = ObjectBase(reinterpret_cast<void *>(&std::get_new_handler));
+    // the C library, or the sanitizer runtime that intercepts backtrace
+    static const void *const tracer = ObjectBase(reinterpret_cast<void *>(&backtrace));
+    void *frames[48];
+    const int n = backtrace(frames, 48);
+    for (int i = 0; i < n; ++i) {
+        const char *pc = static_cast<const char *>(frames[i]);
+        if (pc >= __start_failalloc_text && pc < __stop_failalloc_text) continue;
+        const void *base = ObjectBase(pc);
+        if (base == runtime || base == tracer) continue;
+        if (base == program && InStandardLibrary(pc)) continue;
+        return base == program;
+    }
+    return false;
+}
+
+FAILALLOC_TEXT bool ShouldFail(uint64_t n, size_t size) {
     const uint64_t at = g_failAt.load(std::memory_order_relaxed);
     if (at && n >= at) {
         const uint64_t every = g_every.load(std::memory_order_relaxed);
-        if (n == at || (every && (n - at) % every == 0)) return true;
+        if (n == at || (every && (n - at) % every == 0)) {
+            if (ForOwnCode()) return true;
+            uint64_t expected = n;
+            if (n == at) g_failAt.compare_exchange_strong(expected, n + 1);
+            return false;
+        }
     }
     const size_t cap = g_maxMemory.load(std::memory_order_relaxed);
-    return cap && g_live.load(std::memory_order_relaxed) + size > cap;
+    return cap && g_live.load(std::memory_order_relaxed) + size > cap && ForOwnCode();
 }
 
 void Report(uint64_t n) {
@@ -65,13 +126,16 @@ void Report(uint64_t n) {
 }
 
 // Null when the allocation is to fail (`injected`) or memory is really out.
-void *Allocate(size_t size, size_t align, bool &injected) {
+FAILALLOC_TEXT void *Allocate(size_t size, size_t align, bool &injected) {
     if (!g_ready) ReadEnvironment();
-    const uint64_t n = g_count.fetch_add(1, std::memory_order_relaxed) + 1;
-    injected = ShouldFail(n, size);
-    if (injected) {
-        Report(n);
-        return nullptr;
+    injected = false;
+    if (g_started.load(std::memory_order_relaxed)) {
+        const uint64_t n = g_count.fetch_add(1, std::memory_order_relaxed) + 1;
+        injected = ShouldFail(n, size);
+        if (injected) {
+            Report(n);
+            return nullptr;
+        }
     }
     if (size == 0) size = 1;
     void *p = nullptr;
@@ -97,7 +161,7 @@ void Release(void *p) {
     std::free(p);
 }
 
-void *AllocateOrThrow(size_t size, size_t align) {
+FAILALLOC_TEXT void *AllocateOrThrow(size_t size, size_t align) {
     for (;;) {
         bool injected = false;
         if (void *p = Allocate(size, align, injected)) return p;
@@ -110,7 +174,7 @@ void *AllocateOrThrow(size_t size, size_t align) {
     }
 }
 
-void *AllocateNoThrow(size_t size, size_t align) noexcept {
+FAILALLOC_TEXT void *AllocateNoThrow(size_t size, size_t align) noexcept {
     try {
         return AllocateOrThrow(size, align);
     } catch (...) {
@@ -138,11 +202,13 @@ uint64_t Failures() {
 }
 
 void FailAfter(uint64_t after, uint64_t every) {
+    if (!g_ready) ReadEnvironment();
     g_every = every;
     g_failAt = g_count.load() + after;
 }
 
 void SetMaxMemory(size_t bytes) {
+    if (!g_ready) ReadEnvironment();
     g_live = 0;
     g_maxMemory = bytes;
 }
@@ -155,28 +221,30 @@ void Disarm() {
 
 } // namespace failalloc
 
-void *operator new(size_t size) {
+FAILALLOC_TEXT void *operator new(size_t size) {
     return AllocateOrThrow(size, 0);
 }
-void *operator new[](size_t size) {
+FAILALLOC_TEXT void *operator new[](size_t size) {
     return AllocateOrThrow(size, 0);
 }
-void *operator new(size_t size, const std::nothrow_t &) noexcept {
+FAILALLOC_TEXT void *operator new(size_t size, const std::nothrow_t &) noexcept {
     return AllocateNoThrow(size, 0);
 }
-void *operator new[](size_t size, const std::nothrow_t &) noexcept {
+FAILALLOC_TEXT void *operator new[](size_t size, const std::nothrow_t &) noexcept {
     return AllocateNoThrow(size, 0);
 }
-void *operator new(size_t size, std::align_val_t align) {
+FAILALLOC_TEXT void *operator new(size_t size, std::align_val_t align) {
     return AllocateOrThrow(size, static_cast<size_t>(align));
 }
-void *operator new[](size_t size, std::align_val_t align) {
+FAILALLOC_TEXT void *operator new[](size_t size, std::align_val_t align) {
     return AllocateOrThrow(size, static_cast<size_t>(align));
 }
-void *operator new(size_t size, std::align_val_t align, const std::nothrow_t &) noexcept {
+FAILALLOC_TEXT void *operator new(size_t size, std::align_val_t align,
+                                  const std::nothrow_t &) noexcept {
     return AllocateNoThrow(size, static_cast<size_t>(align));
 }
-void *operator new[](size_t size, std::align_val_t align, const std::nothrow_t &) noexcept {
+FAILALLOC_TEXT void *operator new[](size_t size, std::align_val_t align,
+                                    const std::nothrow_t &) noexcept {
     return AllocateNoThrow(size, static_cast<size_t>(align));
 }
 

@@ -114,10 +114,12 @@ class FailingAllocation : public testing::TestWithParam<Case> {};
 TEST_P(FailingAllocation, EndsInResultOrError) {
     const Case &c = GetParam();
     const std::string src = c.src;
+    RunScript(src, c.roundTrip); // first-use allocations of the runtime happen once
     const uint64_t start = failalloc::Count();
     RunScript(src, c.roundTrip);
     const uint64_t total = failalloc::Count() - start;
     ASSERT_GT(total, 0u);
+    const uint64_t failuresBefore = failalloc::Failures();
     for (uint64_t at = 1; at <= total; ++at) {
         failalloc::FailAfter(at);
         try {
@@ -127,11 +129,13 @@ TEST_P(FailingAllocation, EndsInResultOrError) {
         }
         failalloc::Disarm();
     }
+    EXPECT_EQ(failalloc::Failures() - failuresBefore, total);
 }
 
 TEST_P(FailingAllocation, EndsInResultOrErrorUnderAMemoryCap) {
     const Case &c = GetParam();
     const std::string src = c.src;
+    const uint64_t failuresBefore = failalloc::Failures();
     for (size_t cap = 4096; cap < (1u << 22); cap += cap / 3) {
         failalloc::SetMaxMemory(cap);
         try {
@@ -141,6 +145,7 @@ TEST_P(FailingAllocation, EndsInResultOrErrorUnderAMemoryCap) {
         }
         failalloc::Disarm();
     }
+    EXPECT_GT(failalloc::Failures(), failuresBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, FailingAllocation, testing::ValuesIn(kCases),
