@@ -576,7 +576,7 @@ SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger *i) {
     if (o.isInt() || o.tag() == TAG_BOOL)
         *i = o.i();
     else if (o.isFloat())
-        *i = (SQInteger)o.f();
+        *i = FloatToInt(o.f());
     else
         return SQ_ERROR;
     return SQ_OK;
@@ -1277,7 +1277,7 @@ SQBool sq_objtobool(const HSQOBJECT *o) {
 SQInteger sq_objtointeger(const HSQOBJECT *o) {
     const Value &x = AsValue(*o);
     if (x.isInt() || x.tag() == TAG_BOOL) return x.i();
-    if (x.isFloat()) return (SQInteger)x.f();
+    if (x.isFloat()) return FloatToInt(x.f());
     return 0;
 }
 SQFloat sq_objtofloat(const HSQOBJECT *o) {

@@ -241,6 +241,13 @@ inline bool SameObject(const SQObject &a, const SQObject &b) {
     return a._bits == b._bits;
 }
 
+// A float as an integer the way x86's truncating conversion gives it: anything it cannot
+// represent (NaN included) becomes the "integer indefinite" INT_MIN.
+inline SQInteger FloatToInt(SQFloat f) {
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
+    return static_cast<SQInteger>(f);
+}
+
 inline bool IsFalse(const SQObject &o) {
     const Value &v = AsValue(o);
     switch (v.tag()) {

@@ -165,7 +165,7 @@ static bool ArrayIndex(const Value &key, SQInteger &idx) {
     if (key.isInt())
         idx = key.i();
     else if (key.isFloat())
-        idx = (SQInteger)key.f();
+        idx = FloatToInt(key.f());
     else
         return false;
     return true;
