@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstring>
 #include <string>
 
 #include "squirrel.h"
@@ -78,6 +79,49 @@ TEST_F(Api, NativeClassesCarryTheirTagAndUserPointer) {
     ASSERT_TRUE(Run("class Sub extends Thing {} print(Thing().value() + \" \" + Sub().value());"));
     EXPECT_EQ(g_out, "4660 4660");
     EXPECT_FALSE(Run("local t = Thing(); t.value.call({});"));
+}
+
+// Values are one word with a 48-bit payload: every canonical address, low or high half, and
+// every number must come back exactly, through the stack and through held handles.
+TEST_F(Api, ValuesSurviveTheStackAndHandlesExactly) {
+    int local = 0;
+    const SQUserPointer pointers[] = {nullptr, &local, (SQUserPointer)0x7FFFFFFFFFF8,
+                                      (SQUserPointer)0xFFFF800000001000};
+    for (SQUserPointer p : pointers) {
+        sq_pushuserpointer(v, p);
+        HSQOBJECT o;
+        sq_getstackobj(v, -1, &o);
+        SQUserPointer back = nullptr;
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_getuserpointer(v, -1, &back)));
+        EXPECT_EQ(back, p);
+        EXPECT_EQ(sq_objtouserpointer(&o), p);
+        EXPECT_EQ(sq_type(o), OT_USERPOINTER);
+        sq_pop(v, 1);
+    }
+    const SQInteger ints[] = {0, 1, -1, 2147483647, -2147483647 - 1};
+    for (SQInteger i : ints) {
+        sq_pushinteger(v, i);
+        SQInteger back = 0;
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_getinteger(v, -1, &back)));
+        EXPECT_EQ(back, i);
+        sq_pop(v, 1);
+    }
+    const SQFloat floats[] = {0.0f, -0.0f, 1.5f, -3.4e38f, 1e-45f};
+    for (SQFloat f : floats) {
+        sq_pushfloat(v, f);
+        SQFloat back = 1;
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_getfloat(v, -1, &back)));
+        EXPECT_EQ(std::memcmp(&back, &f, sizeof f), 0);
+        sq_pop(v, 1);
+    }
+    sq_pushstring(v, "held", -1);
+    HSQOBJECT s;
+    sq_getstackobj(v, -1, &s);
+    sq_addref(v, &s);
+    sq_pop(v, 1);
+    EXPECT_STREQ(sq_objtostring(&s), "held");
+    EXPECT_EQ(sq_type(s), OT_STRING);
+    EXPECT_TRUE(sq_release(v, &s));
 }
 
 TEST_F(Api, ReleaseHooksRunOnceWhenTheLastReferenceGoes) {
