@@ -107,6 +107,11 @@ HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
 
 void sq_close(HSQUIRRELVM v) {
     SharedState *ss = v->ss;
+    // weak references to strings let go first: once the owners are gone below, a dying string
+    // can no longer find its weak reference to clear it
+    for (auto &entry : ss->stringWeaks)
+        if (entry.second) entry.second->target._bits = 0;
+    ss->stringWeaks.clear();
     // the intern table goes as a whole: strings freed from here on need not leave it
     for (auto &slot : ss->strings)
         if (slot.bits) slot.str()->owner = nullptr;

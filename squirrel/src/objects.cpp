@@ -591,13 +591,13 @@ FuncProto *NewProto(SharedState *ss) {
 
 WeakRef *GetWeakRef(SharedState *ss, GCObject *target) {
     if (WeakRef *w = FindWeak(target)) return w;
+    std::unique_ptr<WeakRef> w(new WeakRef());
     if (target->type == OT_STRING && static_cast<String *>(target)->owner)
         ss->stringWeaks.try_emplace(static_cast<String *>(target), nullptr); // may throw: first
-    WeakRef *w = new WeakRef();
     w->target._bits = TagBitsOf(target->type) | reinterpret_cast<uintptr_t>(target);
-    SetWeak(target, w);
-    TrackObject(ss, w);
-    return w;
+    SetWeak(target, w.get());
+    TrackObject(ss, w.get());
+    return w.release();
 }
 
 Value WeakRefTarget(const WeakRef *w) {

@@ -98,6 +98,10 @@ const Case kCases[] = {
      "local t = {x = [1, 2.5, \"s\"]}; function f(a, b = 2) { return a + b; }"
      "class C { m = 3; function g() { return m; } } return f(1) + C().g() + t.x.len();",
      true},
+    {"weak_strings_alive_at_close",
+     "local s = \"x\" + 1; ::keep <- [s, s.weakref(), (\"y\" + 2).weakref()];"
+     "local t = {w = s.weakref()}; ::keep.append(t); return t.w + ::keep[2];",
+     false},
     {"weak_references_and_cycles",
      "local a = {}; local b = {a = a}; a.b <- b; local w = a.weakref(); a = null; b = null;"
      "collectgarbage(); local t = {}; t.self <- t; local arr = [t]; arr.append(arr);"
@@ -152,5 +156,63 @@ INSTANTIATE_TEST_SUITE_P(Scripts, FailingAllocation, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case> &info) {
                              return std::string(info.param.name);
                          });
+
+// Regression: a table whose growth ran out of memory took its next key into a node that was
+// not free, losing or mixing up entries.
+TEST(FailingAllocation, TableStaysWholeWhenGrowingFails) {
+    HSQUIRRELVM v = sq_open(1024);
+    ASSERT_NE(v, nullptr);
+    const int kKeys = 300;
+    // the keys exist beforehand, so that pushing one needs no memory
+    sq_newarray(v, 0);
+    for (int i = 0; i < kKeys; ++i) {
+        sq_pushstring(v, ("key" + std::to_string(i)).c_str(), -1);
+        sq_arrayappend(v, -2);
+    }
+    sq_newtable(v);
+    int refused = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        for (bool fail : {true, false}) {
+            if (fail) failalloc::FailAfter(1);
+            sq_pushinteger(v, i);
+            sq_get(v, -3); // the key, from the array
+            sq_pushinteger(v, i * 7);
+            const bool ok = SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse));
+            failalloc::Disarm();
+            if (!ok) sq_settop(v, 2);
+            if (ok) break;
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(sq_getsize(v, -1), kKeys);
+    for (int i = 0; i < kKeys; ++i) {
+        sq_pushstring(v, ("key" + std::to_string(i)).c_str(), -1);
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2))) << i;
+        SQInteger value = -1;
+        sq_getinteger(v, -1, &value);
+        EXPECT_EQ(value, i * 7) << i;
+        sq_pop(v, 1);
+    }
+    sq_close(v);
+}
+
+// Regression: closing the VM built lists and emptied tables into new arrays, so running out of
+// memory there ended the process. Closing now asks for no memory at all.
+TEST(FailingAllocation, ClosingNeedsNoMemory) {
+    const std::string src = "local a = {}; local b = {a = a, l = [1, 2, \"x\"]}; a.b <- b;"
+                            "class C { f = null; constructor() { f = this; } } ::keep <- [C(), a];"
+                            "function g() { yield 1; } ::gen <- g(); ::th <- newthread(@() 1);";
+    HSQUIRRELVM v = sq_open(1024);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), "t", SQTrue)));
+    sq_pushroottable(v);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue)));
+    const uint64_t before = failalloc::Failures();
+    failalloc::SetMaxMemory(1); // every allocation from here on fails
+    sq_close(v);
+    failalloc::Disarm();
+    EXPECT_EQ(failalloc::Failures(), before);
+}
 
 } // namespace
