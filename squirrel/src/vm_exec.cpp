@@ -353,7 +353,8 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
         if (raiseError) CallErrorHandler(v, v->lastError);
         return false;
     } catch (std::bad_alloc &) {
-        v->lastError = Value(v->ss->intern("out of memory"));
+        v->lastError = v->ss->outOfMemory; // interned at open: reporting needs no memory
+        if (raiseError) CallErrorHandler(v, v->lastError);
         return false;
     }
 }
@@ -1256,7 +1257,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             pendingError = &pendingCopy;
             continue;
         } catch (std::bad_alloc &) {
-            v->lastError = Value(v->ss->intern("out of memory"));
+            v->lastError = v->ss->outOfMemory;
+            if (raiseError) CallErrorHandler(v, v->lastError);
             UnwindTo(v, entryIdx);
             return false;
         }
