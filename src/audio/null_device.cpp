@@ -32,7 +32,6 @@ class NullDevice : public OutputDevice {
 
     void run() {
         using Clock = std::chrono::steady_clock;
-        std::vector<float> block(kBlockFrames * 2);
         const Clock::time_point start = Clock::now();
         long long mixed = 0;
         std::unique_lock<std::mutex> lock(mutex_);
@@ -44,7 +43,7 @@ class NullDevice : public OutputDevice {
             if (due - mixed > mixer_.rate()) mixed = due - mixer_.rate();
             while (mixed < due) {
                 const int frames = static_cast<int>(std::min<long long>(due - mixed, kBlockFrames));
-                mixer_.mix(block.data(), frames);
+                mixer_.mix(block_.data(), frames);
                 mixed += frames;
             }
             lock.lock();
@@ -56,6 +55,7 @@ class NullDevice : public OutputDevice {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool quit_ = false;
+    std::vector<float> block_ = std::vector<float>(kBlockFrames * 2); // here: a thread cannot fail
     std::thread thread_; // last: starts once everything above exists
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -39,11 +40,21 @@ void Run() {
             std::unique_lock<std::mutex> lock(worker.mutex);
             if (worker.quit) return;
             std::erase_if(worker.sources, [](const auto &s) { return s->closed(); });
-            sources = worker.sources;
+            try {
+                sources = worker.sources;
+            } catch (std::bad_alloc &) {
+                sources.clear();
+            }
         }
         bool worked = false;
-        for (const auto &source : sources)
-            worked |= source->service();
+        try {
+            for (const auto &source : sources)
+                worked |= source->service();
+        } catch (std::bad_alloc &) {
+            // out of memory: the sounds starve for a while (silence) and decoding goes on
+            // once memory is back; an exception leaving this thread would end the process
+            worked = false;
+        }
         // Closed sources die here, on this thread, with their decoders.
         sources.clear();
         if (!worked) {
