@@ -790,14 +790,24 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(r);
                 NEXT();
             }
+            L_SUBI:
+            L_MULI:
+            L_DIVI:
+            L_MODI:
             L_ADDK:
             L_SUBK:
             L_MULK:
             L_DIVK:
             L_MODK : {
+                // the operand: a 16-bit immediate, or an integer constant too wide for one
                 const Value &x = R[IB];
-                const SQInteger d = K[IC].i();
-                const int op = OP_ADD + (IOP - OP_ADDK); // ADD SUB MUL DIV MOD are in this order
+                const bool wide = IOP >= OP_ADDK;
+                const SQInteger d = wide ? K[IC].i() : (int16_t)IC;
+                const int op = wide             ? OP_ADD + (IOP - OP_ADDK) // same order as ADD..MOD
+                               : IOP == OP_SUBI ? OP_SUB
+                               : IOP == OP_MULI ? OP_MUL
+                               : IOP == OP_DIVI ? OP_DIV
+                                                : OP_MOD;
                 if (x.isInt()) {
                     uint32_t xa = (uint32_t)x.i();
                     switch (op) {
@@ -810,41 +820,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                             DISPATCH();
                         }
                     }
-                }
-                Value xv = x;
-                Value r = Arith(v, op, xv, K[IC]);
-                RELOAD();
-                R[IA] = std::move(r);
-                NEXT();
-            }
-            L_SUBI:
-            L_MULI:
-            L_DIVI:
-            L_MODI : {
-                const Value &x = R[IB];
-                SQInteger d = (int16_t)IC;
-                if (x.isInt()) {
-                    uint32_t xa = (uint32_t)x.i();
-                    switch (IOP) {
-                    case OP_SUBI: R[IA].setInt((SQInteger)(xa - (uint32_t)d)); DISPATCH();
-                    case OP_MULI: R[IA].setInt((SQInteger)(xa * (uint32_t)d)); DISPATCH();
-                    default:
-                        if (d > 0) {
-                            R[IA].setInt(IOP == OP_DIVI ? x.i() / d : x.i() % d);
-                            DISPATCH();
-                        }
-                    }
-                } else if (x.isFloat() && IOP != OP_MODI) {
+                } else if (x.isFloat() && op != OP_MOD) {
                     long double xf = x.f();
-                    R[IA].setFloat((float)(IOP == OP_SUBI   ? xf - d
-                                           : IOP == OP_MULI ? xf * d
-                                                            : xf / d));
+                    R[IA].setFloat((float)(op == OP_ADD   ? xf + d
+                                           : op == OP_SUB ? xf - d
+                                           : op == OP_MUL ? xf * d
+                                                          : xf / d));
                     DISPATCH();
                 }
-                int op = IOP == OP_SUBI   ? OP_SUB
-                         : IOP == OP_MULI ? OP_MUL
-                         : IOP == OP_DIVI ? OP_DIV
-                                          : OP_MOD;
                 Value xv = x;
                 Value r = Arith(v, op, xv, Value::Int(d));
                 RELOAD();
