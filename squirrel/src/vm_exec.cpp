@@ -474,7 +474,8 @@ static int FirstLine(Closure *cl) {
             float fa_ = x.f(), fb_ = y.f();                                                        \
             R[IA].setFloat(fexpr);                                                                 \
         } else {                                                                                   \
-            Value r_ = Arith(v, OPX, x, y);                                                        \
+            Value xv_ = x, yv_ = y; /* _tostring or _add may move the stack */                     \
+            Value r_ = Arith(v, OPX, xv_, yv_);                                                    \
             RELOAD();                                                                              \
             R[IA] = std::move(r_);                                                                 \
         }                                                                                          \
