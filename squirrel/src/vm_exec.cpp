@@ -369,17 +369,29 @@ void CallOrThrow(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value 
     if (!Call(v, fn, base, nargs, result, true)) throw ScriptError{};
 }
 
-Value CallWith(SQVM *v, const Value &fn, const Value &self, const Value *args, int nargs) {
+Value CallWith(SQVM *v, const Value &fnIn, const Value &selfIn, const Value *args, int nargs) {
     uint32_t at = v->top;
+    // The callee and its arguments may live on this stack, which growing it moves: they are
+    // found again at their new places.
+    const uintptr_t old = reinterpret_cast<uintptr_t>(v->stack.data());
+    const uintptr_t oldEnd = old + v->stack.size() * sizeof(Value);
     v->ensureStack(at + (uint32_t)nargs + 8);
+    const auto moved = [&](const Value *p) {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if (a < old || a >= oldEnd) return p;
+        return static_cast<const Value *>(v->stack.data() + (a - old) / sizeof(Value));
+    };
+    const Value &fn = *moved(&fnIn), &self = *moved(&selfIn);
+    if (nargs > 0) args = moved(args);
     v->stack[at] = fn;
     v->stack[at + 1] = self;
     for (int i = 0; i < nargs; ++i)
         v->stack[at + 2 + i] = args[i];
     v->top = at + 2 + (uint32_t)nargs;
+    const Value callee = v->stack[at]; // a copy: the call may move the stack again
     Value result;
     try {
-        CallOrThrow(v, fn, at + 1, (uint32_t)nargs + 1, result);
+        CallOrThrow(v, callee, at + 1, (uint32_t)nargs + 1, result);
     } catch (...) {
         v->top = at;
         throw;
