@@ -89,37 +89,17 @@ constexpr int kTagShift = 48;
 constexpr uint64_t kPayloadMask = (uint64_t(1) << kTagShift) - 1;
 constexpr uint64_t kFirstRefBits = uint64_t(TAG_STRING) << kTagShift;
 
+// A type's tag: its one run-time type bit picks the entry (a constant for constant types).
 constexpr Tag TagOf(SQObjectType t) {
-    switch (t) {
-    case OT_NULL: return TAG_NULL;
-    case OT_INTEGER: return TAG_INTEGER;
-    case OT_FLOAT: return TAG_FLOAT;
-    case OT_BOOL: return TAG_BOOL;
-    case OT_USERPOINTER: return TAG_USERPOINTER;
-    case OT_STRING: return TAG_STRING;
-    case OT_TABLE: return TAG_TABLE;
-    case OT_ARRAY: return TAG_ARRAY;
-    case OT_USERDATA: return TAG_USERDATA;
-    case OT_CLOSURE: return TAG_CLOSURE;
-    case OT_NATIVECLOSURE: return TAG_NATIVECLOSURE;
-    case OT_GENERATOR: return TAG_GENERATOR;
-    case OT_THREAD: return TAG_THREAD;
-    case OT_FUNCPROTO: return TAG_FUNCPROTO;
-    case OT_CLASS: return TAG_CLASS;
-    case OT_INSTANCE: return TAG_INSTANCE;
-    case OT_WEAKREF: return TAG_WEAKREF;
-    case OT_OUTER: return TAG_OUTER;
-    }
-    return TAG_NULL;
-}
-
-// The tag of a heap object's type: its one run-time type bit picks the entry.
-inline uint64_t TagBitsOf(SQObjectType t) {
-    static constexpr uint8_t kByBit[18] = {
+    constexpr Tag kByBit[18] = {
         TAG_NULL,   TAG_INTEGER,   TAG_FLOAT,   TAG_BOOL,          TAG_STRING,    TAG_TABLE,
         TAG_ARRAY,  TAG_USERDATA,  TAG_CLOSURE, TAG_NATIVECLOSURE, TAG_GENERATOR, TAG_USERPOINTER,
         TAG_THREAD, TAG_FUNCPROTO, TAG_CLASS,   TAG_INSTANCE,      TAG_WEAKREF,   TAG_OUTER};
-    return uint64_t(kByBit[__builtin_ctz(uint32_t(t) & 0x3FFFF)]) << kTagShift;
+    return kByBit[__builtin_ctz(uint32_t(t) & 0x3FFFF)];
+}
+
+inline uint64_t TagBitsOf(SQObjectType t) {
+    return uint64_t(TagOf(t)) << kTagShift;
 }
 
 constexpr uint64_t Bits(Tag t, uint32_t payload) {
