@@ -6,10 +6,20 @@
 
 namespace tovrak {
 
+namespace {
+
+void ApplySwitch(bool &setting, const std::string &value) {
+    if (value == "0") setting = false;
+    if (value == "1") setting = true;
+}
+
+} // namespace
+
 void ApplyConfigFile(EngineConfig &config, const ConfigFile &file) {
     config.commonPath = file.lookup("Engine", "CommonPath", config.commonPath);
     config.dataPath = file.lookup("Engine", "DataPath", config.dataPath);
     config.mainScript = file.lookup("Engine", "MainScript", config.mainScript);
+    ApplySwitch(config.vsync, file.lookup("Engine", "VSync", ""));
 }
 
 void ApplyCommandLine(EngineConfig &config, int argc, const char *const *argv) {
@@ -25,6 +35,8 @@ void ApplyCommandLine(EngineConfig &config, int argc, const char *const *argv) {
             config.mainScript = value;
         else if (std::strcmp(option, "-arg") == 0)
             config.scriptArgs.push_back(value);
+        else if (std::strcmp(option, "-vsync") == 0)
+            ApplySwitch(config.vsync, value);
         else
             continue;
         ++i; // skip the value

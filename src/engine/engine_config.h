@@ -13,13 +13,15 @@ struct EngineConfig {
     std::string dataPath = "data";
     std::string mainScript = "game";
     std::vector<std::string> scriptArgs;
+    bool vsync = true;
 };
 
-// Section "Engine", keys "CommonPath", "DataPath", "MainScript"; absent keys keep the defaults.
+// Section "Engine", keys "CommonPath", "DataPath", "MainScript", and "VSync" (0 or 1; any other
+// value keeps the setting); absent keys keep the defaults.
 void ApplyConfigFile(EngineConfig &config, const ConfigFile &file);
 
-// -common, -data and -main replace a value, -arg appends one; an option counts only when a
-// value follows it, and that value is taken verbatim. Everything else is ignored.
+// -common, -data and -main replace a value, -arg appends one, -vsync takes 0 or 1; an option counts
+// only when a value follows it, and that value is taken verbatim. Everything else is ignored.
 void ApplyCommandLine(EngineConfig &config, int argc, const char *const *argv);
 
 } // namespace tovrak
