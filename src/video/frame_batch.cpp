@@ -13,8 +13,9 @@ namespace tovrak::video {
 
 namespace {
 
-// 2 MB: a few thousand quads per draw is past the point where larger runs help.
-constexpr int kCapacity = 1 << 16;
+// 512 KB, 4096 quads: the software rasteriser here draws a frame faster in runs of this
+// size than in one long one (measured with scripts/bench sprites).
+constexpr int kCapacity = 1 << 14;
 
 // Colours go to GL as floats: the driver converts byte colour arrays by another rounding than
 // glColor4ub, which shifts gradients by one step here and there.

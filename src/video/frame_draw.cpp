@@ -41,8 +41,9 @@ SectionCoordinates CoordinatesOf(const Rect &section, int storageWidth, int stor
 
 // The corners of a w x h image under a transform, in the order of a Quad.
 void TransformedCorners(const SpriteTransform &t, float w, float h, FrameVertexF (&out)[4]) {
-    const double c = std::cos(static_cast<double>(t.angle));
-    const double s = std::sin(static_cast<double>(t.angle));
+    // Upright sprites are the common case and need no trigonometry.
+    const double c = t.angle == 0 ? 1.0 : std::cos(static_cast<double>(t.angle));
+    const double s = t.angle == 0 ? 0.0 : std::sin(static_cast<double>(t.angle));
     const double u[4] = {0, w, w, 0}, v[4] = {0, 0, h, h};
     for (int i = 0; i < 4; ++i) {
         const double dx = (u[i] - t.originX) * t.scaleX, dy = (v[i] - t.originY) * t.scaleY;
