@@ -5,6 +5,8 @@
 #include "graphics/image_file.h"
 #include "graphics/span.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -175,6 +177,22 @@ void BM_PngLoad(benchmark::State &state) {
     b->drop();
 }
 BENCHMARK(BM_PngLoad)->Unit(benchmark::kMillisecond);
+
+// The peer: the image library's own load from memory and its conversion to RGBA.
+void BM_PngLoadLibrary(benchmark::State &state) {
+    CanvasPtr c = patterned(2048, 2048);
+    Blob *b = Blob::Create(0);
+    SaveCanvas(b, c.get());
+    measure(state, 2048 * 2048, [&] {
+        SDL_Surface *s = IMG_Load_RW(SDL_RWFromConstMem(b->getBuffer(), b->getSize()), 1);
+        SDL_Surface *rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        benchmark::DoNotOptimize(rgba);
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(s);
+    });
+    b->drop();
+}
+BENCHMARK(BM_PngLoadLibrary)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tovrak
