@@ -108,8 +108,8 @@ class Compiler {
         return p;
     }
 
-    int line() const { return lex_.line; }
-    int column() const { return lex_.column; }
+    int line() const { return lex_.scanLine(); }
+    int column() const { return lex_.scanColumn(); }
 
   private:
     SQVM *v_;
@@ -118,6 +118,7 @@ class Compiler {
     std::string source_;
     bool debug_;
     int tok_ = 0;
+    int prevTok_ = 0;
     FuncState *fs_ = nullptr;
     int depth_ = 0;
 
@@ -132,7 +133,10 @@ class Compiler {
     [[noreturn]] void error(const std::string &m) { lex_.error(m); }
 
     // ---- tokens ----
-    void advance() { tok_ = lex_.lex(); }
+    void advance() {
+        prevTok_ = tok_;
+        tok_ = lex_.lex();
+    }
     std::string tokName(int t) {
         if (t < 256) return std::string(1, (char)t);
         if (const char *s = Lexer::tokenText(t)) return s;
@@ -175,7 +179,7 @@ class Compiler {
             advance();
             return;
         }
-        if (tok_ == '}' || tok_ == TK_EOF || lex_.newlineBefore) return;
+        if (tok_ == '}' || tok_ == TK_EOF || lex_.newlineBefore || prevTok_ == '}') return;
         error("end of statement expected (; or lf)");
     }
 
@@ -560,12 +564,14 @@ class Compiler {
         if (e.k == EK_FIELD || e.k == EK_ENV || e.k == EK_OUTER || e.k == EK_BASE) toNextReg(e);
     }
     void commaExpression(Exp &e) {
+        // temporaries below the start belong to the enclosing expression (a call's callee...)
+        int mark = fs_->freereg;
         expression(e);
         while (tok_ == ',') {
             advance();
             discharge(e);
             freeExp(e);
-            fs_->freereg = fs_->localTop;
+            fs_->freereg = mark;
             expression(e);
         }
     }
@@ -679,7 +685,7 @@ class Compiler {
         emitBc(OP_JNZ, r, start - (pc() + 1));
         fs_->freereg = fs_->localTop;
         endLoop(condPc, pc());
-        endOfStatementOptional();
+        endOfStatement();
     }
     void endOfStatementOptional() {
         if (tok_ == ';') advance();
@@ -1094,12 +1100,14 @@ class Compiler {
             expression(e);
             int r = toAnyReg(e);
             emit(OP_RETURN, r, 1, 0);
-        } else {
-            if (tok_ != '{') error("expected '{'");
+        } else if (tok_ == '{') {
             advance();
             while (tok_ != '}')
                 statement();
             expect('}');
+            emit(OP_RETURN, 0, 0, 0);
+        } else {
+            statement();
             emit(OP_RETURN, 0, 0, 0);
         }
         closeFunction();
@@ -1375,9 +1383,6 @@ class Compiler {
                 e = Exp();
                 e.k = EK_REG;
                 e.reg = t;
-            } else if (tok_ == TK_IN) {
-                advance();
-                binaryWith(e, OP_IN, 0);
             } else {
                 return;
             }
@@ -1451,6 +1456,7 @@ class Compiler {
              {'>', OP_GT},
              {TK_LE, OP_LE},
              {TK_GE, OP_GE},
+             {TK_IN, OP_IN},
              {TK_INSTANCEOF, OP_INSTANCEOF}},
             {{TK_SHIFTL, OP_SHL}, {TK_SHIFTR, OP_SHR}, {TK_USHIFTR, OP_USHR}},
             {{'+', OP_ADD}, {'-', OP_SUB}},
@@ -1683,13 +1689,12 @@ class Compiler {
             fs_->freereg = r + 1;
             if ((uint32_t)fs_->freereg > proto()->stackSize) proto()->stackSize = fs_->freereg;
             ++nargs;
-            if (tok_ == ',')
+            if (tok_ == ',') {
                 advance();
-            else if (tok_ != ')')
-                error("expected ')' or ','");
+                if (tok_ == ')') error("expression expected, found ')'");
+            }
         }
         advance();
-        // table-literal call syntax: f(args) { ... } is not Squirrel; nothing more here
         int target = lowestFree(fn, base);
         emit(OP_CALL, target, f, nargs);
         fs_->freereg = target + 1;
@@ -1698,6 +1703,25 @@ class Compiler {
         fn.k = EK_REG;
         fn.reg = target;
         fn.isCall = true;
+        if (tok_ == '{') {
+            callSlots(target);
+            fn.isCall = false;
+        }
+    }
+    // f(args) { name = value, ... } assigns existing slots of the call's result
+    void callSlots(int obj) {
+        advance();
+        while (tok_ != '}') {
+            int key = stringConst(expectIdentifier());
+            expect('=');
+            Exp v;
+            expression(v);
+            int vr = toAnyReg(v);
+            emit(OP_SETK, obj, key, vr);
+            fs_->freereg = obj + 1;
+            if (tok_ == ',') advance();
+        }
+        advance();
     }
     int lowestFree(const Exp &fn, int base) {
         int low = base;

@@ -91,18 +91,19 @@ class Lexer {
     std::string svalue;   // identifier or string literal
     SQInteger ivalue = 0; // integer literal
     SQFloat fvalue = 0;   // float literal
-    int line = 1;         // line of the last token
-    int column = 0;       // column just past the last token
+    int line = 1;         // line where the last token starts
     int prevLine = 1;     // line where the previous token ended
     bool newlineBefore = false;
     static const char *tokenText(int tok);
+    // Where scanning stands (the character after the last token), as errors report it.
+    // Columns count from 0 on the first line and from 1 on the others, and a newline inside
+    // a comment or a verbatim string does not restart them.
+    int scanLine() const { return curLine_; }
+    int scanColumn() const { return curColumn_; }
 
   private:
     void advance();
-    void next() {
-        ++curColumn_;
-        advance();
-    }
+    void next() { advance(); }
     int readString(int delim, bool verbatim);
     int readNumber();
     void blockComment();
@@ -111,7 +112,7 @@ class Lexer {
     SQUserPointer up_;
     int cur_ = 0;
     int curLine_ = 1;
-    int curColumn_ = 1;
+    int curColumn_ = -1;
 };
 
 } // namespace sq

@@ -62,7 +62,9 @@ def first_difference(a, b):
     if a.kind == "compile":
         if a.message != b.message:
             return "compile message"
-        return "compile position"
+        if (a.line, a.column) != (b.line, b.column):
+            return "compile position"
+        return None
     if a.kind == "runtime" and a.message != b.message:
         return "runtime message"
     if a.stdout != b.stdout:
