@@ -100,7 +100,7 @@ class Compiler {
         fs.proto->paramNames.pop_back();
         tok_ = lex_.lex();
         while (tok_ != TK_EOF)
-            statement();
+            listedStatement();
         emit(OP_RETURN, 0, 0, 0);
         closeFunction();
         FuncProto *p = fs.proto;
@@ -173,6 +173,12 @@ class Compiler {
         std::string s = lex_.svalue;
         advance();
         return s;
+    }
+    // A statement in a list (block, function, case) ends with ';', a newline, '}' or the end; a
+    // statement that is itself the body of a loop, try or catch leaves that to its list.
+    void listedStatement() {
+        statement();
+        if (prevTok_ != '}' && prevTok_ != ';') endOfStatement();
     }
     void endOfStatement() {
         if (tok_ == ';') {
@@ -519,7 +525,7 @@ class Compiler {
             advance();
             openScope();
             while (tok_ != '}')
-                statement();
+                listedStatement();
             expect('}');
             closeScope();
             break;
@@ -530,7 +536,6 @@ class Compiler {
             expression(e);
             int r = toAnyReg(e);
             emit(OP_THROW, r, 0, 0);
-            endOfStatement();
             break;
         }
         default: {
@@ -538,7 +543,6 @@ class Compiler {
             commaExpression(e);
             discharge(e);
             dropUnusedCopy(e);
-            endOfStatement();
             break;
         }
         }
@@ -612,16 +616,22 @@ class Compiler {
         condition(c);
         int jf = jumpIfFalse(c);
         fs_->freereg = fs_->localTop;
-        scopedStatement();
+        ifBody();
         if (tok_ == TK_ELSE) {
             int jend = emitJump();
             patchHere(jf);
             advance();
-            scopedStatement();
+            ifBody();
             patchHere(jend);
         } else {
             patchHere(jf);
         }
+    }
+    void ifBody() {
+        if (tok_ == '{')
+            statement();
+        else
+            listedStatement();
     }
     void scopedStatement() {
         openScope();
@@ -642,7 +652,6 @@ class Compiler {
             patchTo(j, continueTarget);
     }
     void breakContinue(bool isBreak) {
-        advance();
         int i = (int)fs_->loops.size() - 1;
         if (!isBreak)
             while (i >= 0 && fs_->loops[i].isSwitch)
@@ -650,12 +659,12 @@ class Compiler {
         if (i < 0)
             error(isBreak ? "'break' has to be in a loop block"
                           : "'continue' has to be in a loop block");
+        advance();
         LoopInfo &li = fs_->loops[i];
         if (fs_->trapDepth > li.trapDepth) emit(OP_POPTRAP, 0, fs_->trapDepth - li.trapDepth, 0);
         emit(OP_CLOSE, li.firstReg, 0, 0);
         int j = emitJump();
         (isBreak ? li.breaks : li.continues).push_back(j);
-        endOfStatement();
     }
 
     void whileStatement() {
@@ -685,10 +694,6 @@ class Compiler {
         emitBc(OP_JNZ, r, start - (pc() + 1));
         fs_->freereg = fs_->localTop;
         endLoop(condPc, pc());
-        endOfStatement();
-    }
-    void endOfStatementOptional() {
-        if (tok_ == ';') advance();
     }
 
     void forStatement() {
@@ -811,7 +816,7 @@ class Compiler {
             if (fallIntoBody >= 0) patchHere(fallIntoBody);
             openScope();
             while (tok_ != TK_CASE && tok_ != TK_DEFAULT && tok_ != '}' && tok_ != TK_EOF)
-                statement();
+                listedStatement();
             closeScope();
             fallIntoBody = emitJump();
         }
@@ -822,7 +827,7 @@ class Compiler {
             expect(':');
             openScope();
             while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
-                statement();
+                listedStatement();
             closeScope();
         }
         expect('}');
@@ -832,10 +837,7 @@ class Compiler {
     }
     int localTopFromLocals() { return fs_->locals.empty() ? 1 : fs_->locals.back().reg + 1; }
 
-    void localStatement() {
-        localStatementBody();
-        endOfStatement();
-    }
+    void localStatement() { localStatementBody(); }
     void localStatementBody() {
         advance(); // local
         if (tok_ == TK_FUNCTION) {
@@ -888,7 +890,6 @@ class Compiler {
             } else {
                 emit(OP_RETURN, 0, 0, 0);
             }
-            endOfStatement();
             return;
         }
         Exp e;
@@ -898,7 +899,6 @@ class Compiler {
             pc() > before && proto()->code.back().op == OP_CALL) {
             Instr &call = proto()->code.back();
             call.op = OP_TAILCALL;
-            endOfStatement();
             return;
         }
         int r = toAnyReg(e);
@@ -908,7 +908,6 @@ class Compiler {
         } else {
             emit(OP_RETURN, r, 1, 0);
         }
-        endOfStatement();
     }
 
     // function name[::name...](...) {...}  creates a slot in this (or the named table)
@@ -989,7 +988,6 @@ class Compiler {
         }
         expect('}');
         constTable()->set(Value(ss_->intern(name)), table);
-        endOfStatementOptional();
     }
     Table *constTable() { return ss_->constTable.table(); }
     Value scalarConstant() {
@@ -1024,7 +1022,6 @@ class Compiler {
         expect('=');
         Value v = scalarConstant();
         constTable()->set(Value(ss_->intern(name)), v);
-        endOfStatement();
     }
 
     void tryStatement() {
@@ -1103,7 +1100,7 @@ class Compiler {
         } else if (tok_ == '{') {
             advance();
             while (tok_ != '}')
-                statement();
+                listedStatement();
             expect('}');
             emit(OP_RETURN, 0, 0, 0);
         } else {
