@@ -168,8 +168,12 @@ class Compiler {
         advance();
         return true;
     }
+    // `constructor` is an ordinary name everywhere but at the start of a table or class slot
+    void expectIdentifierHere() {
+        if (tok_ != TK_IDENTIFIER && tok_ != TK_CONSTRUCTOR) error("expected 'IDENTIFIER'");
+    }
     std::string expectIdentifier() {
-        if (tok_ != TK_IDENTIFIER) error("expected 'IDENTIFIER'");
+        expectIdentifierHere();
         std::string s = lex_.svalue;
         advance();
         return s;
@@ -848,14 +852,6 @@ class Compiler {
             activateLocal(name, r);
             return;
         }
-        if (tok_ == TK_CLASS) {
-            advance();
-            std::string name = expectIdentifier();
-            int r = allocReg();
-            classBody(r);
-            activateLocal(name, r);
-            return;
-        }
         for (;;) {
             std::string name;
             if (tok_ == TK_CONSTRUCTOR) {
@@ -936,37 +932,22 @@ class Compiler {
         emit(OP_NEWSLOT, objReg >= 0 ? objReg : 0, keyReg, fr);
     }
 
+    // class <target> {...}: the target is any expression naming a slot (a global, a.b, ::G, t[k])
     void classStatement() {
         advance();
-        // class a.b.C: the target is an expression ending in a field
         Exp target;
-        if (tok_ != TK_IDENTIFIER) error("invalid class name");
-        std::string name = expectIdentifier();
-        resolveForClassTarget(name, target);
-        while (tok_ == '.') {
-            advance();
-            int r = toNextReg(target);
-            std::string n = expectIdentifier();
-            target = Exp();
-            target.k = EK_FIELD;
-            target.reg = r;
-            target.key = stringConst(n);
-            target.keyK = true;
-        }
+        postfixExpression(target);
+        if (target.k == EK_LOCAL || target.k == EK_OUTER)
+            error("cannot create a class in a local with the syntax(class <local>)");
         if (target.k != EK_ENV && target.k != EK_FIELD) error("invalid class name");
         int cr = allocReg();
         classBody(cr);
-        int keyReg = allocReg();
-        emitBc(OP_LOADK, keyReg, target.key);
-        emit(OP_NEWSLOT, target.k == EK_ENV ? 0 : target.reg, keyReg, cr);
-    }
-    void resolveForClassTarget(const std::string &name, Exp &e) {
-        if (tok_ == '.') {
-            resolveName(name, e);
-            return;
+        int obj = target.k == EK_ENV ? 0 : target.reg, key = target.key;
+        if (target.k == EK_ENV || target.keyK) {
+            key = allocReg();
+            emitBc(OP_LOADK, key, target.key);
         }
-        e.k = EK_ENV;
-        e.key = stringConst(name);
+        emit(OP_NEWSLOT, obj, key, cr);
     }
 
     void enumStatement() {
@@ -1003,7 +984,7 @@ class Compiler {
             break;
         case TK_FLOAT: v = Value::Float(neg ? -lex_.fvalue : lex_.fvalue); break;
         case TK_STRING_LITERAL:
-            if (neg) error("scalar expected : integer, float, or string");
+            if (neg) error("scalar expected : integer, float");
             v = Value(ss_->intern(lex_.svalue));
             break;
         case TK_TRUE:
@@ -1147,7 +1128,7 @@ class Compiler {
             emit(OP_NEWMEMBER, dest, kr, vr);
             emit(OP_EXTRA, memberAttrs, isStatic ? 1 : 0, 0);
             fs_->freereg = mark;
-            if (tok_ == ';' || tok_ == ',') advance();
+            if (tok_ == ';') advance();
         }
         expect('}');
     }
@@ -1163,7 +1144,7 @@ class Compiler {
             advance();
             name = expectIdentifier();
             isFunction = true;
-        } else if (inClass && tok_ == TK_CONSTRUCTOR) {
+        } else if (tok_ == TK_CONSTRUCTOR) {
             advance();
             name = "constructor";
             isFunction = true;
@@ -1608,14 +1589,6 @@ class Compiler {
                 } else {
                     name = expectIdentifier();
                 }
-                if (e.k == EK_CONST && e.cval.tag() == TAG_TABLE) {
-                    Value *p = e.cval.table()->get(Value(ss_->intern(name)));
-                    if (!p) error("invalid enum member");
-                    Value c = *p;
-                    e = Exp();
-                    setConstExp(e, c);
-                    break;
-                }
                 bool fromBase = e.k == EK_BASE;
                 int r = toAnyReg(e);
                 e = Exp();
@@ -1627,6 +1600,8 @@ class Compiler {
                 break;
             }
             case '[': {
+                if (lex_.newlineBefore)
+                    error("cannot break deref/or comma needed after [exp]=exp slot declaration");
                 advance();
                 int r = toAnyReg(e);
                 Exp k;
@@ -1731,6 +1706,17 @@ class Compiler {
         return low;
     }
 
+    // An enum is not a value: only its members are.
+    void enumMember(const std::string &enumName, Exp &e) {
+        if (tok_ != '.') error("expected '.'");
+        advance();
+        std::string name = expectIdentifier();
+        Value *p = e.cval.table()->get(Value(ss_->intern(name)));
+        if (!p) error("invalid constant [" + enumName + "." + name + "]");
+        Value c = *p;
+        e = Exp();
+        setConstExp(e, c);
+    }
     void primary(Exp &e) {
         switch (tok_) {
         case TK_INTEGER:
@@ -1781,6 +1767,7 @@ class Compiler {
             std::string name = lex_.svalue;
             advance();
             resolveName(name, e);
+            if (e.k == EK_CONST && e.cval.tag() == TAG_TABLE) enumMember(name, e);
             return;
         }
         case TK_CONSTRUCTOR: {
