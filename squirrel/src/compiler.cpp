@@ -41,6 +41,7 @@ struct Exp {
     Value cval; // EK_CONST
     bool isCall = false;
     bool fromBase = false; // a member of `base`: called with the current this
+    bool paren = false;    // a local in parentheses is a value, not a target
 };
 
 struct LocalVar {
@@ -528,7 +529,7 @@ class Compiler {
         case '{':
             advance();
             openScope();
-            while (tok_ != '}')
+            while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
                 listedStatement();
             expect('}');
             closeScope();
@@ -1080,7 +1081,7 @@ class Compiler {
             emit(OP_RETURN, r, 1, 0);
         } else if (tok_ == '{') {
             advance();
-            while (tok_ != '}')
+            while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
                 listedStatement();
             expect('}');
             emit(OP_RETURN, 0, 0, 0);
@@ -1100,7 +1101,7 @@ class Compiler {
         int baseReg = kNoReg, attrReg = kNoReg;
         if (accept(TK_EXTENDS)) {
             Exp b;
-            unaryExpression(b);
+            expression(b);
             baseReg = toNextReg(b);
         }
         if (tok_ == TK_ATTR_OPEN) {
@@ -1210,6 +1211,7 @@ class Compiler {
     }
 
     void assignment(Exp &e, int op) {
+        if (e.paren || e.fromBase) error("can't assign expression");
         switch (e.k) {
         case EK_LOCAL:
         case EK_OUTER:
@@ -1218,11 +1220,11 @@ class Compiler {
         case EK_BASE: error("'base' cannot be modified");
         default: error("can't assign expression");
         }
-        if (op == TK_NEWSLOT && (e.k == EK_LOCAL || e.k == EK_OUTER))
-            error("can't assign expression");
         advance();
         Exp rhs;
         expression(rhs);
+        if (op == TK_NEWSLOT && (e.k == EK_LOCAL || e.k == EK_OUTER))
+            error("can't 'create' a local slot");
         if (op == TK_NEWSLOT) {
             int objReg = e.k == EK_ENV ? 0 : e.reg;
             int keyReg = e.keyK || e.k == EK_ENV ? -1 : e.key;
@@ -1512,7 +1514,8 @@ class Compiler {
             advance();
             unaryExpression(e);
             if (e.k == EK_LOCAL || e.k == EK_OUTER) error("cannot delete an (outer) local");
-            if (e.k != EK_FIELD && e.k != EK_ENV) error("can't delete an expression");
+            if ((e.k != EK_FIELD && e.k != EK_ENV) || e.fromBase)
+                error("can't delete an expression");
             int obj = e.k == EK_ENV ? 0 : e.reg;
             int key;
             if (e.k == EK_ENV || e.keyK) {
@@ -1533,7 +1536,9 @@ class Compiler {
     }
 
     void checkIncrementable(Exp &e) {
-        if (e.k != EK_LOCAL && e.k != EK_OUTER && e.k != EK_FIELD && e.k != EK_ENV)
+        if (e.k == EK_BASE) error("'base' cannot be modified");
+        if (e.paren || e.fromBase ||
+            (e.k != EK_LOCAL && e.k != EK_OUTER && e.k != EK_FIELD && e.k != EK_ENV))
             error("can't '++' or '--' an expression");
     }
     void prefixIncrement(Exp &e, int delta) {
@@ -1603,6 +1608,7 @@ class Compiler {
                 if (lex_.newlineBefore)
                     error("cannot break deref/or comma needed after [exp]=exp slot declaration");
                 advance();
+                bool fromBase = e.k == EK_BASE;
                 int r = toAnyReg(e);
                 Exp k;
                 expression(k);
@@ -1613,6 +1619,7 @@ class Compiler {
                 e.reg = r;
                 e.key = kr;
                 e.keyK = false;
+                e.fromBase = fromBase;
                 break;
             }
             case '(': call(e); break;
@@ -1793,6 +1800,7 @@ class Compiler {
             bool wasCall = e.isCall;
             if (e.k == EK_FIELD || e.k == EK_ENV || e.k == EK_OUTER) toNextReg(e);
             e.isCall = wasCall;
+            e.paren = e.k == EK_LOCAL;
             return;
         }
         case '[': {
