@@ -892,19 +892,26 @@ class Compiler {
         Exp e;
         int before = pc();
         commaExpression(e);
-        if (!isYield && e.isCall && fs_->trapDepth == 0 && !fs_->hasYield && e.k == EK_REG &&
-            pc() > before && proto()->code.back().op == OP_CALL) {
-            Instr &call = proto()->code.back();
-            call.op = OP_TAILCALL;
-            return;
-        }
-        int r = toAnyReg(e);
         if (isYield) {
+            int r = toAnyReg(e);
             int t = allocReg();
             emit(OP_YIELD, r, 1, t);
         } else {
-            emit(OP_RETURN, r, 1, 0);
+            returnValue(e, before);
         }
+    }
+    // A value computed last by a call (since pc `before`) is returned by a tail call, also in
+    // `c ? x : f()` or `a && f()`; the other paths jump past it to an ordinary return.
+    // `last`: nothing follows, and code must end in a return.
+    void returnValue(Exp &e, int before, bool last = false) {
+        if (e.k == EK_REG && e.reg >= fs_->localTop && fs_->trapDepth == 0 && !fs_->hasYield &&
+            pc() > before && proto()->code.back().op == OP_CALL &&
+            proto()->code.back().a == e.reg) {
+            proto()->code.back().op = OP_TAILCALL;
+            if (fs_->lastTarget == pc() || last) emit(OP_RETURN, e.reg, 1, 0);
+            return;
+        }
+        emit(OP_RETURN, toAnyReg(e), 1, 0);
     }
 
     // function name[::name...](...) {...}  creates a slot in this (or the named table)
@@ -1074,11 +1081,13 @@ class Compiler {
         expect(')');
         for (int r : defaultRegs)
             fs.proto->defaultParamRegs.push_back((uint32_t)r);
+        // the call event reports the line where the body starts
+        proto()->lines.push_back({0, lex_.line});
+        fs_->lastLine = lex_.line;
         if (lambda) {
             Exp e;
             expression(e);
-            int r = toAnyReg(e);
-            emit(OP_RETURN, r, 1, 0);
+            returnValue(e, 0, true);
         } else if (tok_ == '{') {
             advance();
             while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)

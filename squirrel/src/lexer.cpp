@@ -104,6 +104,7 @@ int Lexer::lex() {
         case '\n':
             ++curLine_;
             curColumn_ = 0;
+            columnRestarted_ = true;
             newlineBefore = true;
             next();
             continue;

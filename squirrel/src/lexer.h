@@ -95,11 +95,10 @@ class Lexer {
     int prevLine = 1;     // line where the previous token ended
     bool newlineBefore = false;
     static const char *tokenText(int tok);
-    // Where scanning stands (the character after the last token), as errors report it.
-    // Columns count from 0 on the first line and from 1 on the others, and a newline inside
-    // a comment or a verbatim string does not restart them.
+    // Where scanning stands, as errors report it: the 1-based column just past the last token.
+    // A newline inside a comment or a verbatim string does not restart the count.
     int scanLine() const { return curLine_; }
-    int scanColumn() const { return curColumn_; }
+    int scanColumn() const { return curColumn_ + (columnRestarted_ ? 0 : 1); }
 
   private:
     void advance();
@@ -113,6 +112,7 @@ class Lexer {
     int cur_ = 0;
     int curLine_ = 1;
     int curColumn_ = -1;
+    bool columnRestarted_ = false; // a newline between tokens seen (columns are 1-based then)
 };
 
 } // namespace sq

@@ -82,6 +82,7 @@ struct Frame {
     uint32_t nargs = 0;
     bool entry = false; // returning from it leaves execute()
     Generator *generator = nullptr;
+    uint32_t tailCalls = 0; // frames this one replaced; each still owes the hook a return
 };
 
 struct ThreadTrap : Trap {

@@ -472,6 +472,12 @@ static void DebugHook(SQVM *v, int type, Closure *cl, int line) {
 static inline bool HookActive(SQVM *v) {
     return !v->ss->debugHook.isNull() && !v->inDebugHook;
 }
+// One return event for the frame and one for each frame it replaced by a tail call.
+static void ReturnHooks(SQVM *v, const Frame *frame, Closure *cl, const Instr *ip) {
+    int line = cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1);
+    for (uint32_t i = 0, n = frame->tailCalls; i <= n; ++i)
+        DebugHook(v, 'r', cl, line);
+}
 static int FirstLine(Closure *cl) {
     return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line;
 }
@@ -1015,6 +1021,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
                     if (IOP == OP_TAILCALL && !frame->generator) {
                         uint32_t myBase = frame->base, target = frame->target;
+                        uint32_t tails = frame->tailCalls + 1;
                         bool entry = frame->entry;
                         CloseOuters(v, myBase);
                         while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
@@ -1023,6 +1030,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                             v->stack[myBase + i] = std::move(v->stack[base + i]);
                         v->frames.pop_back();
                         PushScriptFrame(v, callee, myBase, nargs, target, entry);
+                        v->frames.back().tailCalls = tails;
                     } else {
                         PushScriptFrame(v, callee, base, nargs, frame->base + IA, false);
                     }
@@ -1064,6 +1072,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 if (IOP == OP_TAILCALL) {
                     // a native or generator in tail position: return its result at once
+                    if (HookActive(v)) {
+                        ReturnHooks(v, frame, cl, ip);
+                        RELOAD();
+                    }
                     uint32_t target = frame->target;
                     bool entry = frame->entry;
                     Generator *gen = frame->generator;
@@ -1101,8 +1113,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_RETURN : {
                 if (HookActive(v)) {
-                    DebugHook(v, 'r', cl,
-                              cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1));
+                    ReturnHooks(v, frame, cl, ip);
                     RELOAD();
                 }
                 uint32_t target = frame->target;
