@@ -7,9 +7,10 @@ namespace tovrak {
 
 namespace {
 
-// Characters no font draws as themselves: they show the box rather than nothing.
+// Characters no font draws as themselves: they show the box rather than nothing. U+FFFD,
+// which also stands for bytes that are not UTF-8, is the box itself.
 bool IsControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xFFFD;
 }
 
 } // namespace
