@@ -6,6 +6,7 @@
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "script/object_reader.h"
+#include "sqstdlib.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -102,6 +103,8 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_newclosure(g_vm, OnRuntimeError, 0);
     sq_seterrorhandler(g_vm);
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
+    // The language's standard library first, so that the engine's own names win a clash.
+    sqstd_register_lib(g_vm);
     for (ScriptRegistrar registrar : registrars) {
         SQInteger top = sq_gettop(g_vm);
         registrar(g_vm, log);
