@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
+#include "script/error_report.h"
 #include "script/object_reader.h"
 
 #include <cstdarg>
@@ -17,6 +18,7 @@ namespace {
 HSQUIRRELVM g_vm = nullptr;
 std::string g_lastError;
 bool g_printOpened = false;
+bool g_printEcho = false; // prints also go to standard output
 
 // Released at process exit by its own routine so that late users still find it.
 Blob *g_sharedBuffer = nullptr;
@@ -61,6 +63,11 @@ void PrintToOutput(HSQUIRRELVM, const SQChar *format, ...) {
             break;
         }
     }
+    if (g_printEcho) {
+        std::fwrite(buffer.data, 1, static_cast<size_t>(n), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
     const char *mode = g_printOpened ? "a" : "w";
     g_printOpened = true;
     std::FILE *out = std::fopen("output.txt", mode);
@@ -101,6 +108,7 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_setcompilererrorhandler(g_vm, OnCompilerError);
     sq_newclosure(g_vm, OnRuntimeError, 0);
     sq_seterrorhandler(g_vm);
+    InstallErrorCapture(g_vm);
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
     for (ScriptRegistrar registrar : registrars) {
         SQInteger top = sq_gettop(g_vm);
@@ -118,6 +126,10 @@ void CloseScriptVM() {
 
 HSQUIRRELVM GetScriptVM() {
     return g_vm;
+}
+
+void SetPrintEcho(bool on) {
+    g_printEcho = on;
 }
 
 const std::string &GetLastScriptError() {
