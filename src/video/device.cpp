@@ -6,6 +6,7 @@
 #include "engine/version.h"
 #include "video/events.h"
 #include "video/icon.h"
+#include "video/input_state.h"
 #include "video/gl.h"
 #include "video/native_window.h"
 #include "video/testing.h"
@@ -289,8 +290,7 @@ bool InitVideo(Log &log) {
     SetInitialDrawingState();
 
     // No character messages, and no system cursor over the window.
-    SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    ResetInputState();
     StartMouseCapture();
     return true;
 }
