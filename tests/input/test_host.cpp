@@ -1,9 +1,11 @@
 // The engine with SDL virtual joysticks attached first. Virtual devices exist only inside the
 // process that made them, so tests run the engine through this host instead of the product.
 //
-//   tovrak_test_host [--joystick AXES:BUTTONS:HATS[:NAME]]... [engine arguments]
+//   tovrak_test_host [--joystick|--gamepad AXES:BUTTONS:HATS[:NAME]]... [engine arguments]
 //
-// The --joystick options are taken out; every other argument goes to the engine unchanged.
+// --gamepad attaches a device of the game-controller type, which SDL maps in order (buttons A,
+// B, X, Y, ..., axes left x, left y, right x, right y, triggers). The options are taken out;
+// every other argument goes to the engine unchanged.
 #include "engine/engine.h"
 
 #include "virtual_joysticks.h"
@@ -27,13 +29,15 @@ int main(int argc, char **argv) {
     std::vector<char *> engineArgs;
     std::vector<tovrak::test::VirtualJoystickSpec> specs;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::strcmp(argv[i], "--joystick") == 0) {
-            const auto spec =
+        const bool gamepad = i > 0 && std::strcmp(argv[i], "--gamepad") == 0;
+        if (gamepad || (i > 0 && std::strcmp(argv[i], "--joystick") == 0)) {
+            auto spec =
                 i + 1 < argc ? tovrak::test::ParseVirtualJoystick(argv[i + 1]) : std::nullopt;
             if (!spec) {
-                std::fprintf(stderr, "test host: --joystick needs AXES:BUTTONS:HATS[:NAME]\n");
+                std::fprintf(stderr, "test host: %s needs AXES:BUTTONS:HATS[:NAME]\n", argv[i]);
                 return 2;
             }
+            spec->gamepad = gamepad;
             specs.push_back(*spec);
             ++i;
             continue;
