@@ -8,6 +8,7 @@
 
 // gtest first: the X headers define macros (None, Bool, ...) that its templates trip over.
 #include "video_test_support.h"
+#include "spare_key.h"
 
 #include "video/events.h"
 #include "video/input_state.h"
@@ -330,38 +331,7 @@ TEST_F(InputTest, KeyStateAcrossPressAndRelease) {
         EXPECT_FALSE(IsKeyDown(key)) << key;
 }
 
-// Binds a keycode the default keymap leaves empty to a keysym, for the length of a test.
-class SpareKey {
-  public:
-    SpareKey(Display *display, KeySym sym) : display_(display) {
-        int minCode = 0, maxCode = 0;
-        XDisplayKeycodes(display, &minCode, &maxCode);
-        for (int code = maxCode; code >= minCode && !code_; --code) {
-            int perCode = 0;
-            KeySym *syms = XGetKeyboardMapping(display, static_cast<KeyCode>(code), 1, &perCode);
-            bool empty = true;
-            for (int i = 0; i < perCode; ++i)
-                if (syms[i] != NoSymbol) empty = false;
-            XFree(syms);
-            if (empty) code_ = static_cast<unsigned>(code);
-        }
-        if (!code_) return;
-        KeySym both[2] = {sym, sym};
-        XChangeKeyboardMapping(display, static_cast<int>(code_), 2, both, 1);
-        XSync(display, False);
-    }
-    ~SpareKey() {
-        if (!code_) return;
-        KeySym none[2] = {NoSymbol, NoSymbol};
-        XChangeKeyboardMapping(display_, static_cast<int>(code_), 2, none, 1);
-        XSync(display_, False);
-    }
-    unsigned code() const { return code_; }
-
-  private:
-    Display *display_;
-    unsigned code_ = 0;
-};
+using tovrak::test::SpareKey;
 
 WindowEvent Text(const char *text) {
     WindowEvent event{WE_TEXT_INPUT, 0, 0};
