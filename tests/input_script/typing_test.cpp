@@ -26,7 +26,19 @@ void Pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// The engine's shown window: a viewable top-level window of the game's size.
+// Waits until the game has printed a line that starts with text (its output file is written
+// line by line), so the next input comes after the game acted on the last.
+bool WaitForLine(const std::filesystem::path &output, const std::string &text) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        for (const std::string &line : Lines(ReadWhole(output)))
+            if (line.rfind(text, 0) == 0) return true;
+        Pause(10);
+    }
+    return false;
+}
+
+// Where the engine's shown window is: a viewable top-level window of the game's size.
 bool FindWindow(Display *display, int width, int height, int &left, int &top) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -60,7 +72,6 @@ class Player {
         key(code(sym), true);
         Pause(milliseconds);
         key(code(sym), false);
-        Pause(300); // the game reacts to the release before the next key
     }
     unsigned code(KeySym sym) { return XKeysymToKeycode(display_, sym); }
     void moveTo(int x, int y) {
@@ -87,24 +98,29 @@ TEST(Typing, TheScriptSeesKeysRepeatsTextAndTheMouse) {
     int status = -2;
     std::thread engine([&] { status = RunInFolder(TOVRAK_EXE, dir.path(), {}); });
 
+    const std::filesystem::path output = dir.path() / "data/output.txt";
+    EXPECT_TRUE(WaitForLine(output, "ready"));
     int left = 0, top = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(8);
-    while (!FindWindow(display, 320, 240, left, top) && Clock::now() < deadline)
-        Pause(20);
-    Pause(300);
+    EXPECT_TRUE(FindWindow(display, 320, 240, left, top));
 
     Player player(display);
     auto accented = std::make_unique<SpareKey>(display, XK_eacute);
     const unsigned accentedCode = accented->code();
     player.tap(player.code(XK_a));
+    EXPECT_TRUE(WaitForLine(output, "release 0"));
     player.hold(XK_b, 1200); // repeats, flagged; the release turns repeat off
+    EXPECT_TRUE(WaitForLine(output, "release 1"));
     player.hold(XK_c, 1200); // no repeats; the release starts text input
+    EXPECT_TRUE(WaitForLine(output, "release 2"));
     player.tap(accentedCode);
+    EXPECT_TRUE(WaitForLine(output, "text"));
     player.moveTo(left + 20, top + 30);
     player.button(1, true);
+    EXPECT_TRUE(WaitForLine(output, "button down")); // read while held
     player.button(1, false);
     player.button(4, true);
     player.button(4, false);
+    EXPECT_TRUE(WaitForLine(output, "wheel"));
     player.tap(player.code(XK_Escape));
     engine.join();
     accented.reset();
@@ -114,6 +130,7 @@ TEST(Typing, TheScriptSeesKeysRepeatsTextAndTheMouse) {
     EXPECT_EQ(status, 0);
     // A tap is over by the time the game reads its press: the state is the pump's.
     const std::vector<std::string> expected = {
+        "ready",
         "press 0 repeat false down false",
         "release 0 down false",
         "press 1 repeat false down true",
@@ -127,8 +144,7 @@ TEST(Typing, TheScriptSeesKeysRepeatsTextAndTheMouse) {
         "wheel 1",
         "press 51 repeat false down false",
     };
-    EXPECT_EQ(Lines(ReadWhole(dir.path() / "data/output.txt")), expected)
-        << ReadWhole(dir.path() / "engine.log");
+    EXPECT_EQ(Lines(ReadWhole(output)), expected) << ReadWhole(dir.path() / "engine.log");
 }
 
 } // namespace
