@@ -29,8 +29,10 @@ bool LoadMainClosure(Log &log, HSQUIRRELVM v, const std::string &mainScript) {
         bool ok = file && ReadObject(v, file);
         if (ok && sq_gettype(v, -1) != OT_CLOSURE) {
             sq_settop(v, top);
+            SetLastScriptError("not a compiled script");
             ok = false;
         }
+        if (!file) SetLastScriptError("could not open file");
         if (file) file->drop();
         if (!ok)
             LogError(log) << "Could not load bytecode from '" << bytecode

@@ -107,9 +107,11 @@ SQInteger LoadFrom(ScriptCall &call, IStream *stream) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    const char *filename = call.string(1, "filename");
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
     if (call.failed()) return call.result();
-    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_READ));
+    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
+    OwnedRef<File> file(OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_READ));
     if (!file) return call.fail("Could not open file");
     SQInteger result = LoadFrom(call, file.get());
     file->close();
@@ -129,9 +131,12 @@ SQInteger SaveToFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.arity(1);
-    const char *filename = call.string(1, "filename");
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
     if (call.failed()) return call.result();
-    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_WRITE));
+    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
+    OwnedRef<File> file(
+        OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_WRITE));
     if (!file) return call.fail("Could not open file");
     bool saved = SaveCanvas(file.get(), self);
     // Closing flushes: a failed flush is a failed save too.

@@ -74,9 +74,11 @@ SQInteger FromCanvas(HSQUIRRELVM v) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    const char *filename = call.string(1, "filename");
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
     if (call.failed()) return call.result();
-    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_READ));
+    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
+    OwnedRef<File> file(OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_READ));
     if (!file) return call.fail("Could not open file");
     Canvas *canvas = LoadCanvas(file.get());
     file->close();
