@@ -181,7 +181,8 @@ SQInteger DumpObject(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid stream");
-    if (!WriteObject(v, 3, stream)) return call.fail("Error serializing");
+    // a file keeps what it was given in a buffer: only a flush shows that it reached the disk
+    if (!WriteObject(v, 3, stream) || !stream->flush()) return call.fail("Error serializing");
     return ReturnNothing();
 }
 
