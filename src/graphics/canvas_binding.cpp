@@ -546,19 +546,34 @@ SQInteger Load(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
+    const char *error = nullptr;
+    Canvas *canvas = ReadCanvasRecord(stream, error);
+    if (!canvas) return call.fail("%s", error);
+    return ReturnNewCanvas(call, canvas);
+}
+
+} // namespace
+
+Canvas *ReadCanvasRecord(IStream *stream, const char *&error) {
     int32_t width = 0;
     int32_t height = 0;
-    if (!ReadInt32(stream, width) || !ReadInt32(stream, height)) return call.fail("Read error");
+    error = "Read error";
+    if (!ReadInt32(stream, width) || !ReadInt32(stream, height)) return nullptr;
     // One read moves the pixels, so their byte count must fit its signed 32-bit size.
-    if (width < 1 || height < 1 || !FitsOneTransfer(width, height))
-        return call.fail("Invalid dimensions");
+    error = "Invalid dimensions";
+    if (width < 1 || height < 1 || !FitsOneTransfer(width, height)) return nullptr;
     const int size = width * height * 4;
-    if (!MayHold(stream, size)) return call.fail("Read error");
+    error = "Read error";
+    if (!MayHold(stream, size)) return nullptr;
     OwnedRef<Canvas> canvas(Canvas::create(width, height));
-    if (!canvas) return call.fail("Could not create canvas");
-    if (stream->read(canvas->getPixels(), size) != size) return call.fail("Read error");
-    return ReturnNewCanvas(call, canvas.release());
+    error = "Could not create canvas";
+    if (!canvas) return nullptr;
+    error = "Read error";
+    if (stream->read(canvas->getPixels(), size) != size) return nullptr;
+    return canvas.release();
 }
+
+namespace {
 
 const ScriptFunction kMethods[] = {
     {"constructor", "Canvas.constructor", Constructor},
