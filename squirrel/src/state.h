@@ -60,7 +60,8 @@ struct SharedState {
     bool notifyAll = false;
     std::string scratch;
     SQVM *mainThread = nullptr;
-    int64_t budget = -1;                    // calls and backward jumps left; negative: unlimited
+    int64_t budget = -1; // calls and backward jumps left; negative: unlimited
+    int nativeDepth = 0; // nested native calls of all threads together: they share one stack
     uint32_t maxStringLength = 0x7FFFFFFFu; // concatenation refuses to build more
 
     SharedState();
@@ -101,7 +102,6 @@ struct SQVM : SQCollectable {
     sq::Value lastError;
     sq::Value suspendValue;
     SQUserPointer foreign = nullptr;
-    int nativeDepth = 0;
     int executeDepth = 0; // nested execute() on this thread
     int vmState = SQ_VMSTATE_IDLE;
     bool inErrorHandler = false;
