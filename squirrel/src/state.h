@@ -60,9 +60,10 @@ struct SharedState {
     bool notifyAll = false;
     std::string scratch;
     SQVM *mainThread = nullptr;
-    int64_t budget = -1; // calls and backward jumps left; negative: unlimited
-    int nativeDepth = 0; // nested native calls of all threads together: they share one stack
+    int64_t budget = -1;                    // calls and backward jumps left; negative: unlimited
     uint32_t maxStringLength = 0x7FFFFFFFu; // concatenation refuses to build more
+    // nested native calls of all threads together: they share one native stack
+    int nativeDepth = 0;
 
     SharedState();
     ~SharedState();
