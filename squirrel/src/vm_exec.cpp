@@ -128,12 +128,13 @@ static inline void Spend(SQVM *v) {
 struct NativeDepthGuard {
     SQVM *v;
     explicit NativeDepthGuard(SQVM *vm) : v(vm) {
-        if (++v->nativeDepth > kMaxNativeDepth) {
-            --v->nativeDepth;
+        // counted over the whole VM family: a call into another thread nests natively too
+        if (++v->ss->nativeDepth > kMaxNativeDepth) {
+            --v->ss->nativeDepth;
             ThrowText(v, "Native stack overflow");
         }
     }
-    ~NativeDepthGuard() { --v->nativeDepth; }
+    ~NativeDepthGuard() { --v->ss->nativeDepth; }
 };
 
 // Runs a native closure whose arguments sit at stack[base .. base+nargs-1].
