@@ -17,7 +17,12 @@ struct Case {
 
 EngineConfig Config(std::string common, std::string data, std::string main,
                     std::vector<std::string> args = {}) {
-    return EngineConfig{std::move(common), std::move(data), std::move(main), std::move(args)};
+    EngineConfig config;
+    config.commonPath = std::move(common);
+    config.dataPath = std::move(data);
+    config.mainScript = std::move(main);
+    config.scriptArgs = std::move(args);
+    return config;
 }
 
 const Case kCases[] = {
@@ -76,10 +81,11 @@ TEST(EngineConfig, VSyncSwitch) {
         {"", {"tovrak"}, true},
         {"[Engine]\nVSync=0\n", {"tovrak"}, false},
         {"[Engine]\nVSync=1\n", {"tovrak"}, true},
-        {"[Engine]\nVSync=off\n", {"tovrak"}, true},
+        {"[Engine]\nVSync=off\n", {"tovrak"}, false},
+        {"[Engine]\nVSync=maybe\n", {"tovrak"}, true},
         {"[Engine]\nVSync=0\n", {"tovrak", "-vsync", "1"}, true},
         {"", {"tovrak", "-vsync", "0"}, false},
-        {"", {"tovrak", "-vsync", "no"}, true},
+        {"", {"tovrak", "-vsync", "no"}, false},
         {"", {"tovrak", "-vsync"}, true},
     };
     for (const auto &c : cases) {
