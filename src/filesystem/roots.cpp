@@ -2,6 +2,7 @@
 #include "filesystem/filesystem.h"
 
 #include "engine/log.h"
+#include "filesystem/overlay.h"
 #include "filesystem/paths.h"
 
 #include <filesystem>
@@ -41,6 +42,22 @@ bool InitFileSystem(Log &log, const std::string &commonPath, const std::string &
     g_commonRoot = RootFor(commonPath);
     LogInfo(log) << "Common path: '" << g_commonRoot << "'";
     g_dataRoot = RootFor(dataPath);
+    // A game archive is read through its save folder, which takes every write.
+    std::error_code kind;
+    if (std::filesystem::is_regular_file(g_dataRoot, kind) &&
+        g_dataRoot.find('\0') == std::string::npos) {
+        std::string reason;
+        std::unique_ptr<Archive> archive = Archive::Open(g_dataRoot, reason);
+        if (!archive) {
+            LogError(log) << "Could not open game archive '" << g_dataRoot << "': " << reason;
+            return false;
+        }
+        LogInfo(log) << "Game archive: '" << g_dataRoot << "'";
+        g_dataRoot = WithForwardSlashes(SaveFolderFor(g_dataRoot));
+        std::error_code made;
+        std::filesystem::create_directories(g_dataRoot, made);
+        SetDataArchive(std::move(archive));
+    }
     LogInfo(log) << "Data path: '" << g_dataRoot << "'";
 
     std::error_code error;
@@ -55,7 +72,9 @@ bool InitFileSystem(Log &log, const std::string &commonPath, const std::string &
     return true;
 }
 
-// Nothing to release: the roots live until the process ends.
-void DeinitFileSystem() {}
+// The roots live until the process ends; an archive is closed.
+void DeinitFileSystem() {
+    SetDataArchive(nullptr);
+}
 
 } // namespace tovrak
