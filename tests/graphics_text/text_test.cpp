@@ -6,6 +6,7 @@
 #include "graphics/default_font.h"
 #include "graphics/draw_text.h"
 #include "graphics/font_layout.h"
+#include "tiny_font.h"
 
 #include <cstdlib>
 #include <string>
@@ -135,6 +136,21 @@ TEST(TrueType, DamagedBytesAreRefusedOrReadWithoutHarm) {
         DrawCanvasText(*c, *font, 0, 0, "Hello", kWhite);
         (void)MeasureText(*font, "Hello");
     }
+}
+
+TEST(TrueType, ATinyHandMadeFontDrawsItsGlyphsAndBoxesTheRest) {
+    FontPtr font(Font::createTrueType(TinyTrueTypeFont(), 20));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->metrics().ascent, 16); // 800 of 1000 units at 20 pixels
+    const Glyph &a = font->glyph('A');
+    EXPECT_EQ(a.advance, 12);
+    EXPECT_EQ(a.width, 8);   // 100 to 500 units
+    EXPECT_EQ(a.height, 14); // 0 to 700 units
+    EXPECT_EQ(a.top, 16 - 14);
+    EXPECT_EQ(a.coverage[0], 255);
+    // 'C' is not in the font: it shares the box with every other missing character.
+    EXPECT_EQ(&font->glyph('C'), &font->glyph(0x263A));
+    EXPECT_NE(&font->glyph('C'), &a);
 }
 
 TEST(TrueType, AntiAliasedGlyphsKeepTheirCoverageAsAlpha) {
