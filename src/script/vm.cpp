@@ -5,7 +5,9 @@
 #include "engine/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
+#include "script/error_report.h"
 #include "script/object_reader.h"
+#include "sqstdlib.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +19,7 @@ namespace {
 HSQUIRRELVM g_vm = nullptr;
 std::string g_lastError;
 bool g_printOpened = false;
+bool g_printEcho = false; // prints also go to standard output
 
 // Released at process exit by its own routine so that late users still find it.
 Blob *g_sharedBuffer = nullptr;
@@ -61,6 +64,11 @@ void PrintToOutput(HSQUIRRELVM, const SQChar *format, ...) {
             break;
         }
     }
+    if (g_printEcho) {
+        std::fwrite(buffer.data, 1, static_cast<size_t>(n), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
     const char *mode = g_printOpened ? "a" : "w";
     g_printOpened = true;
     std::FILE *out = std::fopen("output.txt", mode);
@@ -101,7 +109,10 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_setcompilererrorhandler(g_vm, OnCompilerError);
     sq_newclosure(g_vm, OnRuntimeError, 0);
     sq_seterrorhandler(g_vm);
+    InstallErrorCapture(g_vm);
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
+    // The language's standard library first, so that the engine's own names win a clash.
+    sqstd_register_lib(g_vm);
     for (ScriptRegistrar registrar : registrars) {
         SQInteger top = sq_gettop(g_vm);
         registrar(g_vm, log);
@@ -118,6 +129,10 @@ void CloseScriptVM() {
 
 HSQUIRRELVM GetScriptVM() {
     return g_vm;
+}
+
+void SetPrintEcho(bool on) {
+    g_printEcho = on;
 }
 
 const std::string &GetLastScriptError() {
