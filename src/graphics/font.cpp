@@ -37,6 +37,14 @@ Font *Font::createDefault(int scale) {
     return new Font(MakeDefaultGlyphSource(scale), m, true);
 }
 
+Font *Font::sharedDefault(int scale) {
+    static std::vector<Font *> fonts(size_t(maxDefaultScale()) + 1, nullptr);
+    if (scale < 1 || scale > maxDefaultScale()) return nullptr;
+    Font *&font = fonts[size_t(scale)];
+    if (!font) font = createDefault(scale);
+    return font;
+}
+
 Font *Font::createTrueType(std::vector<uint8_t> bytes, int size) {
     if (size < kMinSize || size > kMaxSize) return nullptr;
     FontMetrics m;
