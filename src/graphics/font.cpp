@@ -38,9 +38,10 @@ Font *Font::createDefault(int scale) {
 }
 
 Font *Font::sharedDefault(int scale) {
-    static std::vector<Font *> fonts(size_t(maxDefaultScale()) + 1, nullptr);
+    // A plain array, never destroyed: the fonts stay reachable until the process ends.
+    static Font *fonts[kMaxSize + 1];
     if (scale < 1 || scale > maxDefaultScale()) return nullptr;
-    Font *&font = fonts[size_t(scale)];
+    Font *&font = fonts[scale];
     if (!font) font = createDefault(scale);
     return font;
 }
