@@ -153,6 +153,35 @@ TEST(TrueType, ATinyHandMadeFontDrawsItsGlyphsAndBoxesTheRest) {
     EXPECT_NE(&font->glyph('C'), &a);
 }
 
+// Writes a big-endian 16-bit value into the named table of a font file.
+void PatchTable(std::vector<uint8_t> &font, const char *tag, size_t at, int value) {
+    const int tables = font[4] << 8 | font[5];
+    for (int i = 0; i < tables; ++i) {
+        const uint8_t *record = &font[12 + 16 * size_t(i)];
+        if (std::string(reinterpret_cast<const char *>(record), 4) != tag) continue;
+        const size_t offset = size_t(record[8]) << 24 | size_t(record[9]) << 16 |
+                              size_t(record[10]) << 8 | record[11];
+        font[offset + at] = uint8_t(value >> 8);
+        font[offset + at + 1] = uint8_t(value);
+    }
+}
+
+// A damaged font claiming a line 32767 units tall had a replacement box of gigabytes made.
+TEST(TrueType, FontsClaimingAbsurdLinesAreRefused) {
+    std::vector<uint8_t> font = TinyTrueTypeFont();
+    PatchTable(font, "hhea", 4, 0x7FFF); // ascender
+    EXPECT_EQ(Font::createTrueType(font, 20), nullptr);
+}
+
+TEST(TrueType, AbsurdGlyphsAreDrawnAsMissing) {
+    std::vector<uint8_t> font = TinyTrueTypeFont();
+    PatchTable(font, "hmtx", 4, 0x7FFF); // the advance of 'A'
+    FontPtr f(Font::createTrueType(font, 20));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(&f->glyph('A'), &f->glyph('C'));
+    EXPECT_NE(&f->glyph('B'), &f->glyph('C'));
+}
+
 TEST(TrueType, AntiAliasedGlyphsKeepTheirCoverageAsAlpha) {
     FontPtr font = DejaVu(20);
     if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
