@@ -4,6 +4,7 @@
 
 #include "graphics/blend.h"
 #include "graphics/default_font.h"
+#include "core/blob.h"
 #include "graphics/draw_text.h"
 #include "graphics/font_layout.h"
 #include "tiny_font.h"
@@ -153,6 +154,21 @@ TEST(TrueType, ATinyHandMadeFontDrawsItsGlyphsAndBoxesTheRest) {
     EXPECT_NE(&font->glyph('C'), &a);
 }
 
+TEST(TrueType, StreamsAreReadFromTheirPositionToTheEnd) {
+    const std::vector<uint8_t> bytes = TinyTrueTypeFont();
+    Blob *blob = Blob::Create(0);
+    blob->write("junk", 4);
+    blob->write(bytes.data(), int(bytes.size()));
+    blob->seek(4, SEEK_ORIGIN_BEGIN);
+    FontPtr font(LoadTrueTypeFont(blob, 16));
+    EXPECT_TRUE(font);
+    blob->seek(0, SEEK_ORIGIN_BEGIN);
+    EXPECT_EQ(LoadTrueTypeFont(blob, 16), nullptr); // the junk comes first
+    blob->seek(4, SEEK_ORIGIN_BEGIN);
+    EXPECT_EQ(LoadTrueTypeFont(blob, 0), nullptr);
+    blob->drop();
+}
+
 // Writes a big-endian 16-bit value into the named table of a font file.
 void PatchTable(std::vector<uint8_t> &font, const char *tag, size_t at, int value) {
     const int tables = font[4] << 8 | font[5];
@@ -193,8 +209,6 @@ TEST(TrueType, AntiAliasedGlyphsKeepTheirCoverageAsAlpha) {
     // White text over black in BM_ALPHA turns each coverage into that grey.
     CanvasPtr c = MakeCanvas(40, 40, kBlack);
     DrawCanvasText(*c, *font, 0, 0, "o", kWhite);
-    const FontMetrics &m = font->metrics();
-    (void)m;
     for (int y = 0; y < o.height; ++y)
         for (int x = 0; x < o.width; ++x) {
             const RGBA p = At(*c, o.left + x, o.top + y);
