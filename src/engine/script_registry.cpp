@@ -11,6 +11,7 @@
 #include "util/system_binding.h"
 #include "video/graphics_binding.h"
 #include "video/input_binding.h"
+#include "video/text_binding.h"
 
 namespace tovrak {
 
@@ -23,9 +24,10 @@ const ScriptRegistrar kRegistrars[] = {
     RegisterSystemFunctions,
     RegisterStreamClasses, // Stream, File
     RegisterFileSystemFunctions,
-    RegisterCoreClasses,  // Rect, Vec2, Blob
-    RegisterGraphicsApi,  // Canvas, Texture, graphics functions and constants
-    RegisterAudioClasses, // Sound, SoundEffect
+    RegisterCoreClasses,      // Rect, Vec2, Blob
+    RegisterGraphicsApi,      // Canvas, Texture, graphics functions and constants
+    RegisterTextApi,          // Font, DrawText
+    RegisterAudioClasses,     // Sound, SoundEffect
     RegisterKeyboardMouseApi, // IsKeyDown, ..., KEY_ and MOUSE_BUTTON_ constants
     RegisterJoystickFunctions,
     RegisterGamepadFunctions,
