@@ -15,6 +15,7 @@
 #include "script/script_classes.h"
 #include "script/vm.h"
 #include "sound_data.h"
+#include "tiny_font.h"
 
 #include <sndfile.h>
 #include <zip.h>
@@ -276,6 +277,15 @@ void ArchiveSeeds() {
     }
 }
 
+// The first byte picks the pixel size; the rest is the font file.
+void FontSeeds() {
+    const Bytes font = text_test::TinyTrueTypeFont();
+    Put("fuzz_font", "tiny", Prefixed(font, {12}));
+    Put("fuzz_font", "tiny_large", Prefixed(font, {200}));
+    Bytes cut(font.begin(), font.begin() + font.size() / 2);
+    Put("fuzz_font", "tiny_cut", Prefixed(cut, {9}));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -292,5 +302,6 @@ int main(int argc, char **argv) {
     ObjectSeeds();
     JsonSeeds();
     ArchiveSeeds();
+    FontSeeds();
     return 0;
 }
