@@ -5,7 +5,10 @@
 #include "filesystem/overlay.h"
 #include "filesystem/paths.h"
 
+#include <strings.h>
+
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace tovrak {
@@ -18,6 +21,18 @@ std::string g_dataRoot;
 std::string RootFor(const std::string &path) {
     if (std::filesystem::path(path).is_absolute()) return WithForwardSlashes(path);
     return JoinPath(GetEngineRoot(), path);
+}
+
+// A regular file named .zip or starting as zip files do; any other file stays a data folder
+// that cannot be entered.
+bool LooksLikeArchive(const std::string &path) {
+    std::error_code error;
+    if (path.find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, error))
+        return false;
+    if (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0) return true;
+    char head[2] = {};
+    std::ifstream(path, std::ios::binary).read(head, 2);
+    return head[0] == 'P' && head[1] == 'K';
 }
 
 } // namespace
@@ -43,9 +58,7 @@ bool InitFileSystem(Log &log, const std::string &commonPath, const std::string &
     LogInfo(log) << "Common path: '" << g_commonRoot << "'";
     g_dataRoot = RootFor(dataPath);
     // A game archive is read through its save folder, which takes every write.
-    std::error_code kind;
-    if (std::filesystem::is_regular_file(g_dataRoot, kind) &&
-        g_dataRoot.find('\0') == std::string::npos) {
+    if (LooksLikeArchive(g_dataRoot)) {
         std::string reason;
         std::unique_ptr<Archive> archive = Archive::Open(g_dataRoot, reason);
         if (!archive) {
