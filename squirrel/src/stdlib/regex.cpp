@@ -604,6 +604,7 @@ RegexResult Run(const Regex &re, std::string_view text, size_t start, bool whole
     const Inst &first = re.program[1]; // after the save of group 0
     for (size_t at = start; at <= text.size(); ++at) {
         if (first.op == Op::kChar && !whole) {
+            if (at == text.size()) break; // the first character cannot match there
             const void *hit = std::memchr(text.data() + at, first.x, text.size() - at);
             if (!hit) break;
             at = static_cast<size_t>(static_cast<const char *>(hit) - text.data());
