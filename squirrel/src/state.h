@@ -63,6 +63,10 @@ struct SharedState {
     int64_t budget = -1;                    // calls and backward jumps left; negative: unlimited
     uint32_t maxStringLength = 0x7FFFFFFFu; // concatenation refuses to build more
 
+    // sq_interrupt sets it from any thread or a signal handler: read and written atomically
+    bool interrupted = false;
+    SQERRORHOOK errorHook = nullptr;
+
     SharedState();
     ~SharedState();
     String *intern(const char *s, uint32_t len);

@@ -122,6 +122,7 @@ static inline void Spend(SQVM *v) {
         v->ss->budget = 0; // stays exhausted until the host grants more
         ThrowText(v, "execution budget exhausted");
     }
+    if (__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED)) ThrowText(v, "interrupted");
 }
 
 struct NativeDepthGuard {
@@ -403,6 +404,7 @@ Value CallWith(SQVM *v, const Value &fnIn, const Value &selfIn, const Value *arg
 }
 
 void CallErrorHandler(SQVM *v, const Value &err) {
+    if (v->ss->errorHook && !v->inErrorHandler) v->ss->errorHook(v);
     Value h = v->ss->errorHandler;
     if (h.isNull() || v->inErrorHandler) return;
     if (h.tag() != TAG_CLOSURE && h.tag() != TAG_NATIVECLOSURE) return;
@@ -1215,7 +1217,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef RELOAD_FRAME
         } catch (ScriptError &) {
             // catching spends budget too, and an exhausted budget cannot be caught
-            bool catchable = true;
+            bool catchable = !__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED);
             if (v->ss->budget >= 0 && --v->ss->budget < 0) {
                 v->ss->budget = 0;
                 v->lastError = Value(v->ss->intern("execution budget exhausted"));

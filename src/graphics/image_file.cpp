@@ -199,7 +199,30 @@ Canvas *loadGif(IStream *stream, bool &isGif) {
     return canvas;
 }
 
+// Direct colour without a colour key converts straight into the canvas: no second image-sized
+// buffer. Palettes and colour keys take the library's surface conversion, which turns keys
+// into transparency.
+Canvas *convertInto(SDL_Surface *surface) {
+    const Uint32 format = surface->format->format;
+    if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_HasColorKey(surface) ||
+        format == SDL_PIXELFORMAT_UNKNOWN)
+        return nullptr;
+    Canvas *canvas = Canvas::create(surface->w, surface->h);
+    if (!canvas) return nullptr;
+    if (SDL_LockSurface(surface) == 0) {
+        const int ok =
+            SDL_ConvertPixels(surface->w, surface->h, format, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_RGBA32, canvas->getPixels(), surface->w * 4);
+        SDL_UnlockSurface(surface);
+        if (ok == 0) return canvas;
+    }
+    canvas->drop();
+    return nullptr;
+}
+
 Canvas *canvasFromSurface(SDL_Surface *surface) {
+    if (surface->w <= INT_MAX / 4)
+        if (Canvas *canvas = convertInto(surface)) return canvas;
     SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return nullptr;
     Canvas *canvas = nullptr;

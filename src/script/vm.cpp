@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
+#include "script/error_report.h"
 #include "script/object_reader.h"
 #include "sqstdlib.h"
 
@@ -18,6 +19,7 @@ namespace {
 HSQUIRRELVM g_vm = nullptr;
 std::string g_lastError;
 bool g_printOpened = false;
+bool g_printEcho = false; // prints also go to standard output
 
 // Released at process exit by its own routine so that late users still find it.
 Blob *g_sharedBuffer = nullptr;
@@ -62,6 +64,11 @@ void PrintToOutput(HSQUIRRELVM, const SQChar *format, ...) {
             break;
         }
     }
+    if (g_printEcho) {
+        std::fwrite(buffer.data, 1, static_cast<size_t>(n), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
     const char *mode = g_printOpened ? "a" : "w";
     g_printOpened = true;
     std::FILE *out = std::fopen("output.txt", mode);
@@ -102,6 +109,7 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_setcompilererrorhandler(g_vm, OnCompilerError);
     sq_newclosure(g_vm, OnRuntimeError, 0);
     sq_seterrorhandler(g_vm);
+    InstallErrorCapture(g_vm);
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
     // The language's standard library first, so that the engine's own names win a clash.
     sqstd_register_lib(g_vm);
@@ -121,6 +129,10 @@ void CloseScriptVM() {
 
 HSQUIRRELVM GetScriptVM() {
     return g_vm;
+}
+
+void SetPrintEcho(bool on) {
+    g_printEcho = on;
 }
 
 const std::string &GetLastScriptError() {

@@ -17,7 +17,12 @@ struct Case {
 
 EngineConfig Config(std::string common, std::string data, std::string main,
                     std::vector<std::string> args = {}) {
-    return EngineConfig{std::move(common), std::move(data), std::move(main), std::move(args)};
+    EngineConfig config;
+    config.commonPath = std::move(common);
+    config.dataPath = std::move(data);
+    config.mainScript = std::move(main);
+    config.scriptArgs = std::move(args);
+    return config;
 }
 
 const Case kCases[] = {

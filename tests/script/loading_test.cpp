@@ -237,7 +237,7 @@ function main() {
     for (size_t cut : cuts) {
         dir.write("data/prog.nutc", program.substr(0, cut));
         run = RunGame(dir, {"-main", "prog"});
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 1); // a main script that cannot be loaded is a failed start
         EXPECT_EQ(run.game, (Strings{"Info   : Running game",
                                      "Error  : Could not load bytecode from '/data/prog.nutc': "}))
             << "cut at " << cut;
