@@ -14,7 +14,7 @@ using CharSet = std::bitset<256>;
 
 // Why these limits: parsing and code generation recurse once per nesting level, and a counted
 // repeat of a group copies the group's code, so both are bounded to keep native memory small.
-constexpr int kMaxNesting = 200;
+constexpr int kMaxNesting = 200; // groups inside each other
 constexpr size_t kMaxProgram = 100000;
 constexpr int kMaxCount = 1000000; // larger repeat counts saturate: no text is that long
 constexpr int kInfinite = -1;
@@ -143,7 +143,6 @@ struct Parser {
     }
 
     int alternation() {
-        if (++depth > kMaxNesting) return fail("pattern too deeply nested");
         Ast alt(Node::kAlt);
         for (;;) {
             const int seq = sequence();
@@ -152,7 +151,6 @@ struct Parser {
             if (atEnd() || peek() != '|') break;
             ++at;
         }
-        --depth;
         if (alt.kids.size() == 1) return alt.kids[0];
         return add(std::move(alt));
     }
@@ -225,6 +223,7 @@ struct Parser {
         const char c = p[at++];
         switch (c) {
         case '(': {
+            if (++depth > kMaxNesting) return fail("pattern too deeply nested");
             int capture = -1;
             if (!atEnd() && peek() == '?') {
                 if (at + 1 >= p.size() || p[at + 1] != ':') return fail("expected paren");
@@ -236,6 +235,7 @@ struct Parser {
             if (inner < 0) return -1;
             if (atEnd() || peek() != ')') return fail("expected paren");
             ++at;
+            --depth;
             Ast group(Node::kGroup, capture);
             group.kids.push_back(inner);
             return add(std::move(group));

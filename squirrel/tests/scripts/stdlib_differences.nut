@@ -99,13 +99,19 @@ foreach (pattern in ["(a+)+b", "(a|a)*b", "(a*)*b", "((a+)+)+c", "(.*)*x"]) {
         print(pattern + " match: " + e + "\n");
     }
 }
-local deep = "";
-for (local i = 0; i < 300; ++i)
-    deep += "(";
-try {
-    regexp(deep);
-} catch (e) {
-    print("300 open parentheses: " + e + "\n");
+// Groups nest 200 deep, not 201.
+foreach (depth in [200, 201]) {
+    local open = "", close = "";
+    for (local i = 0; i < depth; ++i) {
+        open += "(";
+        close += ")";
+    }
+    try {
+        local r = regexp(open + "a" + close);
+        print(depth + " nested groups: " + r.subexpcount() + " " + r.match("a") + "\n");
+    } catch (e) {
+        print(depth + " nested groups: " + e + "\n");
+    }
 }
 // Counted repeats of a character cost nothing to compile, of a group their copies.
 print(regexp("x{1000000}").search("xx") + "\n");
