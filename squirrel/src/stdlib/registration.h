@@ -11,4 +11,7 @@ bool AddFunctions(HSQUIRRELVM v, const SQRegFunction *rows);
 
 bool RegisterRegexpClass(HSQUIRRELVM v);
 
+// Runs add on the table at the top of the stack, which it leaves as it was, out of memory or not.
+bool Register(HSQUIRRELVM v, bool (*add)(HSQUIRRELVM));
+
 } // namespace sqstd

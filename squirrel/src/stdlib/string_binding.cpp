@@ -142,9 +142,8 @@ const SQRegFunction kStringFunctions[] = {
 } // namespace sqstd
 
 extern "C" SQRESULT sqstd_register_stringlib(HSQUIRRELVM v) {
-    const SQInteger top = sq_gettop(v);
-    const bool ok =
-        sqstd::AddFunctions(v, sqstd::kStringFunctions) && sqstd::RegisterRegexpClass(v);
-    sq_settop(v, top);
+    const bool ok = sqstd::Register(v, [](HSQUIRRELVM vm) {
+        return sqstd::AddFunctions(vm, sqstd::kStringFunctions) && sqstd::RegisterRegexpClass(vm);
+    });
     return ok ? SQ_OK : SQ_ERROR;
 }
