@@ -11,13 +11,6 @@ namespace sqstd {
 
 namespace {
 
-std::string_view StringArg(HSQUIRRELVM v, SQInteger index) {
-    const SQChar *text = "";
-    SQInteger size = 0;
-    sq_getstringandsize(v, index, &text, &size);
-    return {text, static_cast<size_t>(size)};
-}
-
 SQInteger ReturnString(HSQUIRRELVM v, std::string_view text) {
     sq_pushstring(v, text.data(), static_cast<SQInteger>(text.size()));
     return 1;
