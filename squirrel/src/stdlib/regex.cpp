@@ -297,7 +297,9 @@ struct Parser {
             }
             if (c == '-' && last != kNone) {
                 ++at;
-                if (last == kPredefined || atEnd() || peek() == ']') return fail("invalid range");
+                // As in C's own scanners, "-]" after a character is a range up to ']'.
+                if (last == kPredefined) return fail("invalid range");
+                if (atEnd()) return fail("letter expected");
                 bool isClass = false;
                 const int high = classMember(set, isClass);
                 if (error) return -1;
