@@ -110,6 +110,7 @@ int EscapedChar(char letter) {
     case 'n': return '\n';
     case 'r': return '\r';
     case 'f': return '\f';
+    case 'v': return '\v';
     default: return static_cast<unsigned char>(letter);
     }
 }
@@ -203,17 +204,17 @@ struct Parser {
             break;
         default: return atom;
         }
-        const Node kind = nodes[atom].kind;
-        if (kind == Node::kBol || kind == Node::kEol || kind == Node::kWordB ||
-            kind == Node::kNotWordB)
-            return fail("unexpected character");
-        Ast repeat(Node::kRepeat, 0, min, max);
-        if (!atEnd() && peek() == '?') {
-            repeat.greedy = false;
-            ++at;
-        }
+        const bool lazy = !atEnd() && peek() == '?';
+        if (lazy) ++at;
         if (!atEnd() && (peek() == '*' || peek() == '+' || peek() == '?' || peek() == '{'))
             return fail("unexpected character");
+        // A repeated assertion is the assertion itself, or nothing when it may occur 0 times.
+        const Node kind = nodes[static_cast<size_t>(atom)].kind;
+        if (kind == Node::kBol || kind == Node::kEol || kind == Node::kWordB ||
+            kind == Node::kNotWordB)
+            return min == 0 ? add(Ast(Node::kConcat)) : atom;
+        Ast repeat(Node::kRepeat, 0, min, max);
+        repeat.greedy = !lazy;
         repeat.kids.push_back(atom);
         return add(std::move(repeat));
     }

@@ -63,7 +63,11 @@ local rows = [
     ["()", "a"], ["(?:)", "a"], ["a|", "b"], ["|a", "a"], ["(a|)", "a"], ["(|a)", "a"],
     // a repeat needs something to repeat
     ["*a", "a"], ["+a", "a"], ["?a", "a"], ["{1}", "a"], ["a|*", "a"], [")", "a"],
-    ["a{1}{2}", "aa"], ["^*", "a"], ["(", "a"],
+    ["a{1}{2}", "aa"], ["(", "a"],
+    // a repeated assertion is the assertion once, or nothing
+    ["^*a", "ba"], ["a\\b+", "a b"], ["\\B?x", "ax"], ["x$?", "xy"],
+    // \B is exactly where \b is not
+    ["\\B", "a\tb"], ["\\B", "a1 b2"], ["\\B.", "..a"],
     // NUL bytes in patterns and texts
     ["a", "a\0b"], ["a.b", "a\0b"], ["[\0]", "x\0"], ["a\0b", "xa\0b"],
 ];
