@@ -114,11 +114,10 @@ TEST(ErrorReport, StackOverflowIsSummed) {
     const EngineExit run = RunEngine(dir);
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.log.size(), 13u);
-    EXPECT_EQ(
-        Strings(run.log.begin() + 1, run.log.begin() + 5),
-        (Strings{"Error  : Unhandled script exception: stack overflow",
-                 "Error  : at /data/game.nut(9)", "Error  : Traceback, innermost call first:",
-                 "Error  :   fail() /data/game.nut(9), 20 times"}));
+    EXPECT_EQ(Strings(run.log.begin() + 1, run.log.begin() + 5),
+              (Strings{"Error  : Unhandled script exception: stack overflow",
+                       "Error  : at /data/game.nut(9)", "Error  : Traceback, innermost call first:",
+                       "Error  :   fail() /data/game.nut(9), 20 times"}));
     EXPECT_EQ(run.log[5].rfind("Error  :   ... ", 0), 0u) << run.log[5];
     EXPECT_EQ(run.log[6].rfind("Error  :   fail() /data/game.nut(9), ", 0), 0u) << run.log[6];
     EXPECT_EQ(
