@@ -159,12 +159,18 @@ void Record(HSQUIRRELVM v) {
     g_reportVM = v;
 }
 
+void ForgetReport() {
+    g_report = ScriptErrorReport();
+    g_reportVM = nullptr;
+}
+
 // Called inside the VM's error path, which may be reporting that memory ran out: a report
 // that cannot be made is left out rather than thrown through the VM.
 void OnScriptError(HSQUIRRELVM v) {
     try {
         Record(v);
     } catch (const std::bad_alloc &) {
+        ForgetReport(); // no report rather than an earlier error's
     }
 }
 
@@ -179,8 +185,7 @@ const ScriptErrorReport &GetErrorReport() {
 }
 
 void ClearErrorReport() {
-    g_report = ScriptErrorReport();
-    g_reportVM = nullptr;
+    ForgetReport();
 }
 
 std::string ErrorPosition(const ScriptErrorReport &report) {
