@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sqstdlib.h"
 #include "squirrel.h"
 
 static void PrintOut(HSQUIRRELVM, const SQChar *fmt, ...) {
@@ -100,6 +101,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     sq_setprintfunc(v, PrintOut, PrintErr);
+    sqstd_register_lib(v);
     sq_setcompilererrorhandler(v, CompileError);
     int status = 0;
     bool compiled =

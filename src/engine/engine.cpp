@@ -14,6 +14,7 @@
 #include "audio/audio.h"
 #include "input/input.h"
 #include "script/vm.h"
+#include "video/frame.h"
 #include "video/video.h"
 
 #include <SDL.h>
@@ -43,8 +44,9 @@ const StartupStep kStartupSteps[] = {
     {"Initializing system", [](Log &, const EngineConfig &) { return InitSystemTimer(); }, nullptr,
      DeinitSystemTimer},
     {"Initializing video",
-     [](Log &log, const EngineConfig &) {
+     [](Log &log, const EngineConfig &config) {
          const bool ok = video::InitVideo(log);
+         if (ok) video::SetVSync(config.vsync);
          KeepGraphicsDriversLoaded();
          return ok;
      },

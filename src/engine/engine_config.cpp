@@ -8,6 +8,15 @@ namespace tovrak {
 
 namespace {
 
+// 1/0, true/false, yes/no, on/off; anything else keeps the fallback.
+bool ParseSwitch(const std::string &value, bool fallback) {
+    for (const char *yes : {"1", "true", "yes", "on", "True", "Yes", "On", "TRUE"})
+        if (value == yes) return true;
+    for (const char *no : {"0", "false", "no", "off", "False", "No", "Off", "FALSE"})
+        if (value == no) return false;
+    return fallback;
+}
+
 struct CommandLineOption {
     const char *name;
     bool takesValue;
@@ -22,6 +31,8 @@ const CommandLineOption kOptions[] = {
     {"-data", true, [](EngineConfig &c, const char *value) { c.dataPath = value; }},
     {"-main", true, [](EngineConfig &c, const char *value) { c.mainScript = value; }},
     {"-noerrorscreen", false, [](EngineConfig &c, const char *) { c.errorScreen = false; }},
+    {"-vsync", true,
+     [](EngineConfig &c, const char *value) { c.vsync = ParseSwitch(value, c.vsync); }},
 };
 
 const CommandLineOption *FindOption(const char *name) {
@@ -31,12 +42,7 @@ const CommandLineOption *FindOption(const char *name) {
 }
 
 bool LookupSwitch(const ConfigFile &file, const char *key, bool fallback) {
-    const std::string value = file.lookup("Engine", key, "");
-    for (const char *yes : {"1", "true", "yes", "on", "True", "Yes", "On", "TRUE"})
-        if (value == yes) return true;
-    for (const char *no : {"0", "false", "no", "off", "False", "No", "Off", "FALSE"})
-        if (value == no) return false;
-    return fallback;
+    return ParseSwitch(file.lookup("Engine", key, ""), fallback);
 }
 
 } // namespace
@@ -47,6 +53,7 @@ void ApplyConfigFile(EngineConfig &config, const ConfigFile &file) {
     config.mainScript = file.lookup("Engine", "MainScript", config.mainScript);
     config.errorScreen = LookupSwitch(file, "ErrorScreen", config.errorScreen);
     config.console = LookupSwitch(file, "Console", config.console);
+    config.vsync = LookupSwitch(file, "VSync", config.vsync);
 }
 
 void ApplyCommandLine(EngineConfig &config, int argc, const char *const *argv) {

@@ -9,6 +9,7 @@
 #include "util/math_binding.h"
 #include "util/system_binding.h"
 #include "video/graphics_binding.h"
+#include "video/text_binding.h"
 
 namespace tovrak {
 
@@ -23,6 +24,7 @@ const ScriptRegistrar kRegistrars[] = {
     RegisterFileSystemFunctions,
     RegisterCoreClasses,  // Rect, Vec2, Blob
     RegisterGraphicsApi,  // Canvas, Texture, graphics functions and constants
+    RegisterTextApi,      // Font, DrawText
     RegisterAudioClasses, // Sound, SoundEffect
     RegisterJoystickFunctions,
     RegisterZStreamClass,

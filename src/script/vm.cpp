@@ -7,6 +7,7 @@
 #include "filesystem/filesystem.h"
 #include "script/error_report.h"
 #include "script/object_reader.h"
+#include "sqstdlib.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -110,6 +111,8 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_seterrorhandler(g_vm);
     InstallErrorCapture(g_vm);
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
+    // The language's standard library first, so that the engine's own names win a clash.
+    sqstd_register_lib(g_vm);
     for (ScriptRegistrar registrar : registrars) {
         SQInteger top = sq_gettop(g_vm);
         registrar(g_vm, log);

@@ -128,6 +128,26 @@ SQInteger SwapWindowBuffers(HSQUIRRELVM) {
     return ReturnNothing();
 }
 
+SQInteger SetVSyncFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    bool on = call.boolean(1, "on");
+    if (call.failed()) return call.result();
+    return ReturnBool(v, SetVSync(on));
+}
+
+SQInteger GetVSync(HSQUIRRELVM v) {
+    return ReturnBool(v, GetVideoState().vsync);
+}
+
+SQInteger GetFrameTimeFunction(HSQUIRRELVM v) {
+    return ReturnFloat(v, GetFrameTime());
+}
+
+SQInteger GetFPSFunction(HSQUIRRELVM v) {
+    return ReturnFloat(v, GetFPS());
+}
+
 // ---- window events --------------------------------------------------------------------------
 
 SQInteger PeekWindowEvent(HSQUIRRELVM v) {
@@ -186,6 +206,10 @@ const ScriptFunction kGraphicsFunctions[] = {
     {"SetWindowTitle", "SetWindowTitle", SetWindowTitleFunction},
     {"SetWindowIcon", "SetWindowIcon", SetWindowIconFunction},
     {"SwapWindowBuffers", "SwapWindowBuffers", SwapWindowBuffers},
+    {"SetVSync", "SetVSync", SetVSyncFunction},
+    {"GetVSync", "GetVSync", GetVSync},
+    {"GetFrameTime", "GetFrameTime", GetFrameTimeFunction},
+    {"GetFPS", "GetFPS", GetFPSFunction},
     {"PeekWindowEvent", "PeekWindowEvent", PeekWindowEvent},
     {"GetWindowEvent", "GetWindowEvent", GetWindowEvent},
     {"ClearWindowEvents", "ClearWindowEvents", ClearWindowEvents},

@@ -190,7 +190,7 @@ TEST(CommandLine, UnknownOptionsAreNamed) {
     const EngineExit run = RunEngine(dir, {"-agr", "autoplay", "-arg", "-x", "--help"});
     EXPECT_EQ(run.status, 0);
     const std::string options = "; the options are -arg, -common, -console, -data, -main, "
-                                "-noerrorscreen";
+                                "-noerrorscreen, -vsync";
     const Strings warnings = {"Warning: Unknown option '-agr' ignored" + options,
                               "Warning: Unknown option '--help' ignored" + options};
     EXPECT_EQ(SplitLines(run.err), warnings);
