@@ -63,7 +63,8 @@ struct SharedState {
     int64_t budget = -1;                    // calls and backward jumps left; negative: unlimited
     uint32_t maxStringLength = 0x7FFFFFFFu; // concatenation refuses to build more
 
-    // sq_interrupt sets it from any thread or a signal handler: read and written atomically
+    // sq_interrupt sets it and zeroes the budget, from any thread or a signal handler: both are
+    // read atomically
     bool interrupted = false;
     SQERRORHOOK errorHook = nullptr;
 
