@@ -177,13 +177,18 @@ function LoadHighScore() {
     }
 }
 
+// Written whole to a temporary file, then moved over the old save in one step: a crash or a
+// full disk leaves either the old score or the new one, never an empty file.
 function SaveHighScore(record) {
+    local temporary = HIGHSCORE_FILE + ".tmp";
     try {
-        local f = File.Open(HIGHSCORE_FILE, File.OUT);
+        local f = File.Open(temporary, File.OUT);
         f.writeString(JSONStringify(record));
-        f.close();
+        f.close(); // raises when the bytes did not all reach the disk
+        RenameFile(temporary, HIGHSCORE_FILE, true);
     } catch (e) {
         print("Could not save the high score: " + e);
+        try { RemoveFile(temporary); } catch (ignored) {}
     }
 }
 

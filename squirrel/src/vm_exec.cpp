@@ -132,12 +132,13 @@ static inline void Spend(SQVM *v) {
 struct NativeDepthGuard {
     SQVM *v;
     explicit NativeDepthGuard(SQVM *vm) : v(vm) {
-        if (++v->nativeDepth > kMaxNativeDepth) {
-            --v->nativeDepth;
+        // counted over the whole VM family: a call into another thread nests natively too
+        if (++v->ss->nativeDepth > kMaxNativeDepth) {
+            --v->ss->nativeDepth;
             ThrowText(v, "Native stack overflow");
         }
     }
-    ~NativeDepthGuard() { --v->nativeDepth; }
+    ~NativeDepthGuard() { --v->ss->nativeDepth; }
 };
 
 // Runs a native closure whose arguments sit at stack[base .. base+nargs-1].
@@ -333,7 +334,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 mm = fn.instance()->cls->metamethods[MT_CALL];
                 found = !mm.isNull();
             } else if (fn.tag() == TAG_TABLE) {
-                for (Table *t = fn.table(); t && t->delegate && !found; t = t->delegate)
+                if (Table *t = fn.table(); t->delegate)
                     if (Value *p = t->delegate->get(v->ss->metaNames[MT_CALL])) {
                         mm = *p;
                         found = true;
@@ -477,6 +478,12 @@ static void DebugHook(SQVM *v, int type, Closure *cl, int line) {
 }
 static inline bool HookActive(SQVM *v) {
     return !v->ss->debugHook.isNull() && !v->inDebugHook;
+}
+// One return event for the frame and one for each frame it replaced by a tail call.
+static void ReturnHooks(SQVM *v, const Frame *frame, Closure *cl, const Instr *ip) {
+    int line = cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1);
+    for (uint32_t i = 0, n = frame->tailCalls; i <= n; ++i)
+        DebugHook(v, 'r', cl, line);
 }
 static int FirstLine(Closure *cl) {
     return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line;
@@ -922,7 +929,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         fn = xv.instance()->cls->metamethods[MT_UNM];
                         has = !fn.isNull();
                     } else if (xv.tag() == TAG_TABLE) {
-                        for (Table *t = xv.table(); t && t->delegate && !has; t = t->delegate)
+                        if (Table *t = xv.table(); t->delegate)
                             if (Value *p = t->delegate->get(v->ss->metaNames[MT_UNM])) {
                                 fn = *p;
                                 has = true;
@@ -1021,6 +1028,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
                     if (IOP == OP_TAILCALL && !frame->generator) {
                         uint32_t myBase = frame->base, target = frame->target;
+                        uint32_t tails = frame->tailCalls + 1;
                         bool entry = frame->entry;
                         CloseOuters(v, myBase);
                         while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
@@ -1029,6 +1037,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                             v->stack[myBase + i] = std::move(v->stack[base + i]);
                         v->frames.pop_back();
                         PushScriptFrame(v, callee, myBase, nargs, target, entry);
+                        v->frames.back().tailCalls = tails;
                     } else {
                         PushScriptFrame(v, callee, base, nargs, frame->base + IA, false);
                     }
@@ -1070,6 +1079,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 if (IOP == OP_TAILCALL) {
                     // a native or generator in tail position: return its result at once
+                    if (HookActive(v)) {
+                        ReturnHooks(v, frame, cl, ip);
+                        RELOAD();
+                    }
                     uint32_t target = frame->target;
                     bool entry = frame->entry;
                     Generator *gen = frame->generator;
@@ -1107,8 +1120,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_RETURN : {
                 if (HookActive(v)) {
-                    DebugHook(v, 'r', cl,
-                              cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1));
+                    ReturnHooks(v, frame, cl, ip);
                     RELOAD();
                 }
                 uint32_t target = frame->target;
@@ -1138,6 +1150,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Value ret;
                 if (IB) ret = R[IA];
                 R[IC].setNull();
+                // captured locals keep the values they hold now; the generator's copy is separate
+                CloseOuters(v, frame->base);
                 uint32_t n = cl->proto->stackSize;
                 gen->stack.resize(n);
                 for (uint32_t i = 0; i < n; ++i)
@@ -1150,7 +1164,6 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     gen->traps.insert(gen->traps.begin(), t);
                     v->traps.pop_back();
                 }
-                CloseOuters(v, frame->base);
                 gen->state = GenState::Suspended;
                 uint32_t target = frame->target;
                 bool entry = frame->entry;
@@ -1194,6 +1207,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Throw(v, R[IA]);
             L_CLASS : {
                 Value base = IB == kNoReg ? Value() : R[IB];
+                if (IB != kNoReg && base.isNull()) ThrowText(v, "trying to inherit from a null");
                 Value attrs = IC == kNoReg ? Value() : R[IC];
                 Value c = MakeClass(v, base, attrs);
                 RELOAD();
@@ -1320,7 +1334,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
 
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
     Value container = R[ins.a];
-    Value &state = R[ins.a + 1];
+    Value &state = R[ins.c];
     switch (container.type()) {
     case OT_ARRAY: {
         SQInteger i = state.isNull() ? 0 : state.i();
@@ -1330,8 +1344,9 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c] = items[(size_t)i].tag() == TAG_WEAKREF ? WeakRefTarget(items[(size_t)i].weakref())
-                                                         : items[(size_t)i];
+        R[ins.b + 1] = items[(size_t)i].tag() == TAG_WEAKREF
+                           ? WeakRefTarget(items[(size_t)i].weakref())
+                           : items[(size_t)i];
         state.setInt(i + 1);
         return;
     }
@@ -1346,7 +1361,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         R[ins.b] = t->nodes[idx].key;
         Value val = t->nodes[idx].val;
         if (val.tag() == TAG_WEAKREF) val = WeakRefTarget(val.weakref());
-        R[ins.c] = std::move(val);
+        R[ins.b + 1] = std::move(val);
         state.setInt(idx + 1);
         return;
     }
@@ -1358,7 +1373,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c].setInt((SQInteger)(signed char)s->data[i]);
+        R[ins.b + 1].setInt((SQInteger)(signed char)s->data[i]);
         state.setInt(i + 1);
         return;
     }
@@ -1372,8 +1387,8 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         }
         R[ins.b] = c->members->nodes[idx].key;
         SQInteger enc = c->members->nodes[idx].val.i();
-        R[ins.c] = MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val
-                                                   : c->methods[MemberIndex(enc)].val;
+        R[ins.b + 1] = MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val
+                                                       : c->methods[MemberIndex(enc)].val;
         state.setInt(idx + 1);
         return;
     }
@@ -1392,8 +1407,8 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         RR[ins.b].setInt(i);
-        RR[ins.c] = std::move(r);
-        RR[ins.a + 1].setInt(i + 1);
+        RR[ins.b + 1] = std::move(r);
+        RR[ins.c].setInt(i + 1);
         return;
     }
     case OT_INSTANCE:
@@ -1420,9 +1435,9 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         Value val;
         if (!Get(v, container, key, val)) ThrowText(v, "_nexti returned an invalid idx");
         RR = &v->stack[v->frames.back().base];
-        RR[ins.a + 1] = key;
+        RR[ins.c] = key;
         RR[ins.b] = key;
-        RR[ins.c] = std::move(val);
+        RR[ins.b + 1] = std::move(val);
         return;
     }
     default: ThrowText(v, std::string("cannot iterate ") + TypeName(container.type()));

@@ -23,8 +23,10 @@ static void PrintErr(HSQUIRRELVM, const SQChar *fmt, ...) {
     va_end(ap);
 }
 
+// The report numbers the columns of the first line from 0, as the reference interpreter does.
 static void CompileError(HSQUIRRELVM, const SQChar *desc, const SQChar *source, SQInteger line,
                          SQInteger column) {
+    if (line == 1) --column;
     std::fprintf(stderr, "%s line = (%d) column = (%d) : error %s\n", source, (int)line,
                  (int)column, desc);
 }

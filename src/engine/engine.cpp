@@ -11,6 +11,7 @@
 #include "engine/main_script.h"
 #include "engine/script_registry.h"
 #include "filesystem/filesystem.h"
+#include "filesystem/regular_file.h"
 #include "audio/audio.h"
 #include "input/input.h"
 #include "script/vm.h"
@@ -72,7 +73,8 @@ const StartupStep kStartupSteps[] = {
 Log g_log;
 
 void OpenLog(Log &log, const char *fileName) {
-    if (fileName[0]) log.file = std::fopen(fileName, "w");
+    // a regular file of our own: never written through a link, never a pipe to wait on
+    if (fileName[0]) log.file = OpenRegularFile(fileName, 1, REPLACE_LINKS);
     log.maxLevel = LOG_DEBUG;
 }
 

@@ -38,8 +38,10 @@ bool LoadMainClosure(Log &log, GameResult &result, HSQUIRRELVM v, const std::str
         bool ok = file && ReadObject(v, file);
         if (ok && sq_gettype(v, -1) != OT_CLOSURE) {
             sq_settop(v, top);
+            SetLastScriptError("not a compiled script");
             ok = false;
         }
+        if (!file) SetLastScriptError("could not open file");
         if (file) file->drop();
         if (!ok)
             Fail(log, result,

@@ -7,6 +7,7 @@
 #include "video/events.h"
 #include "video/frame_submit.h"
 #include "video/icon.h"
+#include "video/input_state.h"
 #include "video/gl.h"
 #include "video/native_window.h"
 #include "video/testing.h"
@@ -296,8 +297,7 @@ bool InitVideo(Log &log) {
     ApplySwapInterval();
 
     // No character messages, and no system cursor over the window.
-    SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    ResetInputState();
     StartMouseCapture();
     return true;
 }

@@ -174,11 +174,16 @@ TEST(MainScript, BytecodeThatIsNotAClosure) {
     // A serialized null record, then a serialized table with no slots.
     const std::string records[] = {std::string("\x86\xDF\x9E\x6A", 4),
                                    std::string("\x21\x83\x21\x88\0\0\0\0", 8), "junk"};
-    for (const std::string &record : records) {
-        dir.write("data/game.nutc", record);
+    // the reason says what was wrong with the file
+    const char *const reasons[] = {"not a compiled script", "not a compiled script",
+                                   "unknown value marker"};
+    for (size_t i = 0; i < std::size(records); ++i) {
+        dir.write("data/game.nutc", records[i]);
         GameRun run = RunGame(dir);
         EXPECT_EQ(run.game, (Strings{"Info   : Running game",
-                                     "Error  : Could not load bytecode from '/data/game.nutc': "}));
+                                     std::string("Error  : Could not load bytecode from "
+                                                 "'/data/game.nutc': ") +
+                                         reasons[i]}));
     }
 }
 
