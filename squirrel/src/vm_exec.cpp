@@ -117,12 +117,16 @@ static std::string MaskText(SQInteger mask) {
     return s;
 }
 
+// Out of line, so that the check at every call and backward jump stays small.
+[[gnu::cold, gnu::noinline]] static void ThrowBudgetExhausted(SQVM *v) {
+    v->ss->budget = 0; // stays exhausted until the host grants more
+    ThrowText(v, sq_isinterrupted(v) ? "interrupted" : "execution budget exhausted");
+}
+
 static inline void Spend(SQVM *v) {
-    if (v->ss->budget >= 0 && --v->ss->budget < 0) {
-        v->ss->budget = 0; // stays exhausted until the host grants more
-        ThrowText(v, "execution budget exhausted");
-    }
-    if (__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED)) ThrowText(v, "interrupted");
+    // acquire: sq_interrupt zeroes the budget from another thread or a signal handler
+    if (__atomic_load_n(&v->ss->budget, __ATOMIC_ACQUIRE) >= 0 && --v->ss->budget < 0)
+        ThrowBudgetExhausted(v);
 }
 
 struct NativeDepthGuard {
@@ -1231,10 +1235,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef RELOAD_FRAME
         } catch (ScriptError &) {
             // catching spends budget too, and an exhausted budget cannot be caught
-            bool catchable = !__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED);
-            if (v->ss->budget >= 0 && --v->ss->budget < 0) {
+            bool catchable = true;
+            if (__atomic_load_n(&v->ss->budget, __ATOMIC_ACQUIRE) >= 0 && --v->ss->budget < 0) {
                 v->ss->budget = 0;
-                v->lastError = Value(v->ss->intern("execution budget exhausted"));
+                const char *why =
+                    sq_isinterrupted(v) ? "interrupted" : "execution budget exhausted";
+                v->lastError = Value(v->ss->intern(why));
                 catchable = false;
             }
             if (catchable && !v->traps.empty() && v->traps.back().frame >= entryIdx &&
