@@ -29,6 +29,7 @@ local cases = [
     ["array", function() { local a = []; for (local i = 0;; ++i) a.append(i); }],
     ["closures", function() { local keep = []; for (;;) keep.append(function() { return 1; }); }],
     ["strings", function() { local keep = [], s = "x"; for (;;) { s += s; keep.append(s); } }],
+    ["textures", function() { local keep = []; for (;;) keep.append(Texture(2048, 2048)); }],
     ["texture record", @() LoadObject(textureRecord())],
     ["texture load", function() { local b = textureRecord(); b.seek(19); Texture._load(b); }],
 ];
