@@ -9,4 +9,9 @@ namespace tovrak::video {
 // full-screen window, and without a window manager nobody else moves it.
 void PlaceNativeWindow(SDL_Window *window, int x, int y, int width, int height);
 
+// Whether a window of this size can exist: within the GL driver's largest viewport and the
+// window system's coordinates. Past them the X server answers with an error that ends the
+// process, so sizes are checked before they are asked for.
+bool NativeWindowSizeFits(int width, int height);
+
 } // namespace tovrak::video
