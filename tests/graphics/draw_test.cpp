@@ -176,23 +176,42 @@ TEST(DrawRect, Table) {
              c.drawRect({2, 3, 4, 5}, kWhite);
          },
          block(2, 3, 4, 5, kWhite)},
-        {"width 1 at the scissor's first column draws nothing",
-         10,
-         10,
-         kFull,
+        {"width 1 at the scissor's first column draws that column", 10, 10, kFull,
          [](Canvas &c) { c.drawRect(RectFromSize(0, 0, 1, 10), kWhite); },
+         block(0, 0, 0, 9, kWhite)},
+        {"1 x 1 at the scissor's first column", 8, 8, kFull,
+         [](Canvas &c) { c.drawRect(RectFromSize(0, 3, 1, 1), kWhite); },
+         block(0, 3, 0, 3, kWhite)},
+        {"2 x 1 at the corner", 8, 8, kFull,
+         [](Canvas &c) { c.drawRect(RectFromSize(0, 0, 2, 1), kWhite); },
+         block(0, 0, 1, 0, kWhite)},
+        {"a canvas one pixel wide", 1, 4, kFull,
+         [](Canvas &c) {
+             c.drawRect({-5, 1, 5, 2}, kWhite);
+         },
+         block(0, 1, 0, 2, kWhite)},
+        {"last column on the scissor's first column", 8, 8, Rect{3, 0, 7, 7},
+         [](Canvas &c) {
+             c.drawRect({0, 2, 3, 4}, kWhite);
+         },
+         block(3, 2, 3, 4, kWhite)},
+        {"just left of the scissor draws nothing",
+         8,
+         8,
+         Rect{3, 0, 7, 7},
+         [](Canvas &c) {
+             c.drawRect({0, 2, 2, 4}, kWhite);
+         },
          {}},
+
         {"width 2 draws two columns", 10, 10, kFull,
          [](Canvas &c) { c.drawRect(RectFromSize(0, 0, 2, 10), kWhite); },
          block(0, 0, 1, 9, kWhite)},
-        {"first row on the scissor's last row draws nothing",
-         10,
-         10,
-         kFull,
+        {"first row on the scissor's last row draws that row", 10, 10, kFull,
          [](Canvas &c) {
              c.drawRect({0, 9, 9, 12}, kWhite);
          },
-         {}},
+         block(0, 9, 9, 9, kWhite)},
         {"width 0 draws nothing",
          10,
          10,
