@@ -185,11 +185,64 @@ uint8_t gradientChannel(uint8_t rim, uint8_t centre, float s) {
     return static_cast<uint8_t>(draw::truncToInt(float(rim) - s * float(int(rim) - int(centre))));
 }
 
+// Column i of the gradient draws in columns x + i - 1 and x - i and rows y - i and y + i - 1:
+// the columns that can reach the scissor lie in these four ranges.
+struct GradientColumns {
+    Interval ranges[4];
+
+    GradientColumns(const Rect &sc, int64_t x, int64_t y)
+        : ranges{{sc.x1 - x + 1, sc.x2 - x + 1},
+                 {x - sc.x2, x - sc.x1},
+                 {y - sc.y2, y - sc.y1},
+                 {sc.y1 - y + 1, sc.y2 - y + 1}} {}
+
+    int64_t last() const {
+        int64_t last = -1;
+        for (const Interval &range : ranges)
+            last = std::max(last, range.hi);
+        return last;
+    }
+    // The first column from i on that can reach the scissor (past last() when none).
+    int64_t next(int64_t i) const {
+        int64_t next = INT64_MAX;
+        for (const Interval &range : ranges)
+            if (range.hi >= i) next = std::min(next, std::max(range.lo, i));
+        return next;
+    }
+};
+
+// The jTop the walk below settles on at column i: the j whose j^2 + i^2 is nearest to r^2,
+// the larger on a tie (the walk keeps j unless j - 1 is strictly nearer).
+int64_t nearestTop(int64_t r, int64_t i) {
+    const __int128 target = __int128(r) * r - __int128(i) * i;
+    if (target <= 0) return 0;
+    int64_t j = int64_t(std::sqrt(double(target)));
+    while (j > 0 && __int128(j) * j > target)
+        --j;
+    while (__int128(j + 1) * (j + 1) <= target)
+        ++j;
+    const __int128 below = target - __int128(j) * j, above = __int128(j + 1) * (j + 1) - target;
+    return below < above ? j : j + 1;
+}
+
 template <typename Op>
 void gradientCircle(const Target &t, int64_t x, int64_t y, int64_t r, RGBA centre, RGBA rim) {
+    // Past 2^16 the walk's single-precision test is no exact rule any more; there the columns
+    // that cannot reach the scissor are jumped, with jTop found directly.
+    constexpr int64_t kJumpFrom = int64_t(1) << 16;
+    const GradientColumns columns(t.sc, x, y);
+    const int64_t lastColumn = columns.last();
     const float fr = float(r);
     int64_t i = 1, jTop = r;
-    while (i <= jTop) {
+    while (i <= jTop && i <= lastColumn) {
+        if (r >= kJumpFrom) {
+            const int64_t next = columns.next(i);
+            if (next > i) {
+                i = next;
+                jTop = nearestTop(r, i);
+                continue;
+            }
+        }
         Interval runs[4];
         const int n = visibleRuns(t, x, y, i, jTop, runs);
         for (int run = 0; run < n; ++run) {
