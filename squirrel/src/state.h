@@ -65,6 +65,10 @@ struct SharedState {
     // nested native calls of all threads together: they share one native stack
     int nativeDepth = 0;
 
+    // sq_interrupt sets it from any thread or a signal handler: read and written atomically
+    bool interrupted = false;
+    SQERRORHOOK errorHook = nullptr;
+
     SharedState();
     ~SharedState();
     String *intern(const char *s, uint32_t len);
@@ -84,6 +88,7 @@ struct Frame {
     uint32_t nargs = 0;
     bool entry = false; // returning from it leaves execute()
     Generator *generator = nullptr;
+    uint32_t tailCalls = 0; // frames this one replaced; each still owes the hook a return
 };
 
 struct ThreadTrap : Trap {

@@ -122,6 +122,7 @@ static inline void Spend(SQVM *v) {
         v->ss->budget = 0; // stays exhausted until the host grants more
         ThrowText(v, "execution budget exhausted");
     }
+    if (__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED)) ThrowText(v, "interrupted");
 }
 
 struct NativeDepthGuard {
@@ -329,7 +330,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 mm = fn.instance()->cls->metamethods[MT_CALL];
                 found = !mm.isNull();
             } else if (fn.tag() == TAG_TABLE) {
-                for (Table *t = fn.table(); t && t->delegate && !found; t = t->delegate)
+                if (Table *t = fn.table(); t->delegate)
                     if (Value *p = t->delegate->get(v->ss->metaNames[MT_CALL])) {
                         mm = *p;
                         found = true;
@@ -404,6 +405,7 @@ Value CallWith(SQVM *v, const Value &fnIn, const Value &selfIn, const Value *arg
 }
 
 void CallErrorHandler(SQVM *v, const Value &err) {
+    if (v->ss->errorHook && !v->inErrorHandler) v->ss->errorHook(v);
     Value h = v->ss->errorHandler;
     if (h.isNull() || v->inErrorHandler) return;
     if (h.tag() != TAG_CLOSURE && h.tag() != TAG_NATIVECLOSURE) return;
@@ -472,6 +474,12 @@ static void DebugHook(SQVM *v, int type, Closure *cl, int line) {
 }
 static inline bool HookActive(SQVM *v) {
     return !v->ss->debugHook.isNull() && !v->inDebugHook;
+}
+// One return event for the frame and one for each frame it replaced by a tail call.
+static void ReturnHooks(SQVM *v, const Frame *frame, Closure *cl, const Instr *ip) {
+    int line = cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1);
+    for (uint32_t i = 0, n = frame->tailCalls; i <= n; ++i)
+        DebugHook(v, 'r', cl, line);
 }
 static int FirstLine(Closure *cl) {
     return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line;
@@ -917,7 +925,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         fn = xv.instance()->cls->metamethods[MT_UNM];
                         has = !fn.isNull();
                     } else if (xv.tag() == TAG_TABLE) {
-                        for (Table *t = xv.table(); t && t->delegate && !has; t = t->delegate)
+                        if (Table *t = xv.table(); t->delegate)
                             if (Value *p = t->delegate->get(v->ss->metaNames[MT_UNM])) {
                                 fn = *p;
                                 has = true;
@@ -1016,6 +1024,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
                     if (IOP == OP_TAILCALL && !frame->generator) {
                         uint32_t myBase = frame->base, target = frame->target;
+                        uint32_t tails = frame->tailCalls + 1;
                         bool entry = frame->entry;
                         CloseOuters(v, myBase);
                         while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
@@ -1024,6 +1033,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                             v->stack[myBase + i] = std::move(v->stack[base + i]);
                         v->frames.pop_back();
                         PushScriptFrame(v, callee, myBase, nargs, target, entry);
+                        v->frames.back().tailCalls = tails;
                     } else {
                         PushScriptFrame(v, callee, base, nargs, frame->base + IA, false);
                     }
@@ -1065,6 +1075,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 if (IOP == OP_TAILCALL) {
                     // a native or generator in tail position: return its result at once
+                    if (HookActive(v)) {
+                        ReturnHooks(v, frame, cl, ip);
+                        RELOAD();
+                    }
                     uint32_t target = frame->target;
                     bool entry = frame->entry;
                     Generator *gen = frame->generator;
@@ -1102,8 +1116,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_RETURN : {
                 if (HookActive(v)) {
-                    DebugHook(v, 'r', cl,
-                              cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1));
+                    ReturnHooks(v, frame, cl, ip);
                     RELOAD();
                 }
                 uint32_t target = frame->target;
@@ -1133,6 +1146,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Value ret;
                 if (IB) ret = R[IA];
                 R[IC].setNull();
+                // captured locals keep the values they hold now; the generator's copy is separate
+                CloseOuters(v, frame->base);
                 uint32_t n = cl->proto->stackSize;
                 gen->stack.resize(n);
                 for (uint32_t i = 0; i < n; ++i)
@@ -1145,7 +1160,6 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     gen->traps.insert(gen->traps.begin(), t);
                     v->traps.pop_back();
                 }
-                CloseOuters(v, frame->base);
                 gen->state = GenState::Suspended;
                 uint32_t target = frame->target;
                 bool entry = frame->entry;
@@ -1189,6 +1203,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Throw(v, R[IA]);
             L_CLASS : {
                 Value base = IB == kNoReg ? Value() : R[IB];
+                if (IB != kNoReg && base.isNull()) ThrowText(v, "trying to inherit from a null");
                 Value attrs = IC == kNoReg ? Value() : R[IC];
                 Value c = MakeClass(v, base, attrs);
                 RELOAD();
@@ -1216,7 +1231,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef RELOAD_FRAME
         } catch (ScriptError &) {
             // catching spends budget too, and an exhausted budget cannot be caught
-            bool catchable = true;
+            bool catchable = !__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED);
             if (v->ss->budget >= 0 && --v->ss->budget < 0) {
                 v->ss->budget = 0;
                 v->lastError = Value(v->ss->intern("execution budget exhausted"));
@@ -1316,7 +1331,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
 
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
     Value container = R[ins.a];
-    Value &state = R[ins.a + 1];
+    Value &state = R[ins.c];
     switch (container.type()) {
     case OT_ARRAY: {
         SQInteger i = state.isNull() ? 0 : state.i();
@@ -1326,8 +1341,9 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c] = items[(size_t)i].tag() == TAG_WEAKREF ? WeakRefTarget(items[(size_t)i].weakref())
-                                                         : items[(size_t)i];
+        R[ins.b + 1] = items[(size_t)i].tag() == TAG_WEAKREF
+                           ? WeakRefTarget(items[(size_t)i].weakref())
+                           : items[(size_t)i];
         state.setInt(i + 1);
         return;
     }
@@ -1342,7 +1358,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         R[ins.b] = t->nodes[idx].key;
         Value val = t->nodes[idx].val;
         if (val.tag() == TAG_WEAKREF) val = WeakRefTarget(val.weakref());
-        R[ins.c] = std::move(val);
+        R[ins.b + 1] = std::move(val);
         state.setInt(idx + 1);
         return;
     }
@@ -1354,7 +1370,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c].setInt((SQInteger)(signed char)s->data[i]);
+        R[ins.b + 1].setInt((SQInteger)(signed char)s->data[i]);
         state.setInt(i + 1);
         return;
     }
@@ -1368,8 +1384,8 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         }
         R[ins.b] = c->members->nodes[idx].key;
         SQInteger enc = c->members->nodes[idx].val.i();
-        R[ins.c] = MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val
-                                                   : c->methods[MemberIndex(enc)].val;
+        R[ins.b + 1] = MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val
+                                                       : c->methods[MemberIndex(enc)].val;
         state.setInt(idx + 1);
         return;
     }
@@ -1388,8 +1404,8 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         RR[ins.b].setInt(i);
-        RR[ins.c] = std::move(r);
-        RR[ins.a + 1].setInt(i + 1);
+        RR[ins.b + 1] = std::move(r);
+        RR[ins.c].setInt(i + 1);
         return;
     }
     case OT_INSTANCE:
@@ -1416,9 +1432,9 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         Value val;
         if (!Get(v, container, key, val)) ThrowText(v, "_nexti returned an invalid idx");
         RR = &v->stack[v->frames.back().base];
-        RR[ins.a + 1] = key;
+        RR[ins.c] = key;
         RR[ins.b] = key;
-        RR[ins.c] = std::move(val);
+        RR[ins.b + 1] = std::move(val);
         return;
     }
     default: ThrowText(v, std::string("cannot iterate ") + TypeName(container.type()));

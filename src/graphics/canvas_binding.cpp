@@ -7,6 +7,7 @@
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
+#include "graphics/font_binding.h"
 #include "graphics/image_file.h"
 #include "graphics/owned_ref.h"
 #include "script/binding.h"
@@ -602,6 +603,7 @@ const ScriptFunction kMethods[] = {
     {"drawCircle", "Canvas.drawCircle", DrawCircle},
     {"drawImage", "Canvas.drawImage", DrawImage},
     {"drawSubImage", "Canvas.drawSubImage", DrawSubImage},
+    {"drawText", "Canvas.drawText", CanvasDrawText},
     {"_get", "Canvas._get", Get},
     {"_set", "Canvas._set", Set},
     {"_typeof", "Canvas._typeof", TypeOf},

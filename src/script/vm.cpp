@@ -6,7 +6,9 @@
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/regular_file.h"
+#include "script/error_report.h"
 #include "script/object_reader.h"
+#include "sqstdlib.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -20,6 +22,7 @@ namespace {
 HSQUIRRELVM g_vm = nullptr;
 std::string g_lastError;
 bool g_printOpened = false;
+bool g_printEcho = false;   // prints also go to standard output
 bool g_printFailed = false; // said once in the log, not at every print
 Log *g_log = nullptr;
 
@@ -65,6 +68,11 @@ void PrintToOutput(HSQUIRRELVM, const SQChar *format, ...) {
             n = buffer.size - 1; // could not grow: keep what fits
             break;
         }
+    }
+    if (g_printEcho) {
+        std::fwrite(buffer.data, 1, static_cast<size_t>(n), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
     }
     const char *mode = g_printOpened ? "a" : "w";
     g_printOpened = true;
@@ -119,7 +127,10 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_setcompilererrorhandler(g_vm, OnCompilerError);
     sq_newclosure(g_vm, OnRuntimeError, 0);
     sq_seterrorhandler(g_vm);
+    InstallErrorCapture(g_vm);
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
+    // The language's standard library first, so that the engine's own names win a clash.
+    sqstd_register_lib(g_vm);
     for (ScriptRegistrar registrar : registrars) {
         SQInteger top = sq_gettop(g_vm);
         registrar(g_vm, log);
@@ -136,6 +147,10 @@ void CloseScriptVM() {
 
 HSQUIRRELVM GetScriptVM() {
     return g_vm;
+}
+
+void SetPrintEcho(bool on) {
+    g_printEcho = on;
 }
 
 const std::string &GetLastScriptError() {

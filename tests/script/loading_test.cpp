@@ -238,7 +238,7 @@ function main() {
     for (size_t cut : cuts) {
         dir.write("data/prog.nutc", program.substr(0, cut));
         run = RunGame(dir, {"-main", "prog"});
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 1); // a main script that cannot be loaded is a failed start
         const std::string error = "Error  : Could not load bytecode from '/data/prog.nutc': ";
         ASSERT_EQ(run.game.size(), 2u) << "cut at " << cut;
         // a cut file says why it could not be read
