@@ -1275,10 +1275,13 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             pendingError = &pendingCopy;
             continue;
         } catch (std::bad_alloc &) {
+            // raised again as a script error, so that a try in the script can catch it; the
+            // message was interned at open, so raising it needs no memory
             v->lastError = v->ss->outOfMemory;
-            if (raiseError) CallErrorHandler(v, v->lastError);
-            UnwindTo(v, entryIdx);
-            return false;
+            throwPending = true;
+            pendingCopy = v->lastError;
+            pendingError = &pendingCopy;
+            continue;
         }
     }
 }

@@ -170,15 +170,25 @@ SharedBuffer GetSharedBuffer(int requested) {
     return {reinterpret_cast<char *>(g_sharedBuffer->getBuffer()), g_sharedBuffer->getSize()};
 }
 
+// Only running out of memory makes a compile fail without calling the compiler's error
+// handler; the reason is said all the same, never an earlier compile's text.
+bool Compiled(SQRESULT result) {
+    if (SQ_SUCCEEDED(result)) return true;
+    if (g_lastError.empty()) g_lastError = "out of memory";
+    return false;
+}
+
 bool CompileFromBuffer(const char *sourceName, const char *data, int size) {
-    return SQ_SUCCEEDED(sq_compilebuffer(g_vm, data, size, sourceName, SQTrue));
+    g_lastError.clear();
+    return Compiled(sq_compilebuffer(g_vm, data, size, sourceName, SQTrue));
 }
 
 bool CompileFromStream(IStream *stream, const char *sourceName, int budget) {
     if (!stream) return false;
-    if (budget <= 0) return SQ_SUCCEEDED(sq_compile(g_vm, ReadByte, stream, sourceName, SQTrue));
+    g_lastError.clear();
+    if (budget <= 0) return Compiled(sq_compile(g_vm, ReadByte, stream, sourceName, SQTrue));
     BudgetedStream state{stream, budget};
-    return SQ_SUCCEEDED(sq_compile(g_vm, ReadBudgetedByte, &state, sourceName, SQTrue));
+    return Compiled(sq_compile(g_vm, ReadBudgetedByte, &state, sourceName, SQTrue));
 }
 
 bool RunScriptFile(const char *scriptPath) {
