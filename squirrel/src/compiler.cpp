@@ -997,7 +997,7 @@ class Compiler {
             break;
         case TK_TRUE:
         case TK_FALSE:
-            if (neg) error("scalar expected : integer, float, or string");
+            if (neg) error("scalar expected : integer, float");
             v = Value::Bool(tok_ == TK_TRUE);
             break;
         default: error("scalar expected : integer, float, or string");
@@ -1696,16 +1696,26 @@ class Compiler {
             fn.isCall = false;
         }
     }
-    // f(args) { name = value, ... } assigns existing slots of the call's result
+    // f(args) { name = value, [key] = value ... } assigns existing slots of the call's result
     void callSlots(int obj) {
         advance();
         while (tok_ != '}') {
-            int key = stringConst(expectIdentifier());
+            Exp target;
+            target.k = EK_FIELD;
+            target.reg = obj;
+            if (accept('[')) {
+                Exp k;
+                expression(k);
+                expect(']');
+                target.key = toAnyReg(k);
+            } else {
+                target.key = stringConst(expectIdentifier());
+                target.keyK = true;
+            }
             expect('=');
             Exp v;
             expression(v);
-            int vr = toAnyReg(v);
-            emit(OP_SETK, obj, key, vr);
+            store(target, v);
             fs_->freereg = obj + 1;
             if (tok_ == ',') advance();
         }
