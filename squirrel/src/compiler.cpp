@@ -40,8 +40,8 @@ struct Exp {
     SQFloat fval = 0;
     Value cval; // EK_CONST
     bool isCall = false;
-    bool fromBase = false; // a member of `base`: called with the current this
-    bool paren = false;    // a local in parentheses is a value, not a target
+    bool fromBase = false;  // a member of `base`: called with the current this
+    bool valueOnly = false; // a value, not an assignment target: `(local)`, `++local`
 };
 
 struct LocalVar {
@@ -1220,7 +1220,7 @@ class Compiler {
     }
 
     void assignment(Exp &e, int op) {
-        if (e.paren || e.fromBase) error("can't assign expression");
+        if (e.valueOnly || e.fromBase) error("can't assign expression");
         switch (e.k) {
         case EK_LOCAL:
         case EK_OUTER:
@@ -1546,7 +1546,7 @@ class Compiler {
 
     void checkIncrementable(Exp &e) {
         if (e.k == EK_BASE) error("'base' cannot be modified");
-        if (e.paren || e.fromBase ||
+        if (e.valueOnly || e.fromBase ||
             (e.k != EK_LOCAL && e.k != EK_OUTER && e.k != EK_FIELD && e.k != EK_ENV))
             error("can't '++' or '--' an expression");
     }
@@ -1554,6 +1554,7 @@ class Compiler {
         checkIncrementable(e);
         if (e.k == EK_LOCAL) {
             emit(OP_ADDI, e.reg, e.reg, (uint16_t)(int16_t)delta);
+            e.valueOnly = true;
             return;
         }
         Exp cur = e;
@@ -1819,7 +1820,7 @@ class Compiler {
             bool wasCall = e.isCall;
             if (e.k == EK_FIELD || e.k == EK_ENV || e.k == EK_OUTER) toNextReg(e);
             e.isCall = wasCall;
-            e.paren = e.k == EK_LOCAL;
+            e.valueOnly = e.k == EK_LOCAL;
             return;
         }
         case '[': {

@@ -68,14 +68,12 @@ static int Usage() {
     return 2;
 }
 
+// Only a string error is shown; any other value reads "unknown", as in the reference.
 static void ReportError(HSQUIRRELVM v) {
     sq_getlasterror(v);
-    if (SQ_SUCCEEDED(sq_tostring(v, -1))) {
-        const SQChar *s = "";
-        sq_getstring(v, -1, &s);
-        std::fprintf(stderr, "\nAN ERROR HAS OCCURRED [%s]\n", s);
-        sq_pop(v, 1);
-    }
+    const SQChar *s = "unknown";
+    if (sq_gettype(v, -1) == OT_STRING) sq_getstring(v, -1, &s);
+    std::fprintf(stderr, "\nAN ERROR HAS OCCURRED [%s]\n", s);
     sq_pop(v, 1);
 }
 
