@@ -538,7 +538,7 @@ class Compiler {
         case TK_THROW: {
             advance();
             Exp e;
-            expression(e);
+            commaExpression(e);
             int r = toAnyReg(e);
             emit(OP_THROW, r, 0, 0);
             break;
@@ -581,6 +581,7 @@ class Compiler {
             discharge(e);
             freeExp(e);
             fs_->freereg = mark;
+            e = Exp();
             expression(e);
         }
     }
@@ -820,7 +821,7 @@ class Compiler {
             fs_->freereg = fs_->localTop;
             if (fallIntoBody >= 0) patchHere(fallIntoBody);
             openScope();
-            while (tok_ != TK_CASE && tok_ != TK_DEFAULT && tok_ != '}' && tok_ != TK_EOF)
+            while (tok_ != TK_CASE && tok_ != TK_DEFAULT && tok_ != '}')
                 listedStatement();
             closeScope();
             fallIntoBody = emitJump();
@@ -940,11 +941,12 @@ class Compiler {
         emit(OP_NEWSLOT, objReg >= 0 ? objReg : 0, keyReg, fr);
     }
 
-    // class <target> {...}: the target is any expression naming a slot (a global, a.b, ::G, t[k])
+    // class <target> {...}: the target is a unary expression naming a slot (a global, a.b, ::G,
+    // t[k])
     void classStatement() {
         advance();
         Exp target;
-        postfixExpression(target);
+        unaryExpression(target);
         if (target.k == EK_LOCAL || target.k == EK_OUTER)
             error("cannot create a class in a local with the syntax(class <local>)");
         if (target.k != EK_ENV && target.k != EK_FIELD) error("invalid class name");
@@ -980,26 +982,23 @@ class Compiler {
     }
     Table *constTable() { return ss_->constTable.table(); }
     Value scalarConstant() {
-        bool neg = false;
-        if (tok_ == '-') {
-            neg = true;
-            advance();
-        }
         Value v;
+        if (accept('-')) {
+            if (tok_ == TK_INTEGER)
+                v = Value::Int((SQInteger)(0u - (uint32_t)lex_.ivalue));
+            else if (tok_ == TK_FLOAT)
+                v = Value::Float(-lex_.fvalue);
+            else
+                error("scalar expected : integer, float");
+            advance();
+            return v;
+        }
         switch (tok_) {
-        case TK_INTEGER:
-            v = Value::Int(neg ? (SQInteger)(0u - (uint32_t)lex_.ivalue) : lex_.ivalue);
-            break;
-        case TK_FLOAT: v = Value::Float(neg ? -lex_.fvalue : lex_.fvalue); break;
-        case TK_STRING_LITERAL:
-            if (neg) error("scalar expected : integer, float");
-            v = Value(ss_->intern(lex_.svalue));
-            break;
+        case TK_INTEGER: v = Value::Int(lex_.ivalue); break;
+        case TK_FLOAT: v = Value::Float(lex_.fvalue); break;
+        case TK_STRING_LITERAL: v = Value(ss_->intern(lex_.svalue)); break;
         case TK_TRUE:
-        case TK_FALSE:
-            if (neg) error("scalar expected : integer, float");
-            v = Value::Bool(tok_ == TK_TRUE);
-            break;
+        case TK_FALSE: v = Value::Bool(tok_ == TK_TRUE); break;
         default: error("scalar expected : integer, float, or string");
         }
         advance();

@@ -66,6 +66,13 @@ local cases = [
     "local f = function(a = 1, b) {};",
     "local f = function(a = 1, ...) {};",
     "local f = function(a b) {};",
+    "local a = 1; ++a = 2;",
+    "class typeof {}",
+    "class delete {}",
+    "class ++ {}",
+    "throw 0,",
+    "enum E { B = - }",
+    "switch ([]) { case 1:",
 ];
 foreach (src in cases) {
     try { compilestring(src); print(shown(src) + " -> compiles\n"); }

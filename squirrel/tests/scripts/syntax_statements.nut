@@ -63,6 +63,9 @@ local cases = [
     "local x = 0; do x++\nwhile (x < 3); return x;",
     "try local w = 7; catch (e) {}",
     "if (1) {}; else {}",
+    // comma expressions: throw takes one, so do the parts of a for
+    "try { throw 1, 2; } catch (e) { return e; }",
+    "local s = \"\"; for (local i = 0, j = 3; i < j; ++i, j--) s += i + \":\" + j + \" \"; return s;",
     // case and default end a block
     "{ case 1: }",
     "function f() { default }",
