@@ -1851,18 +1851,24 @@ class Compiler {
             e.reg = r;
             return;
         }
-        case TK_FUNCTION: {
-            advance();
-            int r = allocReg();
-            functionBody("", r, false);
-            e.k = EK_REG;
-            e.reg = r;
-            return;
-        }
+        case TK_FUNCTION:
         case '@': {
+            bool lambda = tok_ == '@';
             advance();
             int r = allocReg();
-            functionBody("", r, true);
+            // function[env](...): the closure is bound to env, evaluated first
+            int env = -1;
+            if (accept('[')) {
+                Exp en;
+                commaExpression(en);
+                expect(']');
+                env = allocReg();
+                toRegFree(en, env);
+                fs_->freereg = env + 1;
+            }
+            functionBody("", r, lambda);
+            if (env >= 0) emit(OP_BINDENV, r, env, 0);
+            fs_->freereg = r + 1;
             e.k = EK_REG;
             e.reg = r;
             return;

@@ -63,6 +63,12 @@ local cases = [
     "local x = 0; do x++\nwhile (x < 3); return x;",
     "try local w = 7; catch (e) {}",
     "if (1) {}; else {}",
+    // function[env] and @[env] bind the new closure to env (a table, array, class or instance)
+    "local t = {n = 5}; local f = function[t](a) { return n + a; }; return f(1);",
+    "local t = {n = 6}; local f = @[t]() n; return f();",
+    "local a = [1, 2]; return (function[a]() { return this.len(); })();",
+    "return (function[1]() {})();",
+    "local f = function[]() {};",
     // comma expressions: throw takes one, so do the parts of a for
     "try { throw 1, 2; } catch (e) { return e; }",
     "local s = \"\"; for (local i = 0, j = 3; i < j; ++i, j--) s += i + \":\" + j + \" \"; return s;",
