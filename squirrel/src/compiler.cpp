@@ -100,9 +100,12 @@ class Compiler {
         fs.proto->nparams--;
         fs.proto->paramNames.pop_back();
         tok_ = lex_.lex();
+        firstLine(lex_.line);
         while (tok_ != TK_EOF)
             listedStatement();
-        emit(OP_RETURN, 0, 0, 0);
+        // the chunk returns on the line where the source ends
+        debugLine(lex_.line);
+        emitAt(lex_.line, OP_RETURN, 0, 0, 0);
         closeFunction();
         FuncProto *p = fs.proto;
         fs.proto = nullptr;
@@ -197,8 +200,20 @@ class Compiler {
     // ---- code emission ----
     FuncProto *proto() { return fs_->proto; }
     int pc() { return (int)proto()->code.size(); }
-    int emit(int op, int a, int b, int c) {
-        int l = lex_.prevLine;
+    // With debug information: the line event of the end of a function body (always given), or
+    // of an empty block's '{'.
+    void debugLine(int line) {
+        if (!debug_) return;
+        int at = emitAt(line, OP_LINE, 0, 0, 0);
+        proto()->code[at].setBc(line);
+        fs_->lastDebugLine = line;
+    }
+    void firstLine(int line) {
+        proto()->lines.push_back({0, line});
+        fs_->lastLine = line;
+    }
+    int emit(int op, int a, int b, int c) { return emitAt(lex_.prevLine, op, a, b, c); }
+    int emitAt(int l, int op, int a, int b, int c) {
         if (l != fs_->lastLine) {
             proto()->lines.push_back({(uint32_t)pc(), l});
             fs_->lastLine = l;
@@ -505,7 +520,8 @@ class Compiler {
     // ---- statements ----
     void statement() {
         DepthGuard g(this);
-        if (debug_ && lex_.line != fs_->lastDebugLine) {
+        // a block reports the lines of its statements, not its own
+        if (debug_ && tok_ != '{' && lex_.line != fs_->lastDebugLine) {
             fs_->lastDebugLine = lex_.line;
             emitBc(OP_LINE, 0, lex_.line);
         }
@@ -526,14 +542,17 @@ class Compiler {
         case TK_CLASS: classStatement(); break;
         case TK_ENUM: enumStatement(); break;
         case TK_CONST: constStatement(); break;
-        case '{':
+        case '{': {
+            int braceLine = lex_.line;
             advance();
+            if (tok_ == '}' && braceLine != fs_->lastDebugLine) debugLine(braceLine);
             openScope();
             while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
                 listedStatement();
             expect('}');
             closeScope();
             break;
+        }
         case TK_TRY: tryStatement(); break;
         case TK_THROW: {
             advance();
@@ -1080,20 +1099,26 @@ class Compiler {
         expect(')');
         for (int r : defaultRegs)
             fs.proto->defaultParamRegs.push_back((uint32_t)r);
-        // the call event reports the line where the body starts
-        proto()->lines.push_back({0, lex_.line});
-        fs_->lastLine = lex_.line;
+        // The call event reports the function's first line: the line a lambda's expression ends
+        // on, the line of the body's '{' (with debug information, of its first statement).
         if (lambda) {
             Exp e;
             expression(e);
+            proto()->lines.insert(proto()->lines.begin(), LineInfo{0, lex_.prevLine});
             returnValue(e, 0, true);
         } else if (tok_ == '{') {
+            int braceLine = lex_.line;
             advance();
+            firstLine(debug_ && tok_ != '}' ? lex_.line : braceLine);
+            if (tok_ == '}') debugLine(braceLine);
             while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
                 listedStatement();
+            int closeLine = lex_.line;
             expect('}');
-            emit(OP_RETURN, 0, 0, 0);
+            debugLine(closeLine);
+            emitAt(closeLine, OP_RETURN, 0, 0, 0);
         } else {
+            firstLine(lex_.line);
             statement();
             emit(OP_RETURN, 0, 0, 0);
         }

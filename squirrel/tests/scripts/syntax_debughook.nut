@@ -55,3 +55,41 @@ s();
 C().mm();
 viaNative();
 setdebughook(null);
+// With debug information the hook also sees line events: one per statement whose line differs
+// from the last, none for a block (but for an empty one), and one at the end of every function.
+enabledebuginfo(true);
+local chunk = @"
+function g(x) {
+    local y = x +
+        1;
+    if (y > 2)
+        y = 0;
+    else {
+        y++;
+    }
+    for (local i = 0; i < 2; i++)
+        y += i;
+    while (y > 10) y--;
+    switch (y) {
+        case 1: y = 5; break;
+        default: y = 6;
+    }
+    try {
+        throw 1;
+    } catch (e) {
+    }
+    return y;
+}
+function empty() {
+}
+function short(x) return x;
+local lam = @(a) a +
+   1;
+g(1); empty(); short(1); lam(2);
+";
+local compiled = compilestring(chunk, "chunk");
+setdebughook(function(type, src, line, name) {
+    if (src == "chunk") print(type.tochar() + " " + line + " " + name + "\n");
+});
+compiled();
+setdebughook(null);
