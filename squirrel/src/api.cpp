@@ -890,8 +890,10 @@ SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx) {
     Value self = Slot(v, idx), key = Slot(v, -2), val = Slot(v, -1);
     v->pop(2);
     SQ_GUARD(v, {
+        if (key.isNull() &&
+            (self.tag() == TAG_TABLE || self.tag() == TAG_CLASS || self.tag() == TAG_INSTANCE))
+            return Fail(v, "null key");
         if (self.tag() == TAG_TABLE) {
-            if (key.isNull()) return Fail(v, "null key");
             self.table()->set(key, val);
             return SQ_OK;
         }
@@ -983,8 +985,11 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
         if (d.tag() == TAG_NULL) {
             self.table()->setDelegate(nullptr);
         } else if (d.tag() == TAG_TABLE) {
-            for (Table *t = d.table(); t; t = t->delegate)
-                if (t == self.table()) return Fail(v, "delegate cycle");
+            // only a table some chain holds can close a cycle: building a chain stays linear
+            Table *st = self.table();
+            if (st->delegateUses || d.table() == st)
+                for (Table *t = d.table(); t; t = t->delegate)
+                    if (t == st) return Fail(v, "delegate cycle");
             self.table()->setDelegate(d.table());
         } else {
             return Fail(v, "invalid type");

@@ -792,6 +792,8 @@ class Compiler {
         expression(c);
         expect(')');
         int creg = fs_->localTop;
+        // a plain local is iterated in place: the body may reassign it, as the reference allows
+        int container = c.k == EK_LOCAL ? c.reg : creg;
         toRegFree(c, creg);
         fs_->freereg = creg + 1;
         allocReg(); // iteration state
@@ -802,7 +804,8 @@ class Compiler {
         int kreg = keyName.empty() ? allocReg() : declareLocal(keyName);
         if (keyName.empty()) fs_->localTop = fs_->freereg;
         int vreg = declareLocal(valName);
-        int loop = emit(OP_FOREACH, creg, kreg, vreg);
+        (void)vreg; // always kreg + 1
+        int loop = emit(OP_FOREACH, container, kreg, creg + 1);
         int jexit = emitJump();
         beginLoop();
         scopedStatement();

@@ -272,7 +272,10 @@ struct DeferredRelease {
 
 Table::~Table() {
     delete[] nodes;
-    if (delegate) DecRef(delegate);
+    if (delegate) {
+        --delegate->delegateUses;
+        DecRef(delegate);
+    }
 }
 
 void Table::init(uint32_t capacity) {
@@ -416,10 +419,16 @@ Table *Table::cloneTable(SharedState *ss) const {
 }
 
 void Table::setDelegate(Table *d) {
-    if (d) AddRef(d);
+    if (d) {
+        AddRef(d);
+        ++d->delegateUses;
+    }
     Table *old = delegate;
     delegate = d;
-    if (old) DecRef(old);
+    if (old) {
+        --old->delegateUses;
+        DecRef(old);
+    }
 }
 
 // ---- other objects ----

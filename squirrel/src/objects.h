@@ -37,6 +37,7 @@ struct Table : Collectable {
     uint32_t used = 0;
     Node *firstfree = nullptr;
     Table *delegate = nullptr; // counted reference
+    uint32_t delegateUses = 0; // tables whose delegate this is: none means no chain holds it
 
     Table() : Collectable(OT_TABLE) {}
     ~Table();

@@ -65,7 +65,7 @@ namespace sq {
     X(RETURN)     /* return b ? R[a] : null */                                                     \
     X(YIELD)      /* yield b ? R[a] : null; the resumed value lands in R[c] */                     \
     X(RESUME)     /* R[a] = resume R[b] */                                                         \
-    X(FOREACH)    /* iterate R[a] with state R[a+1]: key R[b], value R[c]; next word is the        \
+    X(FOREACH)    /* iterate R[a] with state R[c]: key R[b], value R[b+1]; next word is the        \
                      exit jump, skipped while items remain */                                      \
     X(PUSHTRAP)   /* on error, R[a] = error and pc += bc */                                        \
     X(POPTRAP)    /* drop b traps */                                                               \

@@ -152,7 +152,7 @@ struct Checker {
             if ((b != 0 && !reg(a)) || !reg(c)) return fail(pc, "register out of range");
             return true;
         case OP_FOREACH:
-            if (!(reg(a) && reg(a + 1) && reg(b) && reg(c)))
+            if (!(reg(a) && reg(b) && reg(b + 1) && reg(c)))
                 return fail(pc, "register out of range");
             // the next word is the exit jump, skipped while items remain
             return pc + 2 < n || fail(pc, "loop without its exit");

@@ -330,7 +330,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 mm = fn.instance()->cls->metamethods[MT_CALL];
                 found = !mm.isNull();
             } else if (fn.tag() == TAG_TABLE) {
-                for (Table *t = fn.table(); t && t->delegate && !found; t = t->delegate)
+                if (Table *t = fn.table(); t->delegate)
                     if (Value *p = t->delegate->get(v->ss->metaNames[MT_CALL])) {
                         mm = *p;
                         found = true;
@@ -925,7 +925,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         fn = xv.instance()->cls->metamethods[MT_UNM];
                         has = !fn.isNull();
                     } else if (xv.tag() == TAG_TABLE) {
-                        for (Table *t = xv.table(); t && t->delegate && !has; t = t->delegate)
+                        if (Table *t = xv.table(); t->delegate)
                             if (Value *p = t->delegate->get(v->ss->metaNames[MT_UNM])) {
                                 fn = *p;
                                 has = true;
@@ -1161,6 +1161,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Value ret;
                 if (IB) ret = R[IA];
                 R[IC].setNull();
+                // captured locals keep the values they hold now; the generator's copy is separate
+                CloseOuters(v, frame->base);
                 uint32_t n = cl->proto->stackSize;
                 gen->stack.resize(n);
                 for (uint32_t i = 0; i < n; ++i)
@@ -1173,7 +1175,6 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     gen->traps.insert(gen->traps.begin(), t);
                     v->traps.pop_back();
                 }
-                CloseOuters(v, frame->base);
                 gen->state = GenState::Suspended;
                 uint32_t target = frame->target;
                 bool entry = frame->entry;
@@ -1217,6 +1218,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 Throw(v, R[IA]);
             L_CLASS : {
                 Value base = IB == kNoReg ? Value() : R[IB];
+                if (IB != kNoReg && base.isNull()) ThrowText(v, "trying to inherit from a null");
                 Value attrs = IC == kNoReg ? Value() : R[IC];
                 Value c = MakeClass(v, base, attrs);
                 RELOAD();
@@ -1341,7 +1343,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
 
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
     Value container = R[ins.a];
-    Value &state = R[ins.a + 1];
+    Value &state = R[ins.c];
     switch (container.type()) {
     case OT_ARRAY: {
         SQInteger i = state.isNull() ? 0 : state.i();
@@ -1351,8 +1353,9 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c] = items[(size_t)i].tag() == TAG_WEAKREF ? WeakRefTarget(items[(size_t)i].weakref())
-                                                         : items[(size_t)i];
+        R[ins.b + 1] = items[(size_t)i].tag() == TAG_WEAKREF
+                           ? WeakRefTarget(items[(size_t)i].weakref())
+                           : items[(size_t)i];
         state.setInt(i + 1);
         return;
     }
@@ -1367,7 +1370,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         R[ins.b] = t->nodes[idx].key;
         Value val = t->nodes[idx].val;
         if (val.tag() == TAG_WEAKREF) val = WeakRefTarget(val.weakref());
-        R[ins.c] = std::move(val);
+        R[ins.b + 1] = std::move(val);
         state.setInt(idx + 1);
         return;
     }
@@ -1379,7 +1382,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         R[ins.b].setInt(i);
-        R[ins.c].setInt((SQInteger)(signed char)s->data[i]);
+        R[ins.b + 1].setInt((SQInteger)(signed char)s->data[i]);
         state.setInt(i + 1);
         return;
     }
@@ -1393,8 +1396,8 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         }
         R[ins.b] = c->members->nodes[idx].key;
         SQInteger enc = c->members->nodes[idx].val.i();
-        R[ins.c] = MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val
-                                                   : c->methods[MemberIndex(enc)].val;
+        R[ins.b + 1] = MemberKind(enc) == MEMBER_FIELD ? c->fields[MemberIndex(enc)].val
+                                                       : c->methods[MemberIndex(enc)].val;
         state.setInt(idx + 1);
         return;
     }
@@ -1413,8 +1416,8 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         RR[ins.b].setInt(i);
-        RR[ins.c] = std::move(r);
-        RR[ins.a + 1].setInt(i + 1);
+        RR[ins.b + 1] = std::move(r);
+        RR[ins.c].setInt(i + 1);
         return;
     }
     case OT_INSTANCE:
@@ -1441,9 +1444,9 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         Value val;
         if (!Get(v, container, key, val)) ThrowText(v, "_nexti returned an invalid idx");
         RR = &v->stack[v->frames.back().base];
-        RR[ins.a + 1] = key;
+        RR[ins.c] = key;
         RR[ins.b] = key;
-        RR[ins.c] = std::move(val);
+        RR[ins.b + 1] = std::move(val);
         return;
     }
     default: ThrowText(v, std::string("cannot iterate ") + TypeName(container.type()));

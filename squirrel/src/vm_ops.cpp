@@ -106,13 +106,41 @@ static const Value &MetaName(SQVM *v, MetaMethod m) {
     return v->ss->metaNames[m];
 }
 
-// The metamethod of a table's delegate chain, with the table whose delegate holds it.
-static bool TableMeta(SQVM *v, Table *t, MetaMethod m, Value &fn, Table **owner) {
-    for (Table *cur = t; cur && cur->delegate; cur = cur->delegate) {
-        if (Value *p = cur->delegate->get(MetaName(v, m))) {
-            fn = *p;
-            if (owner) *owner = cur;
-            return true;
+// A table's metamethods live in its own delegate only, never further along the chain.
+static bool TableMeta(SQVM *v, Table *t, MetaMethod m, Value &fn) {
+    if (!t->delegate) return false;
+    Value *p = t->delegate->get(MetaName(v, m));
+    if (!p) return false;
+    fn = *p;
+    return true;
+}
+
+// _get and _set along a delegate chain: each table defers to its delegate first, so the
+// deepest table's metamethod is tried first, and an error raised there only means "not
+// found" to the tables above it; only the outermost table's metamethod can raise.
+template <typename F> static bool ChainMeta(SQVM *v, Table *t, MetaMethod m, F &&call) {
+    // held counted: a metamethod may cut the chain while it runs
+    Value inline_[16];
+    std::vector<Value> more;
+    size_t n = 0;
+    for (Table *cur = t; cur->delegate; cur = cur->delegate, ++n) {
+        if (n < 16) {
+            inline_[n] = Value(cur);
+            continue;
+        }
+        if (n == 16) more.assign(inline_, inline_ + 16);
+        more.push_back(Value(cur));
+    }
+    Value *levels = n > 16 ? more.data() : inline_;
+    for (size_t i = n; i-- > 0;) {
+        Value fn;
+        if (!TableMeta(v, levels[i].table(), m, fn)) continue;
+        const Value &self = levels[i];
+        if (i == 0) return call(fn, self);
+        try {
+            if (call(fn, self)) return true;
+        } catch (ScriptError &) {
+            v->lastError.setNull();
         }
     }
     return false;
@@ -126,7 +154,7 @@ static bool GetMeta(SQVM *v, const Value &o, MetaMethod m, Value &fn) {
         fn = mm;
         return true;
     }
-    case OT_TABLE: return TableMeta(v, o.table(), m, fn, nullptr);
+    case OT_TABLE: return TableMeta(v, o.table(), m, fn);
     case OT_USERDATA: {
         Table *d = o.userdata()->delegate;
         if (!d) return false;
@@ -252,14 +280,10 @@ static bool GetImpl(SQVM *v, const Value &obj, const Value &key, Value &out, int
             return true;
         }
     }
-    if (obj.tag() == TAG_TABLE) {
-        Value fn;
-        Table *owner = nullptr;
-        if (TableMeta(v, obj.table(), MT_GET, fn, &owner)) {
-            Value self(owner);
+    if (obj.tag() == TAG_TABLE)
+        return ChainMeta(v, obj.table(), MT_GET, [&](const Value &fn, const Value &self) {
             return CallMetaLookup(v, fn, self, &key, 1, out);
-        }
-    }
+        });
     return false;
 }
 
@@ -286,13 +310,11 @@ void Set(SQVM *v, const Value &obj, const Value &key, const Value &val, bool raw
         }
         for (Table *d = t->delegate; d; d = d->delegate)
             if (d->setExisting(key, val)) return;
-        Value fn;
-        Table *owner = nullptr;
-        if (TableMeta(v, t, MT_SET, fn, &owner)) {
-            Value args[2] = {key, val}, out;
-            Value self(owner);
-            if (CallMetaLookup(v, fn, self, args, 2, out)) return;
-        }
+        Value args[2] = {key, val}, out;
+        if (ChainMeta(v, t, MT_SET, [&](const Value &fn, const Value &self) {
+                return CallMetaLookup(v, fn, self, args, 2, out);
+            }))
+            return;
         MissingIndex(v, key);
     }
     case OT_INSTANCE: {
@@ -350,8 +372,11 @@ void Set(SQVM *v, const Value &obj, const Value &key, const Value &val, bool raw
 
 void NewMember(SQVM *v, Class *c, const Value &key, const Value &val, const Value &attrs,
                bool isStatic, bool raw) {
-    if (c->locked) ThrowText(v, "trying to modify a class that has already been instantiated");
     if (key.isNull()) ThrowText(v, "null cannot be used as index");
+    bool isFunction = val.tag() == TAG_CLOSURE || val.tag() == TAG_NATIVECLOSURE;
+    // instances hold their fields, not the methods: only methods can still be added
+    if (c->locked && !isFunction)
+        ThrowText(v, "trying to modify a class that has already been instantiated");
     if (!raw && !c->metamethods[MT_NEWMEMBER].isNull()) {
         Value args[4] = {key, val, attrs, Value::Bool(isStatic)};
         CallWith(v, c->metamethods[MT_NEWMEMBER], Value(c), args, 4);
@@ -365,14 +390,13 @@ void NewMember(SQVM *v, Class *c, const Value &key, const Value &val, const Valu
                 return;
             }
     }
-    bool isMethod = val.tag() == TAG_CLOSURE || val.tag() == TAG_NATIVECLOSURE || isStatic;
-    if ((val.tag() == TAG_CLOSURE || val.tag() == TAG_NATIVECLOSURE) &&
-        SameObject(key, v->ss->constructorName))
-        c->constructor = val;
+    bool isMethod = isFunction || isStatic;
+    if (isFunction && SameObject(key, v->ss->constructorName)) c->constructor = val;
     if (Value *m = c->members->get(key)) {
         SQInteger enc = m->i();
         bool wasField = MemberKind(enc) == MEMBER_FIELD;
-        if (wasField == !isMethod) {
+        // a function named like a field becomes that field's default
+        if (wasField == !isMethod || (wasField && !isStatic)) {
             auto &slot = (wasField ? c->fields : c->methods)[MemberIndex(enc)];
             slot.val = val;
             if (!attrs.isNull()) slot.attrs = attrs;
@@ -398,8 +422,7 @@ void NewSlot(SQVM *v, const Value &obj, const Value &key, const Value &val, bool
         Table *t = obj.table();
         if (!raw && !t->find(key)) {
             Value fn;
-            Table *owner = nullptr;
-            if (TableMeta(v, t, MT_NEWSLOT, fn, &owner)) {
+            if (TableMeta(v, t, MT_NEWSLOT, fn)) {
                 Value args[2] = {key, val};
                 CallWith(v, fn, obj, args, 2);
                 return;
@@ -429,8 +452,7 @@ Value DeleteSlot(SQVM *v, const Value &obj, const Value &key, bool raw) {
     case OT_TABLE: {
         Table *t = obj.table();
         Value fn;
-        Table *owner = nullptr;
-        if (!raw && TableMeta(v, t, MT_DELSLOT, fn, &owner)) return CallWith(v, fn, obj, &key, 1);
+        if (!raw && TableMeta(v, t, MT_DELSLOT, fn)) return CallWith(v, fn, obj, &key, 1);
         Value *p = t->get(key);
         if (!p) {
             if (raw) return Value();
@@ -462,9 +484,7 @@ bool InOperator(SQVM *v, const Value &key, const Value &obj) {
     switch (obj.type()) {
     case OT_TABLE: return obj.table()->find(key) != nullptr;
     case OT_CLASS: return obj.cls()->members->find(key) != nullptr;
-    case OT_INSTANCE:
-        if (obj.instance()->cls->members->find(key)) return true;
-        return Get(v, obj, key, out, GET_NO_DEFAULT_DELEGATE);
+    case OT_INSTANCE: return obj.instance()->cls->members->find(key) != nullptr;
     case OT_ARRAY: {
         SQInteger idx;
         if (!ArrayIndex(key, idx)) return false;
@@ -473,6 +493,8 @@ bool InOperator(SQVM *v, const Value &key, const Value &obj) {
     case OT_STRING: {
         SQInteger idx;
         if (!ArrayIndex(key, idx)) return false;
+        // negative positions count from the end, as indexing does
+        if (idx < 0) idx += (SQInteger)obj.str()->len;
         return idx >= 0 && (uint32_t)idx < obj.str()->len;
     }
     default: return Get(v, obj, key, out, GET_NO_DEFAULT_DELEGATE);
@@ -616,6 +638,8 @@ int CompareValues(SQVM *v, const Value &a, const Value &b) {
     SQObjectType ta = a.type(), tb = b.type();
     if ((ta & SQOBJECT_NUMERIC) && (tb & SQOBJECT_NUMERIC)) return CompareNumbers(a, b);
     if (ta == tb) {
+        // an object equals itself without asking its _cmp
+        if (SameObject(a, b)) return 0;
         switch (ta) {
         case OT_STRING: {
             int c = std::strcmp(a.str()->data, b.str()->data);
@@ -636,20 +660,12 @@ int CompareValues(SQVM *v, const Value &a, const Value &b) {
         }
         default: break;
         }
-        if (SameObject(a, b)) return 0;
         if (ta == OT_USERPOINTER || ISREFCOUNTED(ta))
             return (uintptr_t)a.gc() < (uintptr_t)b.gc() ? -1 : 1;
     } else {
         if (ta == OT_NULL) return -1;
         if (tb == OT_NULL) return 1;
-        if (ta == OT_INSTANCE) {
-            Value fn;
-            if (GetMeta(v, a, MT_CMP, fn)) {
-                Value r = CallWith(v, fn, a, &b, 1);
-                if (!r.isInt()) ThrowText(v, "_cmp must return an integer");
-                return r.i();
-            }
-        }
+        // _cmp is only asked about two values of the same type
     }
     auto repr = [](const Value &x) {
         if (x.isNumber() || x.isString()) return ErrorRepr(x);
@@ -700,8 +716,8 @@ Value TypeOf(SQVM *v, const Value &o) {
 
 bool InstanceOf(SQVM *v, const Value &obj, const Value &cls) {
     if (cls.tag() != TAG_CLASS)
-        ThrowText(v, std::string("cannot apply instanceof between a ") + TypeName(obj.type()) +
-                         " and a " + TypeName(cls.type()));
+        ThrowText(v, std::string("cannot apply instanceof between a ") + TypeName(cls.type()) +
+                         " and a " + TypeName(obj.type()));
     if (obj.tag() != TAG_INSTANCE) return false;
     for (Class *c = obj.instance()->cls; c; c = c->base)
         if (c == cls.cls()) return true;

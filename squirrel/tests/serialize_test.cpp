@@ -455,7 +455,10 @@ TEST(SerializeTest, HostileFilesAreRefused) {
              p.code = {I("FOREACH", 0, 0, 0), I("RETURN")};
          })},
         {"FOREACH state register", with([](ProtoSpec &p) {
-             p.code = {I("FOREACH", 1, 0, 0), I("JMP"), I("RETURN")};
+             p.code = {I("FOREACH", 0, 0, 2), I("JMP"), I("RETURN")};
+         })},
+        {"FOREACH value register", with([](ProtoSpec &p) {
+             p.code = {I("FOREACH", 0, 1, 0), I("JMP"), I("RETURN")};
          })},
         {"CLASS base register", with([](ProtoSpec &p) {
              p.code = {I("CLASS", 0, 4, 0xFFFF), I("RETURN")};
