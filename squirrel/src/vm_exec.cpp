@@ -1118,6 +1118,21 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(ncv);
                 NEXT();
             }
+            L_BINDENV : {
+                // function[env] () {...}
+                const Value &env = R[IB];
+                Value &fn = R[IA];
+                if (env.tag() != TAG_TABLE && env.tag() != TAG_ARRAY && env.tag() != TAG_CLASS &&
+                    env.tag() != TAG_INSTANCE)
+                    ThrowText(v, std::string("cannot bind a ") + TypeName(env.type()) +
+                                     " as environment object");
+                if (fn.tag() != TAG_CLOSURE || fn.closure()->env)
+                    ThrowText(v, "invalid closure: environment of a bound closure");
+                WeakRef *w = GetWeakRef(v->ss, env.gc());
+                AddRef(w);
+                fn.closure()->env = w;
+                NEXT();
+            }
             L_RETURN : {
                 if (HookActive(v)) {
                     ReturnHooks(v, frame, cl, ip);
