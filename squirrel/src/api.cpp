@@ -462,7 +462,7 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
     Value fn = Slot(v, idx), root = Slot(v, -1);
-    if (fn.tag() != TAG_CLOSURE) return Fail(v, "invalid type");
+    if (fn.tag() != TAG_CLOSURE) return Fail(v, "closure expected");
     if (root.tag() != TAG_TABLE) return Fail(v, "invalid type");
     Closure *c = fn.closure();
     WeakRef *w = GetWeakRef(v->ss, root.gc());
@@ -475,7 +475,7 @@ SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_getclosureroot(HSQUIRRELVM v, SQInteger idx) {
     Value fn = Slot(v, idx);
-    if (fn.tag() != TAG_CLOSURE) return Fail(v, "invalid type");
+    if (fn.tag() != TAG_CLOSURE) return Fail(v, "closure expected");
     Closure *c = fn.closure();
     v->push(c->root ? WeakRefTarget(c->root) : Value());
     return SQ_OK;
@@ -1114,7 +1114,7 @@ SQRESULT sq_getweakrefval(HSQUIRRELVM v, SQInteger idx) {
 SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
     if (o.tag() == TAG_TABLE)
-        o.table()->clear();
+        o.table()->clearAndShrink();
     else if (o.tag() == TAG_ARRAY) {
         std::vector<Value> tmp;
         tmp.swap(o.array()->items);
@@ -1173,7 +1173,7 @@ SQRESULT sqi_call2(HSQUIRRELVM v, SQInteger fnidx, const HSQOBJECT *a, const HSQ
     Value result;
     bool ok;
     try {
-        ok = Call(v, fn, base, 3, result, true);
+        ok = Call(v, fn, base, 3, result, false);
     } catch (...) {
         ok = true; // the main thread suspended, as in sq_call
         result = v->suspendValue;
@@ -1203,15 +1203,23 @@ const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
     FuncProto *p = f.closure.closure()->proto;
     uint32_t pc = f.ip ? (uint32_t)(f.ip - p->code.data()) : 0;
     uint32_t cur = pc > 0 ? pc - 1 : 0; // the instruction being executed
-    SQUnsignedInteger n = 0;
-    // locals in declaration order: parameters first, then the others alive at pc
+    // the captured variables first, then the locals from the most recently declared one down to
+    // this, as the reference numbers them
+    Closure *cl = f.closure.closure();
+    if (idx < cl->outers.size()) {
+        Outer *o = cl->outers[idx];
+        v->push(o->thread ? o->thread->stack[o->slot] : o->closed);
+        const Value &name = p->outers[idx].name;
+        return name.isString() ? name.str()->data : "";
+    }
+    SQUnsignedInteger n = cl->outers.size();
     std::vector<const LocalInfo *> live;
     for (const LocalInfo &li : p->locals)
         if (li.startPc <= cur && cur < li.endPc && li.name.isString() &&
             li.name.str()->data[0] != '@')
             live.push_back(&li);
     std::sort(live.begin(), live.end(),
-              [](const LocalInfo *a, const LocalInfo *b) { return a->reg < b->reg; });
+              [](const LocalInfo *a, const LocalInfo *b) { return a->reg > b->reg; });
     for (const LocalInfo *li : live) {
         if (n++ == idx) {
             v->push(v->stack[f.base + li->reg]);

@@ -366,7 +366,8 @@ void CallOrThrow(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value 
         CallNative(v, nc, base, nargs, result, 0, false);
         return;
     }
-    if (!Call(v, fn, base, nargs, result, true)) throw ScriptError{};
+    // the error goes on to the caller, which may catch it: only an escaping error is reported
+    if (!Call(v, fn, base, nargs, result, false)) throw ScriptError{};
 }
 
 Value CallWith(SQVM *v, const Value &fnIn, const Value &selfIn, const Value *args, int nargs) {
@@ -1053,7 +1054,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     try {
                         ok = fn.tag() == TAG_CLOSURE
                                  ? (result = MakeGenerator(v, fn.closure(), base, nargs), true)
-                                 : Call(v, fn, base, nargs, result, true);
+                                 : Call(v, fn, base, nargs, result, false);
                     } catch (...) {
                         v->top = savedTop;
                         throw;
@@ -1239,7 +1240,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             UnwindTo(v, entryIdx);
             return false;
         } catch (SuspendSignal &) {
-            if (v == v->ss->mainThread) {
+            if (v == v->ss->mainThread && v->executeDepth == 1) {
                 // suspending the main thread ends the whole run
                 UnwindTo(v, entryIdx);
                 v->vmState = SQ_VMSTATE_SUSPENDED;
@@ -1249,7 +1250,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 v->vmState = SQ_VMSTATE_SUSPENDED;
                 throw;
             }
-            v->lastError = Value(v->ss->intern("cannot suspend through native calls"));
+            v->lastError = Value(v->ss->intern("cannot suspend through native calls/metamethods"));
             throwPending = true;
             pendingCopy = v->lastError;
             pendingError = &pendingCopy;
@@ -1301,7 +1302,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
         g->state = GenState::Running;
         uint32_t savedTop = v->top;
         v->top = base + cl->proto->stackSize;
-        bool ok = Execute(v, fi, true, nullptr);
+        bool ok = Execute(v, fi, false, nullptr);
         if (ok) result = v->stack[base - 1];
         v->stack[base - 1].setNull();
         v->top = savedTop;

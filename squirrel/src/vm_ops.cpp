@@ -459,6 +459,7 @@ Value DeleteSlot(SQVM *v, const Value &obj, const Value &key, bool raw) {
             MissingIndex(v, key);
         }
         Value old = *p;
+        if (old.tag() == TAG_WEAKREF) old = WeakRefTarget(old.weakref());
         t->remove(key);
         return old;
     }
