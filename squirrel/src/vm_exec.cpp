@@ -182,6 +182,7 @@ static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs
         v->top = savedTop;
         v->suspendTarget = resultSlot;
         v->suspendWantsResult = hasResultSlot;
+        v->suspendInTail = false;
         throw SuspendSignal{};
     }
     if (r < 0) {
@@ -257,6 +258,7 @@ static Value MakeGenerator(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) 
 }
 
 static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError);
+static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast);
 
 static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, Value &result) {
     Value inst = CreateClassInstance(v, c);
@@ -298,11 +300,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 // the thread keeps its frames; wakeup() continues them
                 v->callTarget = target;
                 v->callSaved = std::move(saved);
-                Frame &top = v->frames.back();
-                uint32_t end = top.base + (top.closure.tag() == TAG_CLOSURE
-                                               ? top.closure.closure()->proto->stackSize
-                                               : top.nargs);
-                v->top = end > savedTop ? end : savedTop;
+                v->top = SuspendedTop(v, savedTop);
                 result = v->suspendValue;
                 return true;
             }
@@ -516,6 +514,29 @@ static SQInteger BitOp(SQVM *v, int op, const Value &x, const Value &y) {
 #define IB ((uint16_t)(insw >> 32))
 #define IC ((uint16_t)(insw >> 48))
 #define IBC ((int32_t)(insw >> 32))
+
+// A native in tail position suspended the thread: the frame that called it returns the value
+// the thread is woken with, in its caller.
+static void ReturnAfterSuspend(SQVM *v) {
+    Frame &f = v->frames.back();
+    uint32_t target = f.target;
+    CloseOuters(v, f.base);
+    while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+        v->traps.pop_back();
+    v->frames.pop_back();
+    v->suspendTarget = target;
+    v->suspendWantsResult = true;
+}
+
+// Where a suspended thread's live values end.
+static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast) {
+    if (v->frames.empty()) return atLeast;
+    Frame &top = v->frames.back();
+    uint32_t end =
+        top.base +
+        (top.closure.tag() == TAG_CLOSURE ? top.closure.closure()->proto->stackSize : top.nargs);
+    return end > atLeast ? end : atLeast;
+}
 
 static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError) {
     ++v->executeDepth;
@@ -1042,6 +1063,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     v->top = base + nargs;
                     try {
                         CallNative(v, nc, base, nargs, result, frame->base + IA, true);
+                    } catch (SuspendSignal &) {
+                        v->top = savedTop;
+                        // waking it finishes the tail call: the frame returns the wakeup value
+                        v->suspendInTail = IOP == OP_TAILCALL && !frame->generator;
+                        throw;
                     } catch (...) {
                         v->top = savedTop;
                         throw;
@@ -1250,6 +1276,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 v->vmState = SQ_VMSTATE_SUSPENDED;
                 throw;
             }
+            v->suspendInTail = false;
             v->lastError = Value(v->ss->intern("cannot suspend through native calls/metamethods"));
             throwPending = true;
             pendingCopy = v->lastError;
@@ -1438,6 +1465,25 @@ void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bo
     t->vmState = SQ_VMSTATE_RUNNING;
     if (t->suspendWantsResult && !throwIt) t->stack[t->suspendTarget] = val;
     Value err = val;
+    if (t->suspendInTail) {
+        t->suspendInTail = false;
+        ReturnAfterSuspend(t);
+        if (!throwIt) t->stack[t->suspendTarget] = val;
+    }
+    if (t->frames.empty()) {
+        // it suspended in its last frame's tail call: the wakeup value is what it returns
+        t->vmState = SQ_VMSTATE_IDLE;
+        if (throwIt) {
+            t->lastError = val;
+            if (raiseError) CallErrorHandler(t, val);
+        } else {
+            result = t->stack[t->callTarget];
+            ok = true;
+        }
+        t->stack[t->callTarget] = std::move(t->callSaved);
+        t->top = t->callTarget + 1;
+        return;
+    }
     try {
         NativeDepthGuard guard(t);
         bool r = Execute(t, 0, raiseError, throwIt ? &err : nullptr);
@@ -1449,11 +1495,7 @@ void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bo
         t->stack[t->callTarget] = std::move(t->callSaved);
         t->top = t->callTarget + 1;
     } catch (SuspendSignal &) {
-        Frame &top = t->frames.back();
-        uint32_t end =
-            top.base + (top.closure.tag() == TAG_CLOSURE ? top.closure.closure()->proto->stackSize
-                                                         : top.nargs);
-        if (t->top < end) t->top = end;
+        t->top = SuspendedTop(t, t->top);
         result = t->suspendValue;
         ok = true;
     } catch (ScriptError &) {
