@@ -712,6 +712,8 @@ Value TypeOf(SQVM *v, const Value &o) {
         Value fn;
         if (GetMeta(v, o, MT_TYPEOF, fn)) return CallWith(v, fn, o, nullptr, 0);
     }
+    // scripts see a user pointer as user data; the API type stays OT_USERPOINTER
+    if (o.type() == OT_USERPOINTER) return Value(v->ss->intern("userdata"));
     return Value(v->ss->intern(TypeName(o.type())));
 }
 
