@@ -18,3 +18,22 @@ try { forever(0); } catch (e) { print("runaway recursion raises: " + e + "\n"); 
 print("map with no parameter: ");
 try { [1].map(function() { return 1; }); print("accepted\n"); } catch (e) { print(e + "\n"); }
 print("still running\n");
+// A native called through .call with a function argument runs (the reference refuses it).
+print("map through call: " + [1, 2].map.call([1, 2], @(x) x * 2)[1] + "\n");
+print("sort through call: " + (function() { local a = [2, 1]; a.sort.call(a, @(x, y) x <=> y); return a[0]; })() + "\n");
+// An error caught after a yield inside try is caught like any other: no error handler hears it.
+seterrorhandler(function(e) { ::print("error handler: " + e + "\n"); });
+function afterYield() {
+    try {
+        try { yield 1; } catch (e) {}
+        yield 2;
+        throw "caught after a yield";
+    } catch (e) {
+        ::print("generator caught: " + e + "\n");
+    }
+}
+local gy = afterYield();
+resume gy;
+resume gy;
+resume gy;
+print("generator is " + gy.getstatus() + "\n");
