@@ -1,5 +1,5 @@
-// ReadObject over arbitrary bytes, with the Stream, Blob and Canvas classes registered so that
-// instances go through their _load. Whatever reads must write again and read back.
+// ReadObject over arbitrary bytes, with the Stream, Blob, Canvas and Texture classes registered
+// so that instances go through their _load. Whatever reads must write again and read back.
 #include "fuzz_support.h"
 
 #include "engine/log.h"
@@ -7,6 +7,7 @@
 #include "script/object_reader.h"
 #include "script/script_classes.h"
 #include "script/vm.h"
+#include "texture_record.h"
 
 #include <cstdlib>
 
@@ -17,7 +18,8 @@ bool RegisterCanvas(HSQUIRRELVM v, tovrak::Log &) {
 }
 
 const tovrak::ScriptRegistrar kRegistrars[] = {tovrak::RegisterStreamClasses,
-                                               tovrak::RegisterCoreClasses, RegisterCanvas};
+                                               tovrak::RegisterCoreClasses, RegisterCanvas,
+                                               tovrak::fuzz::RegisterTextureRecordClass};
 
 } // namespace
 

@@ -8,6 +8,9 @@
 #include "graphics/canvas_binding.h"
 #include "graphics/image_file.h"
 #include "image_fixtures.h"
+#include "jpeg_fixture.h"
+#include "script/binding.h"
+#include "script/payload.h"
 #include "script/object_reader.h"
 #include "script/script_classes.h"
 #include "script/vm.h"
@@ -126,6 +129,20 @@ void ImageSeeds() {
     if (canvas && SaveCanvas(png, canvas)) Put("fuzz_image", "png", BytesOf(png));
     png->drop();
     if (canvas) canvas->drop();
+    // JPEG: a progressive file, and the same with its last scan repeated (the decoder walks
+    // every block once per scan)
+    Put("fuzz_image", "jpeg-progressive", test::kProgressive);
+    Bytes scans = test::kProgressive;
+    scans.resize(scans.size() - 2);
+    size_t last = 0;
+    for (size_t i = 2; i + 1 < scans.size(); ++i)
+        if (scans[i] == 0xFF && scans[i + 1] == 0xDA) last = i;
+    const Bytes scan(scans.begin() + long(last), scans.end());
+    for (int i = 0; i < 20; ++i)
+        scans.insert(scans.end(), scan.begin(), scan.end());
+    scans.push_back(0xFF);
+    scans.push_back(0xD9);
+    Put("fuzz_image", "jpeg-scans", scans);
     Put("fuzz_image", "xpm",
         std::string("/* XPM */\nstatic char *x[] = {\n\"2 2 2 1\",\n"
                     "\"a c #FF0000\",\n\"b c None\",\n\"ab\",\n\"ba\"};\n"));
@@ -202,6 +219,22 @@ void ObjectSeeds() {
         ++i;
     }
     CloseScriptVM();
+    // Texture records, written by hand (making a texture needs a GL context): a 2 x 2 one and
+    // the 27 bytes that claim 16000 x 16000 pixels.
+    for (const int side : {2, 16000}) {
+        Blob *out = Blob::Create(0);
+        const int32_t words[] = {int32_t(0xD89BF8B4), TAG_TEXTURE, 7};
+        for (int32_t word : words)
+            WriteInt32(out, word);
+        out->write("Texture", 7);
+        WriteInt32(out, side);
+        WriteInt32(out, side);
+        if (side == 2)
+            for (int i = 0; i < 4; ++i)
+                WriteInt32(out, int32_t(0x11223344 * (i + 1)));
+        Put("fuzz_read_object", "texture" + std::to_string(side), BytesOf(out));
+        out->drop();
+    }
 }
 
 } // namespace

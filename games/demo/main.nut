@@ -1,6 +1,6 @@
 // Star Catcher: the demo game bundled with the engine.
 // Everything it shows and plays is made by this script at start-up: sprites are drawn into
-// canvases and uploaded as textures, the font is a tiny bitmap drawn into a canvas, and the
+// canvases and uploaded as textures, text uses the engine's built-in font, and the
 // sounds are generated as WAV data in blobs. Run with -arg autoplay=SECONDS to let it play
 // itself, save /data/screenshot.png and quit.
 
@@ -10,64 +10,25 @@ const HIGHSCORE_FILE = "/data/highscore.json";
 const SCREENSHOT_FILE = "/data/screenshot.png";
 
 // ---------------------------------------------------------------------------------------------
-// Bitmap font: 3 x 5 glyphs, drawn at twice their size into one canvas row.
+// Text: the engine's built-in font, one whole-number scale per text size.
 
-const FONT_CHARS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ:!-./ ";
-const GLYPH_W = 8;  // 3 pixels at scale 2 plus spacing
-const GLYPH_H = 12;
+local fonts = {};
 
-local glyphRows = [
-    "####.##.##.####", ".#.##..#..#.###", "###..#####..###", "###..####..####",
-    "#.##.####..#..#", "####..###..####", "####..####.####", "###..#..#.#..#.",
-    "####.#####.####", "####.####..####", ".#.#.#####.##.#", "##.#.###.#.###.",
-    ".###..#..#...##", "##.#.##.##.###.", "####..##.#..###", "####..##.#..#..",
-    ".###..#.##.#.##", "#.##.#####.##.#", "###.#..#..#.###", "..#..#..##.#.#.",
-    "#.##.###.#.##.#", "#..#..#..#..###", "#.########.##.#", "##.#.##.##.##.#",
-    ".#.#.##.##.#.#.", "##.#.###.#..#..", ".#.#.##.###..##", "##.#.###.#.##.#",
-    ".###...#...###.", "###.#..#..#..#.", "#.##.##.##.####", "#.##.##.##.#.#.",
-    "#.##.########.#", "#.##.#.#.#.##.#", "#.##.#.#..#..#.", "###..#.#.#..###",
-    "....#.....#....", ".#..#..#.....#.", "......###......", ".............#.",
-    "..#..#.#.#..#..", "..............."
-];
-
-local font = null;
-local fontIndex = {};
-
-function BuildFont() {
-    local canvas = Canvas(GLYPH_W * FONT_CHARS.len(), GLYPH_H, 0);
-    canvas.setBlendMode(BM_REPLACE);
-    foreach (i, rows in glyphRows) {
-        for (local p = 0; p < 15; p++) {
-            if (rows[p] == '#')
-                canvas.drawRect(i * GLYPH_W + (p % 3) * 2, (p / 3) * 2, 2, 2, WHITE);
-        }
-        fontIndex[FONT_CHARS[i]] <- i;
-    }
-    font = Texture.FromCanvas(canvas);
+function FontAt(scale) {
+    if (!(scale in fonts)) fonts[scale] <- Font.Default(scale + 1);
+    return fonts[scale];
 }
 
 function TextWidth(text, scale = 1) {
-    return text.len() * GLYPH_W * scale;
+    return FontAt(scale).measure(text).width;
 }
 
-function DrawText(text, x, y, color = WHITE, scale = 1) {
-    local w = GLYPH_W * scale;
-    local h = GLYPH_H * scale;
-    for (local i = 0; i < text.len(); i++) {
-        local c = text[i];
-        if (!(c in fontIndex)) c = ' ';
-        local ox = fontIndex[c] * GLYPH_W;
-        local px = x + i * w;
-        if (scale == 1)
-            DrawSubImage(font, ox, 0, GLYPH_W, GLYPH_H, px, y, color);
-        else
-            DrawSubImageQuad(font, ox, 0, GLYPH_W, GLYPH_H, px, y, px + w, y, px + w, y + h, px, y + h,
-                color);
-    }
+function DrawLabel(text, x, y, color = WHITE, scale = 1) {
+    DrawText(FontAt(scale), x, y, text, color);
 }
 
-function DrawTextCentered(text, y, color = WHITE, scale = 1) {
-    DrawText(text, (SCREEN_W - TextWidth(text, scale)) / 2, y, color, scale);
+function DrawLabelCentered(text, y, color = WHITE, scale = 1) {
+    DrawLabel(text, (SCREEN_W - TextWidth(text, scale)) / 2, y, color, scale);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -216,13 +177,18 @@ function LoadHighScore() {
     }
 }
 
+// Written whole to a temporary file, then moved over the old save in one step: a crash or a
+// full disk leaves either the old score or the new one, never an empty file.
 function SaveHighScore(record) {
+    local temporary = HIGHSCORE_FILE + ".tmp";
     try {
-        local f = File.Open(HIGHSCORE_FILE, File.OUT);
+        local f = File.Open(temporary, File.OUT);
         f.writeString(JSONStringify(record));
-        f.close();
+        f.close(); // raises when the bytes did not all reach the disk
+        RenameFile(temporary, HIGHSCORE_FILE, true);
     } catch (e) {
         print("Could not save the high score: " + e);
+        try { RemoveFile(temporary); } catch (ignored) {}
     }
 }
 
@@ -348,7 +314,6 @@ function main(...) {
 
     SetWindowMode(SCREEN_W, SCREEN_H, false);
     SetWindowTitle("Star Catcher - Tovrak demo");
-    BuildFont();
     BuildSprites();
     BuildSounds();
 
@@ -419,21 +384,21 @@ function main(...) {
         game.update(dt, move);
 
         game.draw();
-        DrawText("SCORE " + game.score, 10, 10, YELLOW);
-        DrawText("BEST " + game.record.best, 10, 26, CreateColor(160, 220, 255));
+        DrawLabel("SCORE " + game.score, 10, 10, YELLOW);
+        DrawLabel("BEST " + game.record.best, 10, 26, CreateColor(160, 220, 255));
         local livesText = "LIVES " + game.lives;
-        DrawText(livesText, SCREEN_W - TextWidth(livesText) - 10, 10, CreateColor(255, 140, 140));
+        DrawLabel(livesText, SCREEN_W - TextWidth(livesText) - 10, 10, CreateColor(255, 140, 140));
         local frameText = "FRAME " + frames + "  FPS " + fps;
-        DrawText(frameText, SCREEN_W - TextWidth(frameText) - 10, 26, CreateColor(180, 180, 180));
+        DrawLabel(frameText, SCREEN_W - TextWidth(frameText) - 10, 26, CreateColor(180, 180, 180));
         if (game.over) {
             DrawRect(120, 170, 400, 130, CreateColor(0, 0, 0, 170));
-            DrawTextCentered("GAME OVER", 185, RED, 4);
-            DrawTextCentered(game.newBest ? "NEW BEST: " + game.score + "!" : "SCORE: " + game.score,
+            DrawLabelCentered("GAME OVER", 185, RED, 4);
+            DrawLabelCentered(game.newBest ? "NEW BEST: " + game.score + "!" : "SCORE: " + game.score,
                 245, YELLOW, 2);
-            DrawTextCentered("SPACE, CLICK OR BUTTON 1 TO PLAY AGAIN", 280, WHITE);
+            DrawLabelCentered("SPACE, CLICK OR BUTTON 1 TO PLAY AGAIN", 280, WHITE);
         } else if (frames < 180 && autoplay < 0) {
-            DrawTextCentered("CATCH THE STARS, DODGE THE ROCKS", 200, WHITE, 2);
-            DrawTextCentered("ARROWS, A/D, MOUSE OR JOYSTICK", 230, CreateColor(200, 200, 200));
+            DrawLabelCentered("CATCH THE STARS, DODGE THE ROCKS", 200, WHITE, 2);
+            DrawLabelCentered("ARROWS, A/D, MOUSE OR JOYSTICK", 230, CreateColor(200, 200, 200));
         }
 
         if (autoplay >= 0 && now - start >= autoplay * 1000) {

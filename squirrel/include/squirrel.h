@@ -157,6 +157,14 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool resumedret, SQBool retval, SQBool rai
                      SQBool throwerror);
 SQInteger sq_getvmstate(HSQUIRRELVM v);
 SQInteger sq_getversion(void);
+/* Asks the running script to stop: at its next call or backward jump the VM raises an error
+   that no try/catch takes. Safe from a signal handler and from any thread; stays set. */
+void sq_interrupt(HSQUIRRELVM v);
+SQBool sq_isinterrupted(HSQUIRRELVM v);
+/* Called whenever the error handler would be called (also with none set), before it, with
+   the error as the last error and the stack where it was raised. It must not run scripts. */
+typedef void (*SQERRORHOOK)(HSQUIRRELVM v);
+void sq_seterrorhook(HSQUIRRELVM v, SQERRORHOOK hook);
 
 /* compiler */
 SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQChar *sourcename,

@@ -1335,6 +1335,16 @@ void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
     v->ss->nativeDebugHook = hook;
 }
 
+void sq_interrupt(HSQUIRRELVM v) {
+    __atomic_store_n(&v->ss->interrupted, true, __ATOMIC_RELAXED);
+}
+SQBool sq_isinterrupted(HSQUIRRELVM v) {
+    return __atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED) ? SQTrue : SQFalse;
+}
+void sq_seterrorhook(HSQUIRRELVM v, SQERRORHOOK hook) {
+    v->ss->errorHook = hook;
+}
+
 void sq_seterrorhandler(HSQUIRRELVM v) {
     v->ss->errorHandler = Slot(v, -1);
     v->pop();

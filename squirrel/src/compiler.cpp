@@ -41,6 +41,7 @@ struct Exp {
     Value cval; // EK_CONST
     bool isCall = false;
     bool fromBase = false; // a member of `base`: called with the current this
+    bool paren = false;    // a local in parentheses is a value, not a target
 };
 
 struct LocalVar {
@@ -100,7 +101,7 @@ class Compiler {
         fs.proto->paramNames.pop_back();
         tok_ = lex_.lex();
         while (tok_ != TK_EOF)
-            statement();
+            listedStatement();
         emit(OP_RETURN, 0, 0, 0);
         closeFunction();
         FuncProto *p = fs.proto;
@@ -108,8 +109,8 @@ class Compiler {
         return p;
     }
 
-    int line() const { return lex_.line; }
-    int column() const { return lex_.column; }
+    int line() const { return lex_.scanLine(); }
+    int column() const { return lex_.scanColumn(); }
 
   private:
     SQVM *v_;
@@ -118,6 +119,7 @@ class Compiler {
     std::string source_;
     bool debug_;
     int tok_ = 0;
+    int prevTok_ = 0;
     FuncState *fs_ = nullptr;
     int depth_ = 0;
 
@@ -132,7 +134,10 @@ class Compiler {
     [[noreturn]] void error(const std::string &m) { lex_.error(m); }
 
     // ---- tokens ----
-    void advance() { tok_ = lex_.lex(); }
+    void advance() {
+        prevTok_ = tok_;
+        tok_ = lex_.lex();
+    }
     std::string tokName(int t) {
         if (t < 256) return std::string(1, (char)t);
         if (const char *s = Lexer::tokenText(t)) return s;
@@ -164,18 +169,28 @@ class Compiler {
         advance();
         return true;
     }
+    // `constructor` is an ordinary name everywhere but at the start of a table or class slot
+    void expectIdentifierHere() {
+        if (tok_ != TK_IDENTIFIER && tok_ != TK_CONSTRUCTOR) error("expected 'IDENTIFIER'");
+    }
     std::string expectIdentifier() {
-        if (tok_ != TK_IDENTIFIER) error("expected 'IDENTIFIER'");
+        expectIdentifierHere();
         std::string s = lex_.svalue;
         advance();
         return s;
+    }
+    // A statement in a list (block, function, case) ends with ';', a newline, '}' or the end; a
+    // statement that is itself the body of a loop, try or catch leaves that to its list.
+    void listedStatement() {
+        statement();
+        if (prevTok_ != '}' && prevTok_ != ';') endOfStatement();
     }
     void endOfStatement() {
         if (tok_ == ';') {
             advance();
             return;
         }
-        if (tok_ == '}' || tok_ == TK_EOF || lex_.newlineBefore) return;
+        if (tok_ == '}' || tok_ == TK_EOF || lex_.newlineBefore || prevTok_ == '}') return;
         error("end of statement expected (; or lf)");
     }
 
@@ -514,8 +529,8 @@ class Compiler {
         case '{':
             advance();
             openScope();
-            while (tok_ != '}')
-                statement();
+            while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
+                listedStatement();
             expect('}');
             closeScope();
             break;
@@ -526,7 +541,6 @@ class Compiler {
             expression(e);
             int r = toAnyReg(e);
             emit(OP_THROW, r, 0, 0);
-            endOfStatement();
             break;
         }
         default: {
@@ -534,7 +548,6 @@ class Compiler {
             commaExpression(e);
             discharge(e);
             dropUnusedCopy(e);
-            endOfStatement();
             break;
         }
         }
@@ -560,12 +573,14 @@ class Compiler {
         if (e.k == EK_FIELD || e.k == EK_ENV || e.k == EK_OUTER || e.k == EK_BASE) toNextReg(e);
     }
     void commaExpression(Exp &e) {
+        // temporaries below the start belong to the enclosing expression (a call's callee...)
+        int mark = fs_->freereg;
         expression(e);
         while (tok_ == ',') {
             advance();
             discharge(e);
             freeExp(e);
-            fs_->freereg = fs_->localTop;
+            fs_->freereg = mark;
             expression(e);
         }
     }
@@ -606,16 +621,22 @@ class Compiler {
         condition(c);
         int jf = jumpIfFalse(c);
         fs_->freereg = fs_->localTop;
-        scopedStatement();
+        ifBody();
         if (tok_ == TK_ELSE) {
             int jend = emitJump();
             patchHere(jf);
             advance();
-            scopedStatement();
+            ifBody();
             patchHere(jend);
         } else {
             patchHere(jf);
         }
+    }
+    void ifBody() {
+        if (tok_ == '{')
+            statement();
+        else
+            listedStatement();
     }
     void scopedStatement() {
         openScope();
@@ -636,7 +657,6 @@ class Compiler {
             patchTo(j, continueTarget);
     }
     void breakContinue(bool isBreak) {
-        advance();
         int i = (int)fs_->loops.size() - 1;
         if (!isBreak)
             while (i >= 0 && fs_->loops[i].isSwitch)
@@ -644,12 +664,12 @@ class Compiler {
         if (i < 0)
             error(isBreak ? "'break' has to be in a loop block"
                           : "'continue' has to be in a loop block");
+        advance();
         LoopInfo &li = fs_->loops[i];
         if (fs_->trapDepth > li.trapDepth) emit(OP_POPTRAP, 0, fs_->trapDepth - li.trapDepth, 0);
         emit(OP_CLOSE, li.firstReg, 0, 0);
         int j = emitJump();
         (isBreak ? li.breaks : li.continues).push_back(j);
-        endOfStatement();
     }
 
     void whileStatement() {
@@ -679,10 +699,6 @@ class Compiler {
         emitBc(OP_JNZ, r, start - (pc() + 1));
         fs_->freereg = fs_->localTop;
         endLoop(condPc, pc());
-        endOfStatementOptional();
-    }
-    void endOfStatementOptional() {
-        if (tok_ == ';') advance();
     }
 
     void forStatement() {
@@ -808,7 +824,7 @@ class Compiler {
             if (fallIntoBody >= 0) patchHere(fallIntoBody);
             openScope();
             while (tok_ != TK_CASE && tok_ != TK_DEFAULT && tok_ != '}' && tok_ != TK_EOF)
-                statement();
+                listedStatement();
             closeScope();
             fallIntoBody = emitJump();
         }
@@ -819,7 +835,7 @@ class Compiler {
             expect(':');
             openScope();
             while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
-                statement();
+                listedStatement();
             closeScope();
         }
         expect('}');
@@ -829,10 +845,7 @@ class Compiler {
     }
     int localTopFromLocals() { return fs_->locals.empty() ? 1 : fs_->locals.back().reg + 1; }
 
-    void localStatement() {
-        localStatementBody();
-        endOfStatement();
-    }
+    void localStatement() { localStatementBody(); }
     void localStatementBody() {
         advance(); // local
         if (tok_ == TK_FUNCTION) {
@@ -840,14 +853,6 @@ class Compiler {
             std::string name = expectIdentifier();
             int r = allocReg();
             functionBody(name, r, false);
-            activateLocal(name, r);
-            return;
-        }
-        if (tok_ == TK_CLASS) {
-            advance();
-            std::string name = expectIdentifier();
-            int r = allocReg();
-            classBody(r);
             activateLocal(name, r);
             return;
         }
@@ -885,27 +890,31 @@ class Compiler {
             } else {
                 emit(OP_RETURN, 0, 0, 0);
             }
-            endOfStatement();
             return;
         }
         Exp e;
         int before = pc();
         commaExpression(e);
-        if (!isYield && e.isCall && fs_->trapDepth == 0 && !fs_->hasYield && e.k == EK_REG &&
-            pc() > before && proto()->code.back().op == OP_CALL) {
-            Instr &call = proto()->code.back();
-            call.op = OP_TAILCALL;
-            endOfStatement();
-            return;
-        }
-        int r = toAnyReg(e);
         if (isYield) {
+            int r = toAnyReg(e);
             int t = allocReg();
             emit(OP_YIELD, r, 1, t);
         } else {
-            emit(OP_RETURN, r, 1, 0);
+            returnValue(e, before);
         }
-        endOfStatement();
+    }
+    // A value computed last by a call (since pc `before`) is returned by a tail call, also in
+    // `c ? x : f()` or `a && f()`; the other paths jump past it to an ordinary return.
+    // `last`: nothing follows, and code must end in a return.
+    void returnValue(Exp &e, int before, bool last = false) {
+        if (e.k == EK_REG && e.reg >= fs_->localTop && fs_->trapDepth == 0 && !fs_->hasYield &&
+            pc() > before && proto()->code.back().op == OP_CALL &&
+            proto()->code.back().a == e.reg) {
+            proto()->code.back().op = OP_TAILCALL;
+            if (fs_->lastTarget == pc() || last) emit(OP_RETURN, e.reg, 1, 0);
+            return;
+        }
+        emit(OP_RETURN, toAnyReg(e), 1, 0);
     }
 
     // function name[::name...](...) {...}  creates a slot in this (or the named table)
@@ -934,37 +943,22 @@ class Compiler {
         emit(OP_NEWSLOT, objReg >= 0 ? objReg : 0, keyReg, fr);
     }
 
+    // class <target> {...}: the target is any expression naming a slot (a global, a.b, ::G, t[k])
     void classStatement() {
         advance();
-        // class a.b.C: the target is an expression ending in a field
         Exp target;
-        if (tok_ != TK_IDENTIFIER) error("invalid class name");
-        std::string name = expectIdentifier();
-        resolveForClassTarget(name, target);
-        while (tok_ == '.') {
-            advance();
-            int r = toNextReg(target);
-            std::string n = expectIdentifier();
-            target = Exp();
-            target.k = EK_FIELD;
-            target.reg = r;
-            target.key = stringConst(n);
-            target.keyK = true;
-        }
+        postfixExpression(target);
+        if (target.k == EK_LOCAL || target.k == EK_OUTER)
+            error("cannot create a class in a local with the syntax(class <local>)");
         if (target.k != EK_ENV && target.k != EK_FIELD) error("invalid class name");
         int cr = allocReg();
         classBody(cr);
-        int keyReg = allocReg();
-        emitBc(OP_LOADK, keyReg, target.key);
-        emit(OP_NEWSLOT, target.k == EK_ENV ? 0 : target.reg, keyReg, cr);
-    }
-    void resolveForClassTarget(const std::string &name, Exp &e) {
-        if (tok_ == '.') {
-            resolveName(name, e);
-            return;
+        int obj = target.k == EK_ENV ? 0 : target.reg, key = target.key;
+        if (target.k == EK_ENV || target.keyK) {
+            key = allocReg();
+            emitBc(OP_LOADK, key, target.key);
         }
-        e.k = EK_ENV;
-        e.key = stringConst(name);
+        emit(OP_NEWSLOT, obj, key, cr);
     }
 
     void enumStatement() {
@@ -986,7 +980,6 @@ class Compiler {
         }
         expect('}');
         constTable()->set(Value(ss_->intern(name)), table);
-        endOfStatementOptional();
     }
     Table *constTable() { return ss_->constTable.table(); }
     Value scalarConstant() {
@@ -1002,7 +995,7 @@ class Compiler {
             break;
         case TK_FLOAT: v = Value::Float(neg ? -lex_.fvalue : lex_.fvalue); break;
         case TK_STRING_LITERAL:
-            if (neg) error("scalar expected : integer, float, or string");
+            if (neg) error("scalar expected : integer, float");
             v = Value(ss_->intern(lex_.svalue));
             break;
         case TK_TRUE:
@@ -1021,7 +1014,6 @@ class Compiler {
         expect('=');
         Value v = scalarConstant();
         constTable()->set(Value(ss_->intern(name)), v);
-        endOfStatement();
     }
 
     void tryStatement() {
@@ -1092,17 +1084,21 @@ class Compiler {
         expect(')');
         for (int r : defaultRegs)
             fs.proto->defaultParamRegs.push_back((uint32_t)r);
+        // the call event reports the line where the body starts
+        proto()->lines.push_back({0, lex_.line});
+        fs_->lastLine = lex_.line;
         if (lambda) {
             Exp e;
             expression(e);
-            int r = toAnyReg(e);
-            emit(OP_RETURN, r, 1, 0);
-        } else {
-            if (tok_ != '{') error("expected '{'");
+            returnValue(e, 0, true);
+        } else if (tok_ == '{') {
             advance();
-            while (tok_ != '}')
-                statement();
+            while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
+                listedStatement();
             expect('}');
+            emit(OP_RETURN, 0, 0, 0);
+        } else {
+            statement();
             emit(OP_RETURN, 0, 0, 0);
         }
         closeFunction();
@@ -1117,7 +1113,7 @@ class Compiler {
         int baseReg = kNoReg, attrReg = kNoReg;
         if (accept(TK_EXTENDS)) {
             Exp b;
-            unaryExpression(b);
+            expression(b);
             baseReg = toNextReg(b);
         }
         if (tok_ == TK_ATTR_OPEN) {
@@ -1145,7 +1141,7 @@ class Compiler {
             emit(OP_NEWMEMBER, dest, kr, vr);
             emit(OP_EXTRA, memberAttrs, isStatic ? 1 : 0, 0);
             fs_->freereg = mark;
-            if (tok_ == ';' || tok_ == ',') advance();
+            if (tok_ == ';') advance();
         }
         expect('}');
     }
@@ -1161,7 +1157,7 @@ class Compiler {
             advance();
             name = expectIdentifier();
             isFunction = true;
-        } else if (inClass && tok_ == TK_CONSTRUCTOR) {
+        } else if (tok_ == TK_CONSTRUCTOR) {
             advance();
             name = "constructor";
             isFunction = true;
@@ -1227,6 +1223,7 @@ class Compiler {
     }
 
     void assignment(Exp &e, int op) {
+        if (e.paren || e.fromBase) error("can't assign expression");
         switch (e.k) {
         case EK_LOCAL:
         case EK_OUTER:
@@ -1235,11 +1232,11 @@ class Compiler {
         case EK_BASE: error("'base' cannot be modified");
         default: error("can't assign expression");
         }
-        if (op == TK_NEWSLOT && (e.k == EK_LOCAL || e.k == EK_OUTER))
-            error("can't assign expression");
         advance();
         Exp rhs;
         expression(rhs);
+        if (op == TK_NEWSLOT && (e.k == EK_LOCAL || e.k == EK_OUTER))
+            error("can't 'create' a local slot");
         if (op == TK_NEWSLOT) {
             int objReg = e.k == EK_ENV ? 0 : e.reg;
             int keyReg = e.keyK || e.k == EK_ENV ? -1 : e.key;
@@ -1378,9 +1375,6 @@ class Compiler {
                 e = Exp();
                 e.k = EK_REG;
                 e.reg = t;
-            } else if (tok_ == TK_IN) {
-                advance();
-                binaryWith(e, OP_IN, 0);
             } else {
                 return;
             }
@@ -1454,6 +1448,7 @@ class Compiler {
              {'>', OP_GT},
              {TK_LE, OP_LE},
              {TK_GE, OP_GE},
+             {TK_IN, OP_IN},
              {TK_INSTANCEOF, OP_INSTANCEOF}},
             {{TK_SHIFTL, OP_SHL}, {TK_SHIFTR, OP_SHR}, {TK_USHIFTR, OP_USHR}},
             {{'+', OP_ADD}, {'-', OP_SUB}},
@@ -1531,7 +1526,8 @@ class Compiler {
             advance();
             unaryExpression(e);
             if (e.k == EK_LOCAL || e.k == EK_OUTER) error("cannot delete an (outer) local");
-            if (e.k != EK_FIELD && e.k != EK_ENV) error("can't delete an expression");
+            if ((e.k != EK_FIELD && e.k != EK_ENV) || e.fromBase)
+                error("can't delete an expression");
             int obj = e.k == EK_ENV ? 0 : e.reg;
             int key;
             if (e.k == EK_ENV || e.keyK) {
@@ -1552,7 +1548,9 @@ class Compiler {
     }
 
     void checkIncrementable(Exp &e) {
-        if (e.k != EK_LOCAL && e.k != EK_OUTER && e.k != EK_FIELD && e.k != EK_ENV)
+        if (e.k == EK_BASE) error("'base' cannot be modified");
+        if (e.paren || e.fromBase ||
+            (e.k != EK_LOCAL && e.k != EK_OUTER && e.k != EK_FIELD && e.k != EK_ENV))
             error("can't '++' or '--' an expression");
     }
     void prefixIncrement(Exp &e, int delta) {
@@ -1608,14 +1606,6 @@ class Compiler {
                 } else {
                     name = expectIdentifier();
                 }
-                if (e.k == EK_CONST && e.cval.tag() == TAG_TABLE) {
-                    Value *p = e.cval.table()->get(Value(ss_->intern(name)));
-                    if (!p) error("invalid enum member");
-                    Value c = *p;
-                    e = Exp();
-                    setConstExp(e, c);
-                    break;
-                }
                 bool fromBase = e.k == EK_BASE;
                 int r = toAnyReg(e);
                 e = Exp();
@@ -1627,7 +1617,10 @@ class Compiler {
                 break;
             }
             case '[': {
+                if (lex_.newlineBefore)
+                    error("cannot break deref/or comma needed after [exp]=exp slot declaration");
                 advance();
+                bool fromBase = e.k == EK_BASE;
                 int r = toAnyReg(e);
                 Exp k;
                 expression(k);
@@ -1638,6 +1631,7 @@ class Compiler {
                 e.reg = r;
                 e.key = kr;
                 e.keyK = false;
+                e.fromBase = fromBase;
                 break;
             }
             case '(': call(e); break;
@@ -1686,13 +1680,12 @@ class Compiler {
             fs_->freereg = r + 1;
             if ((uint32_t)fs_->freereg > proto()->stackSize) proto()->stackSize = fs_->freereg;
             ++nargs;
-            if (tok_ == ',')
+            if (tok_ == ',') {
                 advance();
-            else if (tok_ != ')')
-                error("expected ')' or ','");
+                if (tok_ == ')') error("expression expected, found ')'");
+            }
         }
         advance();
-        // table-literal call syntax: f(args) { ... } is not Squirrel; nothing more here
         int target = lowestFree(fn, base);
         emit(OP_CALL, target, f, nargs);
         fs_->freereg = target + 1;
@@ -1701,6 +1694,25 @@ class Compiler {
         fn.k = EK_REG;
         fn.reg = target;
         fn.isCall = true;
+        if (tok_ == '{') {
+            callSlots(target);
+            fn.isCall = false;
+        }
+    }
+    // f(args) { name = value, ... } assigns existing slots of the call's result
+    void callSlots(int obj) {
+        advance();
+        while (tok_ != '}') {
+            int key = stringConst(expectIdentifier());
+            expect('=');
+            Exp v;
+            expression(v);
+            int vr = toAnyReg(v);
+            emit(OP_SETK, obj, key, vr);
+            fs_->freereg = obj + 1;
+            if (tok_ == ',') advance();
+        }
+        advance();
     }
     int lowestFree(const Exp &fn, int base) {
         int low = base;
@@ -1713,6 +1725,17 @@ class Compiler {
         return low;
     }
 
+    // An enum is not a value: only its members are.
+    void enumMember(const std::string &enumName, Exp &e) {
+        if (tok_ != '.') error("expected '.'");
+        advance();
+        std::string name = expectIdentifier();
+        Value *p = e.cval.table()->get(Value(ss_->intern(name)));
+        if (!p) error("invalid constant [" + enumName + "." + name + "]");
+        Value c = *p;
+        e = Exp();
+        setConstExp(e, c);
+    }
     void primary(Exp &e) {
         switch (tok_) {
         case TK_INTEGER:
@@ -1763,6 +1786,7 @@ class Compiler {
             std::string name = lex_.svalue;
             advance();
             resolveName(name, e);
+            if (e.k == EK_CONST && e.cval.tag() == TAG_TABLE) enumMember(name, e);
             return;
         }
         case TK_CONSTRUCTOR: {
@@ -1788,6 +1812,7 @@ class Compiler {
             bool wasCall = e.isCall;
             if (e.k == EK_FIELD || e.k == EK_ENV || e.k == EK_OUTER) toNextReg(e);
             e.isCall = wasCall;
+            e.paren = e.k == EK_LOCAL;
             return;
         }
         case '[': {

@@ -65,6 +65,7 @@ const char *Lexer::tokenText(int tok) {
 }
 
 void Lexer::advance() {
+    ++curColumn_;
     SQInteger c = read_(up_);
     cur_ = (int)(unsigned char)(char)c;
     if (c == 0) cur_ = 0;
@@ -87,10 +88,8 @@ void Lexer::blockComment() {
             }
             continue;
         }
-        if (cur_ == '\n') {
-            ++curLine_;
-            curColumn_ = 0;
-        }
+        // a newline inside a comment counts the line but does not restart the column
+        if (cur_ == '\n') ++curLine_;
         next();
     }
 }
@@ -101,10 +100,11 @@ int Lexer::lex() {
     for (;;) {
         line = curLine_;
         switch (cur_) {
-        case 0: column = curColumn_; return TK_EOF;
+        case 0: return TK_EOF;
         case '\n':
             ++curLine_;
             curColumn_ = 0;
+            columnRestarted_ = true;
             newlineBefore = true;
             next();
             continue;
@@ -125,15 +125,12 @@ int Lexer::lex() {
                 lineComment();
                 continue;
             }
-            column = curColumn_;
             if (cur_ == '=') {
                 next();
-                column = curColumn_;
                 return TK_DIVEQ;
             }
             if (cur_ == '>') {
                 next();
-                column = curColumn_;
                 return TK_ATTR_CLOSE;
             }
             return '/';
@@ -141,10 +138,8 @@ int Lexer::lex() {
             next();
             if (cur_ == '=') {
                 next();
-                column = curColumn_;
                 return TK_EQ;
             }
-            column = curColumn_;
             return '=';
         case '<': {
             next();
@@ -166,7 +161,6 @@ int Lexer::lex() {
                 next();
                 t = TK_ATTR_OPEN;
             }
-            column = curColumn_;
             return t;
         }
         case '>': {
@@ -183,22 +177,18 @@ int Lexer::lex() {
                     t = TK_USHIFTR;
                 }
             }
-            column = curColumn_;
             return t;
         }
         case '!':
             next();
             if (cur_ == '=') {
                 next();
-                column = curColumn_;
                 return TK_NE;
             }
-            column = curColumn_;
             return '!';
         case '@': {
             next();
             if (cur_ != '"') {
-                column = curColumn_;
                 return '@';
             }
             return readString('"', true);
@@ -218,93 +208,74 @@ int Lexer::lex() {
         case '~': {
             int t = cur_;
             next();
-            column = curColumn_;
             return t;
         }
         case '.': {
             next();
             if (cur_ != '.') {
-                column = curColumn_;
                 return '.';
             }
             next();
             if (cur_ != '.') error("invalid token '..'");
             next();
-            column = curColumn_;
             return TK_VARPARAMS;
         }
         case '&':
             next();
             if (cur_ == '&') {
                 next();
-                column = curColumn_;
                 return TK_AND;
             }
-            column = curColumn_;
             return '&';
         case '|':
             next();
             if (cur_ == '|') {
                 next();
-                column = curColumn_;
                 return TK_OR;
             }
-            column = curColumn_;
             return '|';
         case ':':
             next();
             if (cur_ == ':') {
                 next();
-                column = curColumn_;
                 return TK_DOUBLE_COLON;
             }
-            column = curColumn_;
             return ':';
         case '*':
             next();
             if (cur_ == '=') {
                 next();
-                column = curColumn_;
                 return TK_MULEQ;
             }
-            column = curColumn_;
             return '*';
         case '%':
             next();
             if (cur_ == '=') {
                 next();
-                column = curColumn_;
                 return TK_MODEQ;
             }
-            column = curColumn_;
             return '%';
         case '-':
             next();
             if (cur_ == '=') {
                 next();
-                column = curColumn_;
                 return TK_MINUSEQ;
             }
             if (cur_ == '-') {
                 next();
-                column = curColumn_;
                 return TK_MINUSMINUS;
             }
-            column = curColumn_;
             return '-';
         case '+':
             next();
             if (cur_ == '=') {
                 next();
-                column = curColumn_;
                 return TK_PLUSEQ;
             }
             if (cur_ == '+') {
                 next();
-                column = curColumn_;
                 return TK_PLUSPLUS;
             }
-            column = curColumn_;
             return '+';
         default:
             if (std::isdigit(cur_)) return readNumber();
@@ -314,7 +285,6 @@ int Lexer::lex() {
                     svalue.push_back((char)cur_);
                     next();
                 }
-                column = curColumn_;
                 auto it = Keywords().find(svalue);
                 return it != Keywords().end() ? it->second : TK_IDENTIFIER;
             }
@@ -322,7 +292,6 @@ int Lexer::lex() {
             {
                 int t = cur_;
                 next();
-                column = curColumn_;
                 return t;
             }
         }
@@ -372,7 +341,6 @@ int Lexer::readString(int delim, bool verbatim) {
             if (!verbatim) error("newline in a constant");
             svalue.push_back('\n');
             ++curLine_;
-            curColumn_ = 0;
             next();
             continue;
         }
@@ -422,7 +390,6 @@ int Lexer::readString(int delim, bool verbatim) {
         svalue.push_back((char)cur_);
         next();
     }
-    column = curColumn_;
     if (delim == '\'') {
         if (svalue.empty()) error("empty constant");
         if (svalue.size() > 1) error("constant too long");
@@ -443,10 +410,21 @@ int Lexer::readNumber() {
         int digits = 0;
         while (HexValue(cur_) >= 0) {
             v = v * 16 + (uint32_t)HexValue(cur_);
-            if (++digits > 8) error("too many digits for an Hex number");
+            ++digits;
             next();
         }
-        column = curColumn_;
+        if (digits > 8) error("too many digits for an Hex number");
+        ivalue = (SQInteger)v;
+        return TK_INTEGER;
+    }
+    // 0 then an octal digit: octal, ending at the first non-digit (so `00.1` is 0 then `.1`)
+    if (first == '0' && cur_ >= '0' && cur_ <= '7') {
+        uint32_t v = 0;
+        while (cur_ >= '0' && cur_ <= '7') {
+            v = v * 8 + (uint32_t)(cur_ - '0');
+            next();
+        }
+        if (std::isdigit(cur_)) error("invalid octal number");
         ivalue = (SQInteger)v;
         return TK_INTEGER;
     }
@@ -472,23 +450,9 @@ int Lexer::readNumber() {
             break;
         }
     }
-    column = curColumn_;
     if (isFloat) {
         fvalue = (SQFloat)std::strtod(text.c_str(), nullptr);
         return TK_FLOAT;
-    }
-    if (first == '0' && text.size() > 1) {
-        bool octal = true;
-        for (char c : text)
-            if (c == '8' || c == '9') octal = false;
-        if (!octal && text[1] != '8' && text[1] != '9') error("invalid octal number");
-        if (octal) {
-            uint32_t v = 0;
-            for (char c : text)
-                v = v * 8 + (uint32_t)(c - '0');
-            ivalue = (SQInteger)v;
-            return TK_INTEGER;
-        }
     }
     uint32_t v = 0;
     for (char c : text)

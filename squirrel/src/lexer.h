@@ -91,18 +91,18 @@ class Lexer {
     std::string svalue;   // identifier or string literal
     SQInteger ivalue = 0; // integer literal
     SQFloat fvalue = 0;   // float literal
-    int line = 1;         // line of the last token
-    int column = 0;       // column just past the last token
+    int line = 1;         // line where the last token starts
     int prevLine = 1;     // line where the previous token ended
     bool newlineBefore = false;
     static const char *tokenText(int tok);
+    // Where scanning stands, as errors report it: the 1-based column just past the last token.
+    // A newline inside a comment or a verbatim string does not restart the count.
+    int scanLine() const { return curLine_; }
+    int scanColumn() const { return curColumn_ + (columnRestarted_ ? 0 : 1); }
 
   private:
     void advance();
-    void next() {
-        ++curColumn_;
-        advance();
-    }
+    void next() { advance(); }
     int readString(int delim, bool verbatim);
     int readNumber();
     void blockComment();
@@ -111,7 +111,8 @@ class Lexer {
     SQUserPointer up_;
     int cur_ = 0;
     int curLine_ = 1;
-    int curColumn_ = 1;
+    int curColumn_ = -1;
+    bool columnRestarted_ = false; // a newline between tokens seen (columns are 1-based then)
 };
 
 } // namespace sq

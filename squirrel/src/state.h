@@ -62,6 +62,12 @@ struct SharedState {
     SQVM *mainThread = nullptr;
     int64_t budget = -1;                    // calls and backward jumps left; negative: unlimited
     uint32_t maxStringLength = 0x7FFFFFFFu; // concatenation refuses to build more
+    // nested native calls of all threads together: they share one native stack
+    int nativeDepth = 0;
+
+    // sq_interrupt sets it from any thread or a signal handler: read and written atomically
+    bool interrupted = false;
+    SQERRORHOOK errorHook = nullptr;
 
     SharedState();
     ~SharedState();
@@ -82,6 +88,7 @@ struct Frame {
     uint32_t nargs = 0;
     bool entry = false; // returning from it leaves execute()
     Generator *generator = nullptr;
+    uint32_t tailCalls = 0; // frames this one replaced; each still owes the hook a return
 };
 
 struct ThreadTrap : Trap {
@@ -101,7 +108,6 @@ struct SQVM : SQCollectable {
     sq::Value lastError;
     sq::Value suspendValue;
     SQUserPointer foreign = nullptr;
-    int nativeDepth = 0;
     int executeDepth = 0; // nested execute() on this thread
     int vmState = SQ_VMSTATE_IDLE;
     bool inErrorHandler = false;

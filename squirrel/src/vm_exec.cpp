@@ -122,17 +122,19 @@ static inline void Spend(SQVM *v) {
         v->ss->budget = 0; // stays exhausted until the host grants more
         ThrowText(v, "execution budget exhausted");
     }
+    if (__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED)) ThrowText(v, "interrupted");
 }
 
 struct NativeDepthGuard {
     SQVM *v;
     explicit NativeDepthGuard(SQVM *vm) : v(vm) {
-        if (++v->nativeDepth > kMaxNativeDepth) {
-            --v->nativeDepth;
+        // counted over the whole VM family: a call into another thread nests natively too
+        if (++v->ss->nativeDepth > kMaxNativeDepth) {
+            --v->ss->nativeDepth;
             ThrowText(v, "Native stack overflow");
         }
     }
-    ~NativeDepthGuard() { --v->nativeDepth; }
+    ~NativeDepthGuard() { --v->ss->nativeDepth; }
 };
 
 // Runs a native closure whose arguments sit at stack[base .. base+nargs-1].
@@ -402,6 +404,7 @@ Value CallWith(SQVM *v, const Value &fnIn, const Value &selfIn, const Value *arg
 }
 
 void CallErrorHandler(SQVM *v, const Value &err) {
+    if (v->ss->errorHook && !v->inErrorHandler) v->ss->errorHook(v);
     Value h = v->ss->errorHandler;
     if (h.isNull() || v->inErrorHandler) return;
     if (h.tag() != TAG_CLOSURE && h.tag() != TAG_NATIVECLOSURE) return;
@@ -470,6 +473,12 @@ static void DebugHook(SQVM *v, int type, Closure *cl, int line) {
 }
 static inline bool HookActive(SQVM *v) {
     return !v->ss->debugHook.isNull() && !v->inDebugHook;
+}
+// One return event for the frame and one for each frame it replaced by a tail call.
+static void ReturnHooks(SQVM *v, const Frame *frame, Closure *cl, const Instr *ip) {
+    int line = cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1);
+    for (uint32_t i = 0, n = frame->tailCalls; i <= n; ++i)
+        DebugHook(v, 'r', cl, line);
 }
 static int FirstLine(Closure *cl) {
     return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line;
@@ -1037,6 +1046,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
                     if (IOP == OP_TAILCALL && !frame->generator) {
                         uint32_t myBase = frame->base, target = frame->target;
+                        uint32_t tails = frame->tailCalls + 1;
                         bool entry = frame->entry;
                         CloseOuters(v, myBase);
                         while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
@@ -1045,6 +1055,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                             v->stack[myBase + i] = std::move(v->stack[base + i]);
                         v->frames.pop_back();
                         PushScriptFrame(v, callee, myBase, nargs, target, entry);
+                        v->frames.back().tailCalls = tails;
                     } else {
                         PushScriptFrame(v, callee, base, nargs, frame->base + IA, false);
                     }
@@ -1091,6 +1102,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 if (IOP == OP_TAILCALL) {
                     // a native or generator in tail position: return its result at once
+                    if (HookActive(v)) {
+                        ReturnHooks(v, frame, cl, ip);
+                        RELOAD();
+                    }
                     uint32_t target = frame->target;
                     bool entry = frame->entry;
                     Generator *gen = frame->generator;
@@ -1128,8 +1143,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_RETURN : {
                 if (HookActive(v)) {
-                    DebugHook(v, 'r', cl,
-                              cl->proto->lineAt((uint32_t)(ip - cl->proto->code.data()) - 1));
+                    ReturnHooks(v, frame, cl, ip);
                     RELOAD();
                 }
                 uint32_t target = frame->target;
@@ -1244,7 +1258,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef RELOAD_FRAME
         } catch (ScriptError &) {
             // catching spends budget too, and an exhausted budget cannot be caught
-            bool catchable = true;
+            bool catchable = !__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED);
             if (v->ss->budget >= 0 && --v->ss->budget < 0) {
                 v->ss->budget = 0;
                 v->lastError = Value(v->ss->intern("execution budget exhausted"));

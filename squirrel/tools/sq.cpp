@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sqstdlib.h"
 #include "squirrel.h"
 
 static void PrintOut(HSQUIRRELVM, const SQChar *fmt, ...) {
@@ -22,8 +23,10 @@ static void PrintErr(HSQUIRRELVM, const SQChar *fmt, ...) {
     va_end(ap);
 }
 
+// The report numbers the columns of the first line from 0, as the reference interpreter does.
 static void CompileError(HSQUIRRELVM, const SQChar *desc, const SQChar *source, SQInteger line,
                          SQInteger column) {
+    if (line == 1) --column;
     std::fprintf(stderr, "%s line = (%d) column = (%d) : error %s\n", source, (int)line,
                  (int)column, desc);
 }
@@ -100,6 +103,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     sq_setprintfunc(v, PrintOut, PrintErr);
+    sqstd_register_lib(v);
     sq_setcompilererrorhandler(v, CompileError);
     int status = 0;
     bool compiled =

@@ -2,6 +2,7 @@
 
 #include "core/blob.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -9,14 +10,6 @@
 namespace tovrak {
 
 namespace {
-
-bool Append(Blob *out, const unsigned char *bytes, int count) {
-    if (count <= 0) return true;
-    const int size = out->getSize();
-    if (size > Blob::kMaxCapacity - count || !out->resize(size + count)) return false;
-    std::memcpy(out->getBuffer() + size, bytes, size_t(count));
-    return true;
-}
 
 bool Overlaps(const Blob *blob, const void *bytes, int length) {
     const unsigned char *begin = blob->getBuffer();
@@ -73,6 +66,38 @@ bool ZStream::decompress(Blob *out, const void *input, int length) {
     return start(MODE_DECOMPRESS) && process(out, input, length);
 }
 
+// zlib writes straight into out, which grows geometrically: no window copy, no per-KiB calls.
+bool ZStream::run(Blob *out, int flush) {
+    for (;;) {
+        const int size = out->getSize();
+        if (out->getCapacity() - size < kMinRoom) {
+            const int want = size + std::max(kMinRoom, size);
+            if (size > Blob::kMaxCapacity - kMinRoom ||
+                !out->reserve(std::min(want, Blob::kMaxCapacity)))
+                return false;
+        }
+        const int room = out->getCapacity() - size;
+        stream_.next_out = out->getBuffer() + size;
+        stream_.avail_out = uInt(room);
+        const uInt inBefore = stream_.avail_in;
+        const int result =
+            mode_ == MODE_COMPRESS ? deflate(&stream_, flush) : inflate(&stream_, flush);
+        const int produced = room - int(stream_.avail_out);
+        out->resize(size + produced);
+        if (result == Z_STREAM_ERROR) return false;
+        if (mode_ == MODE_DECOMPRESS &&
+            (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_MEM_ERROR))
+            return false;
+        if (result == Z_STREAM_END) return true; // what follows the compressed data is ignored
+        if (stream_.avail_out != 0) {
+            if (flush == Z_FINISH) return true;
+            if (stream_.avail_in == 0) return true;
+            if (stream_.avail_in == inBefore && produced == 0)
+                return false; // zlib made no progress with input and room to spare
+        }
+    }
+}
+
 bool ZStream::process(Blob *out, const void *input, int length) {
     if (!out || !buffer_ || length < 0 || (length > 0 && !input)) return false;
     // Emptying and refilling out must not pull the input from under zlib.
@@ -83,53 +108,18 @@ bool ZStream::process(Blob *out, const void *input, int length) {
         input = copy.data();
     }
     out->resize(0);
-    unsigned char *window = buffer_->getBuffer();
-    const int room = buffer_->getSize();
     stream_.next_in = static_cast<Bytef *>(const_cast<void *>(input));
     stream_.avail_in = uInt(length);
-    stream_.next_out = window;
-    stream_.avail_out = uInt(room);
-    for (;;) {
-        const uInt inBefore = stream_.avail_in, outBefore = stream_.avail_out;
-        const int result =
-            mode_ == MODE_COMPRESS ? deflate(&stream_, Z_NO_FLUSH) : inflate(&stream_, Z_NO_FLUSH);
-        if (result == Z_STREAM_ERROR) return false;
-        if (mode_ == MODE_DECOMPRESS) {
-            if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_MEM_ERROR)
-                return false;
-            if (result == Z_STREAM_END) break; // what follows the compressed data is ignored
-        }
-        if (stream_.avail_in == 0) break;
-        if (stream_.avail_out == 0) {
-            if (!Append(out, window, room)) return false;
-            stream_.next_out = window;
-            stream_.avail_out = uInt(room);
-        } else if (stream_.avail_in == inBefore && stream_.avail_out == outBefore) {
-            return false; // zlib made no progress with input and room to spare
-        }
-    }
-    return Append(out, window, room - int(stream_.avail_out));
+    if (length == 0) return true;
+    return run(out, Z_NO_FLUSH);
 }
 
 bool ZStream::finish(Blob *out) {
     if (mode_ == MODE_NONE || !out || !buffer_) return false;
     out->resize(0);
-    unsigned char *window = buffer_->getBuffer();
-    const int room = buffer_->getSize();
     stream_.next_in = Z_NULL;
     stream_.avail_in = 0;
-    stream_.next_out = window;
-    stream_.avail_out = uInt(room);
-    for (;;) {
-        const int result =
-            mode_ == MODE_COMPRESS ? deflate(&stream_, Z_FINISH) : inflate(&stream_, Z_FINISH);
-        if (result == Z_STREAM_ERROR) return false;
-        if (stream_.avail_out != 0) break;
-        if (!Append(out, window, room)) return false;
-        stream_.next_out = window;
-        stream_.avail_out = uInt(room);
-    }
-    if (!Append(out, window, room - int(stream_.avail_out))) return false;
+    if (!run(out, Z_FINISH)) return false;
     end();
     return true;
 }

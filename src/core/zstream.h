@@ -39,6 +39,9 @@ class ZStream : public RefImpl<IRefCounted> {
     bool start(int mode);
     void end();
     bool process(Blob *out, const void *input, int length);
+    bool run(Blob *out, int flush);
+
+    static constexpr int kMinRoom = 64 * 1024;
 
     int mode_ = MODE_NONE;
     z_stream stream_{};

@@ -2,6 +2,8 @@
 
 #include "engine/config_file.h"
 #include "engine/engine_config.h"
+#include "engine/error_screen.h"
+#include "engine/game_stop.h"
 #include "engine/log.h"
 #include "engine/ticks.h"
 #include "engine/version.h"
@@ -9,9 +11,11 @@
 #include "engine/main_script.h"
 #include "engine/script_registry.h"
 #include "filesystem/filesystem.h"
+#include "filesystem/regular_file.h"
 #include "audio/audio.h"
 #include "input/input.h"
 #include "script/vm.h"
+#include "video/frame.h"
 #include "video/video.h"
 
 #include <SDL.h>
@@ -41,8 +45,9 @@ const StartupStep kStartupSteps[] = {
     {"Initializing system", [](Log &, const EngineConfig &) { return InitSystemTimer(); }, nullptr,
      DeinitSystemTimer},
     {"Initializing video",
-     [](Log &log, const EngineConfig &) {
+     [](Log &log, const EngineConfig &config) {
          const bool ok = video::InitVideo(log);
+         if (ok) video::SetVSync(config.vsync);
          KeepGraphicsDriversLoaded();
          return ok;
      },
@@ -52,19 +57,45 @@ const StartupStep kStartupSteps[] = {
     {"Initializing input", [](Log &log, const EngineConfig &) { return InitInput(log); },
      "Could not initialize input", DeinitInput},
     {"Initializing script VM",
-     [](Log &log, const EngineConfig &) { return CreateScriptVM(log, GetScriptRegistrars()); },
-     "Could not initialize script VM", CloseScriptVM},
+     [](Log &log, const EngineConfig &) {
+         const bool ok = CreateScriptVM(log, GetScriptRegistrars());
+         SetStoppableVM(GetScriptVM());
+         return ok;
+     },
+     "Could not initialize script VM",
+     [] {
+         SetStoppableVM(nullptr);
+         CloseScriptVM();
+     }},
 };
 
 // The log lives for the whole process and is never closed: every line is flushed at once.
 Log g_log;
 
 void OpenLog(Log &log, const char *fileName) {
-    if (fileName[0]) log.file = std::fopen(fileName, "w");
+    // a regular file of our own: never written through a link, never a pipe to wait on
+    if (fileName[0]) log.file = OpenRegularFile(fileName, 1, REPLACE_LINKS);
     log.maxLevel = LOG_DEBUG;
 }
 
 const char *const kOutOfMemory = "Out of memory";
+
+// Exit statuses besides 0; a signal that stopped the game gives 128 + its number.
+constexpr int kExitFailure = 1;
+constexpr int kSignalExitBase = 128;
+
+void WarnAboutOptions(Log &log, const EngineConfig &config) {
+    for (const std::string &option : config.unknownOptions)
+        LogWarning(log) << "Unknown option '" << option << "' ignored; the options are "
+                        << OptionNames();
+    for (const std::string &option : config.optionsWithoutValue)
+        LogWarning(log) << "Option '" << option << "' ignored: it needs a value";
+}
+
+int ExitStatus(GameOutcome outcome) {
+    if (GetStopSignal() != 0) return kSignalExitBase + GetStopSignal();
+    return outcome == GAME_FAILED ? kExitFailure : 0;
+}
 
 int RunEngine(int argc, char **argv) {
     EngineConfig config;
@@ -76,7 +107,10 @@ int RunEngine(int argc, char **argv) {
     ApplyCommandLine(config, argc, argv);
 
     OpenLog(g_log, "engine.log");
+    g_log.console = stderr;
     LogInfo(g_log) << "Tovrak Engine " << kVersionString << " " << kVersionAffix;
+    WarnAboutOptions(g_log, config);
+    InstallStopSignals();
 
     // Video, audio and input each hand back only their own share of SDL; the last call that
     // ends SDL as a whole is registered first so that it runs after every service stopped.
@@ -93,13 +127,18 @@ int RunEngine(int argc, char **argv) {
         }
         if (!ok) {
             if (step.error) LogError(g_log) << step.error;
-            return 0;
+            return GetStopSignal() ? kSignalExitBase + GetStopSignal() : kExitFailure;
         }
         std::atexit(step.shutdown);
     }
     LogInfo(g_log) << "Running game";
-    RunMainScript(g_log, config.mainScript, config.scriptArgs);
-    return 0;
+    SetPrintEcho(config.console);
+    StartCloseWatch();
+    const GameResult result = RunMainScript(g_log, config.mainScript, config.scriptArgs);
+    EndCloseWatch();
+    if (result.outcome == GAME_FAILED && config.errorScreen)
+        ShowErrorScreen(g_log, result.errorLines);
+    return ExitStatus(result.outcome);
 }
 
 } // namespace
@@ -111,7 +150,7 @@ int EngineMain(int argc, char **argv) {
         return RunEngine(argc, argv);
     } catch (const std::bad_alloc &) {
         LogError(g_log) << kOutOfMemory;
-        return 0;
+        return kExitFailure;
     }
 }
 

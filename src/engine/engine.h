@@ -3,7 +3,9 @@
 
 namespace tovrak {
 
-// Always returns 0; the services that started are stopped at process exit, in reverse order.
+// The exit status: 0 when main returned (or the game was closed), 1 when start-up failed or an
+// error ended the game, 128 + the signal's number when a signal stopped it. The services that
+// started are stopped at process exit, in reverse order.
 int EngineMain(int argc, char **argv);
 
 } // namespace tovrak

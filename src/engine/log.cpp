@@ -4,12 +4,22 @@ namespace tovrak {
 
 static const char *const kPrefixes[] = {"Info   : ", "Warning: ", "Error  : ", "Debug  : "};
 
+namespace {
+
+void WritePrefixed(std::FILE *out, int level, std::string_view text) {
+    std::fputs(kPrefixes[level], out);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+} // namespace
+
 void Log::writeLine(int level, std::string_view text) {
-    if (!file || level > maxLevel || level < 0) return;
-    std::fputs(kPrefixes[level], file);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fputc('\n', file);
-    std::fflush(file);
+    if (level > maxLevel || level < 0) return;
+    if (console && (level == LOG_WARNING || level == LOG_ERROR))
+        WritePrefixed(console, level, text);
+    if (file) WritePrefixed(file, level, text);
 }
 
 } // namespace tovrak

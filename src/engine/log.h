@@ -13,6 +13,7 @@ enum LogLevel { LOG_INFO = 0, LOG_WARNING = 1, LOG_ERROR = 2, LOG_DEBUG = 3 };
 struct Log {
     std::FILE *file = nullptr; // null when opening failed: lines are dropped
     int maxLevel = LOG_DEBUG;
+    std::FILE *console = nullptr; // Warning and Error lines also go here when set
 
     void writeLine(int level, std::string_view text);
 };
@@ -39,6 +40,9 @@ class LogEntry {
 
 inline LogEntry LogInfo(Log &log) {
     return LogEntry(log, LOG_INFO);
+}
+inline LogEntry LogWarning(Log &log) {
+    return LogEntry(log, LOG_WARNING);
 }
 inline LogEntry LogError(Log &log) {
     return LogEntry(log, LOG_ERROR);

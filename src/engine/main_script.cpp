@@ -1,8 +1,10 @@
 #include "engine/main_script.h"
 
+#include "engine/game_stop.h"
 #include "engine/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
+#include "script/error_report.h"
 #include "script/object_reader.h"
 #include "script/vm.h"
 
@@ -12,14 +14,21 @@ namespace tovrak {
 
 namespace {
 
+// Logs one Error line and keeps it for the error screen.
+void Fail(Log &log, GameResult &result, const std::string &line) {
+    LogError(log) << line;
+    result.outcome = GAME_FAILED;
+    result.errorLines.push_back(line);
+}
+
 // Leaves the compiled closure on the stack; false once the failure is logged.
-bool LoadMainClosure(Log &log, HSQUIRRELVM v, const std::string &mainScript) {
+bool LoadMainClosure(Log &log, GameResult &result, HSQUIRRELVM v, const std::string &mainScript) {
     const std::string source = "/data/" + mainScript + ".nut";
     if (ScriptPathExists(source)) {
         File *file = OpenScriptFile(source, FILE_MODE_READ);
         const bool ok = file && CompileFromStream(file, file->getName(), 0);
         if (file) file->drop();
-        if (!ok) LogError(log) << "Could not compile '" << source << "': " << GetLastScriptError();
+        if (!ok) Fail(log, result, "Could not compile '" + source + "': " + GetLastScriptError());
         return ok;
     }
     const std::string bytecode = "/data/" + mainScript + ".nutc";
@@ -29,52 +38,71 @@ bool LoadMainClosure(Log &log, HSQUIRRELVM v, const std::string &mainScript) {
         bool ok = file && ReadObject(v, file);
         if (ok && sq_gettype(v, -1) != OT_CLOSURE) {
             sq_settop(v, top);
+            SetLastScriptError("not a compiled script");
             ok = false;
         }
+        if (!file) SetLastScriptError("could not open file");
         if (file) file->drop();
         if (!ok)
-            LogError(log) << "Could not load bytecode from '" << bytecode
-                          << "': " << GetLastScriptError();
+            Fail(log, result,
+                 "Could not load bytecode from '" + bytecode + "': " + GetLastScriptError());
         return ok;
     }
-    LogError(log) << "Could not find main script '" << mainScript << "'";
+    Fail(log, result, "Could not find main script '" + mainScript + "'");
     return false;
+}
+
+// A failed call into the script: a stop from outside, or the error with where it happened.
+void CallFailed(Log &log, GameResult &result, HSQUIRRELVM v, const char *what) {
+    if (sq_isinterrupted(v) && GetStopCause() != STOP_NONE) {
+        LogInfo(log) << StopDescription();
+        result.outcome = GAME_STOPPED;
+        return;
+    }
+    Fail(log, result, what + GetLastScriptError());
+    for (const std::string &line : FormatErrorReport(GetErrorReport()))
+        Fail(log, result, line);
 }
 
 } // namespace
 
-void RunMainScript(Log &log, const std::string &mainScript, const std::vector<std::string> &args) {
+GameResult RunMainScript(Log &log, const std::string &mainScript,
+                         const std::vector<std::string> &args) {
+    GameResult result;
     HSQUIRRELVM v = GetScriptVM();
     const SQInteger top = sq_gettop(v);
-    if (!LoadMainClosure(log, v, mainScript)) return;
+    if (!LoadMainClosure(log, result, v, mainScript)) return result;
 
+    ClearErrorReport();
     sq_pushroottable(v);
     if (SQ_FAILED(sq_call(v, 1, SQFalse, SQTrue))) {
-        LogError(log) << "Could not evaluate main script: " << GetLastScriptError();
+        CallFailed(log, result, v, "Could not evaluate main script: ");
         sq_settop(v, top);
-        return;
+        return result;
     }
     sq_settop(v, top);
 
     sq_pushroottable(v);
     sq_pushstring(v, "main", -1);
     if (SQ_FAILED(sq_rawget(v, -2))) {
-        LogError(log) << "Could not call main function, symbol not defined";
+        Fail(log, result, "Could not call main function, symbol not defined");
         sq_settop(v, top);
-        return;
+        return result;
     }
     if (sq_gettype(v, -1) != OT_CLOSURE) {
-        LogError(log) << "Could not call main function, symbol defined, but is not a function";
+        Fail(log, result, "Could not call main function, symbol defined, but is not a function");
         sq_settop(v, top);
-        return;
+        return result;
     }
     sq_pushroottable(v);
     for (const std::string &arg : args)
         sq_pushstring(v, arg.c_str(), static_cast<SQInteger>(arg.size()));
+    ClearErrorReport();
     if (SQ_FAILED(sq_call(v, static_cast<SQInteger>(args.size()) + 1, SQFalse, SQTrue)))
-        LogError(log) << "Unhandled script exception: " << GetLastScriptError();
+        CallFailed(log, result, v, "Unhandled script exception: ");
     sq_settop(v, top);
     LogInfo(log) << "Exiting";
+    return result;
 }
 
 } // namespace tovrak

@@ -3,12 +3,15 @@
 #include "audio/sound_binding.h"
 #include "core/zstream_binding.h"
 #include "filesystem/fs_binding.h"
+#include "input/gamepad_binding.h"
 #include "input/joystick_binding.h"
 #include "script/json.h"
 #include "script/script_classes.h"
 #include "util/math_binding.h"
 #include "util/system_binding.h"
 #include "video/graphics_binding.h"
+#include "video/input_binding.h"
+#include "video/text_binding.h"
 
 namespace tovrak {
 
@@ -21,10 +24,13 @@ const ScriptRegistrar kRegistrars[] = {
     RegisterSystemFunctions,
     RegisterStreamClasses, // Stream, File
     RegisterFileSystemFunctions,
-    RegisterCoreClasses,  // Rect, Vec2, Blob
-    RegisterGraphicsApi,  // Canvas, Texture, graphics functions and constants
-    RegisterAudioClasses, // Sound, SoundEffect
+    RegisterCoreClasses,      // Rect, Vec2, Blob
+    RegisterGraphicsApi,      // Canvas, Texture, graphics functions and constants
+    RegisterTextApi,          // Font, DrawText
+    RegisterAudioClasses,     // Sound, SoundEffect
+    RegisterKeyboardMouseApi, // IsKeyDown, ..., KEY_ and MOUSE_BUTTON_ constants
     RegisterJoystickFunctions,
+    RegisterGamepadFunctions,
     RegisterZStreamClass,
     RegisterMathTable,
 };

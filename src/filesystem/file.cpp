@@ -1,7 +1,8 @@
 #include "filesystem/file.h"
 
-#include <filesystem>
-#include <system_error>
+#include "filesystem/regular_file.h"
+
+#include <unistd.h>
 
 namespace tovrak {
 
@@ -11,13 +12,8 @@ File::~File() {
 
 bool File::open(int mode, const std::string &osPath) {
     close();
-    static const char *const kModes[] = {"rb", "wb", "ab"};
-    if (osPath.empty() || mode < 0 || mode > 2) return false;
-    if (osPath.find('\0') != std::string::npos) return false;
-    // Some C libraries open a directory for reading; it is never a file of ours.
-    std::error_code error;
-    if (std::filesystem::is_directory(osPath, error)) return false;
-    file_ = std::fopen(osPath.c_str(), kModes[mode]);
+    // Directories, pipes and devices are never files of ours; links were checked by the sandbox.
+    file_ = OpenRegularFile(osPath, mode, FOLLOW_LINKS);
     if (!file_) return false;
     mode_ = mode;
     return true;
@@ -25,7 +21,11 @@ bool File::open(int mode, const std::string &osPath) {
 
 bool File::close() {
     if (!file_) return true;
-    const bool ok = std::fclose(file_) == 0;
+    // A write that failed earlier leaves only the error flag behind; a save must also be on
+    // the disk before it may replace an older one.
+    bool ok = mode_ == 0 || !std::ferror(file_);
+    if (mode_ != 0) ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0 && ok;
+    ok = std::fclose(file_) == 0 && ok;
     // The handle is gone either way.
     file_ = nullptr;
     mode_ = -1;
@@ -58,11 +58,13 @@ int File::read(void *buffer, int size) {
 int File::write(const void *buffer, int size) {
     if (!isWriteable() || size < 0) return -1;
     if (size == 0) return 0;
+    // once a write has failed, the file has a hole: nothing later counts as written
+    if (std::ferror(file_)) return 0;
     return int(std::fwrite(buffer, 1, size_t(size), file_));
 }
 
 bool File::flush() {
-    return file_ && std::fflush(file_) == 0;
+    return file_ && std::fflush(file_) == 0 && !std::ferror(file_);
 }
 
 bool File::eof() {

@@ -53,11 +53,14 @@ SQInteger RemoveFile(HSQUIRRELVM v) {
 
 SQInteger RenameFile(HSQUIRRELVM v) {
     ScriptCall call(v);
-    call.arity(2);
+    // the optional third argument leaves the two-argument call and its messages as they were
+    if (call.count() != 3) call.arity(2);
     const std::string_view from = PathArg(call, 1, "filenameFrom");
     const std::string_view to = PathArg(call, 2, "filenameTo");
+    const bool replace = call.boolean(3, "replace", false);
     if (call.failed()) return call.result();
-    if (!RenameScriptPath(from, to)) return call.fail("Could not rename file or directory");
+    if (!RenameScriptPath(from, to, replace))
+        return call.fail("Could not rename file or directory");
     return ReturnNothing();
 }
 

@@ -68,18 +68,24 @@ bool CreateScriptDirectory(std::string_view scriptPath) {
 bool RemoveScriptPath(std::string_view scriptPath) {
     fs::path path;
     std::error_code error;
-    if (!Resolve(scriptPath, path)) return false;
+    if (!Resolve(scriptPath, path) || HoldsRoot(path.string())) return false;
     fs::remove(path, error);
     return !error;
 }
 
-bool RenameScriptPath(std::string_view oldScriptPath, std::string_view newScriptPath) {
+bool RenameScriptPath(std::string_view oldScriptPath, std::string_view newScriptPath,
+                      bool replace) {
     fs::path from, to;
     std::error_code error;
     if (!Resolve(oldScriptPath, from) || !Resolve(newScriptPath, to)) return false;
-    // The POSIX rename replaces an existing target; the move we offer never does.
-    const bool taken = fs::exists(fs::symlink_status(to, error));
-    if (taken || (error && error != std::errc::no_such_file_or_directory)) return false;
+    if (HoldsRoot(from.string()) || HoldsRoot(to.string())) return false;
+    // The POSIX rename replaces an existing target; unasked, the move we offer never does.
+    const fs::file_status target = fs::symlink_status(to, error);
+    if (error && error != std::errc::no_such_file_or_directory) return false;
+    if (fs::exists(target)) {
+        if (!replace || !fs::is_regular_file(target)) return false;
+        if (!fs::is_regular_file(fs::symlink_status(from, error)) || error) return false;
+    }
     error.clear();
     fs::rename(from, to, error);
     return !error;

@@ -4,11 +4,53 @@
 #include "filesystem/file.h"
 #include "filesystem/paths.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace tovrak {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// The root as the OS finally reaches it, links followed; its own text when it does not exist.
+std::string RealPath(const std::string &path) {
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(path, error);
+    return error ? fs::path(path).lexically_normal().string() : real.string();
+}
+
+bool Within(const std::string &path, const std::string &root) {
+    if (path.compare(0, root.size(), root) != 0) return false;
+    return path.size() == root.size() || path[root.size()] == '/' || root == "/";
+}
+
+// Every link on the way, followed to its end, must stay inside the root. A link that leads
+// nowhere is refused as well: writing through it would create its target wherever it points.
+bool LinksStayInside(const std::string &root, std::string_view rest) {
+    std::string current = root;
+    std::string realRoot;
+    size_t pos = 0;
+    for (;;) {
+        const size_t start = rest.find_first_not_of("/\\", pos);
+        if (start == std::string_view::npos) return true;
+        size_t end = rest.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = rest.size();
+        current += '/';
+        current += rest.substr(start, end - start);
+        pos = end;
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0) return true; // nothing further exists
+        if (!S_ISLNK(info.st_mode)) continue;
+        std::error_code error;
+        const fs::path target = fs::canonical(current, error);
+        if (realRoot.empty()) realRoot = RealPath(root);
+        if (error || !Within(target.string(), realRoot)) return false;
+    }
+}
 
 // The prefix must be the whole first path element: "/dataset" is not "/data".
 bool MapRoot(std::string_view path, std::string_view prefix, const std::string &root,
@@ -21,6 +63,7 @@ bool MapRoot(std::string_view path, std::string_view prefix, const std::string &
         return true;
     }
     if (rest[0] != '/' && rest[0] != '\\') return false;
+    if (!LinksStayInside(root, rest)) return false;
     osPath = JoinPath(root, rest);
     return true;
 }
@@ -38,6 +81,23 @@ bool ResolveScriptPath(std::string_view path, std::string &osPath) {
     return MapRoot(path, "/data", GetDataRoot(), osPath) ||
            MapRoot(path, "/common", GetCommonRoot(), osPath) ||
            MapRoot(path, "/engine", GetEngineRoot(), osPath);
+}
+
+bool HoldsRoot(const std::string &osPath) {
+    // The entry itself, not what a link there leads to: removing or moving a link leaves its
+    // target where it is.
+    fs::path path = fs::path(osPath).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    const std::string entry = (fs::path(RealPath(path.parent_path().string())) / path.filename())
+                                  .lexically_normal()
+                                  .string();
+    for (const std::string *root : {&GetDataRoot(), &GetCommonRoot(), &GetEngineRoot()}) {
+        if (root->empty()) continue;
+        if (Within(RealPath(*root), entry) ||
+            Within(fs::path(*root).lexically_normal().string(), entry))
+            return true;
+    }
+    return false;
 }
 
 File *OpenScriptFile(std::string_view scriptPath, int mode) {

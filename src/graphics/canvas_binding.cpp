@@ -7,6 +7,7 @@
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
+#include "graphics/font_binding.h"
 #include "graphics/image_file.h"
 #include "graphics/owned_ref.h"
 #include "script/binding.h"
@@ -107,9 +108,11 @@ SQInteger LoadFrom(ScriptCall &call, IStream *stream) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    const char *filename = call.string(1, "filename");
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
     if (call.failed()) return call.result();
-    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_READ));
+    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
+    OwnedRef<File> file(OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_READ));
     if (!file) return call.fail("Could not open file");
     SQInteger result = LoadFrom(call, file.get());
     file->close();
@@ -129,9 +132,12 @@ SQInteger SaveToFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.arity(1);
-    const char *filename = call.string(1, "filename");
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
     if (call.failed()) return call.result();
-    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_WRITE));
+    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
+    OwnedRef<File> file(
+        OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_WRITE));
     if (!file) return call.fail("Could not open file");
     bool saved = SaveCanvas(file.get(), self);
     // Closing flushes: a failed flush is a failed save too.
@@ -541,19 +547,34 @@ SQInteger Load(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
+    const char *error = nullptr;
+    Canvas *canvas = ReadCanvasRecord(stream, error);
+    if (!canvas) return call.fail("%s", error);
+    return ReturnNewCanvas(call, canvas);
+}
+
+} // namespace
+
+Canvas *ReadCanvasRecord(IStream *stream, const char *&error) {
     int32_t width = 0;
     int32_t height = 0;
-    if (!ReadInt32(stream, width) || !ReadInt32(stream, height)) return call.fail("Read error");
+    error = "Read error";
+    if (!ReadInt32(stream, width) || !ReadInt32(stream, height)) return nullptr;
     // One read moves the pixels, so their byte count must fit its signed 32-bit size.
-    if (width < 1 || height < 1 || !FitsOneTransfer(width, height))
-        return call.fail("Invalid dimensions");
+    error = "Invalid dimensions";
+    if (width < 1 || height < 1 || !FitsOneTransfer(width, height)) return nullptr;
     const int size = width * height * 4;
-    if (!MayHold(stream, size)) return call.fail("Read error");
+    error = "Read error";
+    if (!MayHold(stream, size)) return nullptr;
     OwnedRef<Canvas> canvas(Canvas::create(width, height));
-    if (!canvas) return call.fail("Could not create canvas");
-    if (stream->read(canvas->getPixels(), size) != size) return call.fail("Read error");
-    return ReturnNewCanvas(call, canvas.release());
+    error = "Could not create canvas";
+    if (!canvas) return nullptr;
+    error = "Read error";
+    if (stream->read(canvas->getPixels(), size) != size) return nullptr;
+    return canvas.release();
 }
+
+namespace {
 
 const ScriptFunction kMethods[] = {
     {"constructor", "Canvas.constructor", Constructor},
@@ -582,6 +603,7 @@ const ScriptFunction kMethods[] = {
     {"drawCircle", "Canvas.drawCircle", DrawCircle},
     {"drawImage", "Canvas.drawImage", DrawImage},
     {"drawSubImage", "Canvas.drawSubImage", DrawSubImage},
+    {"drawText", "Canvas.drawText", CanvasDrawText},
     {"_get", "Canvas._get", Get},
     {"_set", "Canvas._set", Set},
     {"_typeof", "Canvas._typeof", TypeOf},

@@ -6,6 +6,7 @@
 namespace tovrak {
 
 class Canvas;
+class IStream;
 
 // Installs Canvas (tag 400) in the registry and root tables; the stack is left balanced.
 bool RegisterCanvasClass(HSQUIRRELVM v);
@@ -16,5 +17,10 @@ bool PushCanvas(HSQUIRRELVM v, Canvas *canvas);
 bool PushNewCanvas(HSQUIRRELVM v, Canvas *canvas);
 // The canvas of the Canvas instance at idx, or null.
 Canvas *GetCanvas(HSQUIRRELVM v, SQInteger idx);
+
+// The pixel part of a Canvas or Texture record (width, height, the pixels): a new canvas (count
+// 1), or null with the script message in error. Sizes are checked before anything is made, so
+// a damaged record never allocates more than the stream can hold.
+Canvas *ReadCanvasRecord(IStream *stream, const char *&error);
 
 } // namespace tovrak

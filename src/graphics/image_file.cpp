@@ -89,6 +89,66 @@ bool plausiblePcxData(IStream *stream, int start, int64_t ht) {
     return ht <= 0 || lineBytes * ht <= rest * 32;
 }
 
+// A progressive JPEG may repeat its scans without end, and every scan walks all the image's
+// blocks however little data it holds: the scans a file may have, and the pixels it may make
+// the decoder visit in all, are bounded (an image at the pixel limit may have 16 scans, a
+// 2048 x 2048 one 256, where encoders write about 10). About a second of decoding at most.
+constexpr int kMaxJpegScans = 500;
+constexpr int64_t kMaxJpegScanPixels = int64_t(1) << 30;
+
+uint32_t be16(const unsigned char *p) {
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+// Walks the JPEG's markers: the frame header's size must fit a canvas, and the scans must stay
+// within the bounds above. The whole file is read to count the scans.
+bool plausibleJpeg(IStream *stream, int start) {
+    std::vector<unsigned char> data;
+    unsigned char chunk[16384];
+    for (int got; (got = stream->read(chunk, sizeof chunk)) > 0;)
+        data.insert(data.end(), chunk, chunk + got);
+    if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return false;
+    const size_t n = data.size();
+    int64_t pixels = -1;
+    int scans = 0;
+    size_t i = 2;
+    while (i + 1 < n) {
+        if (data[i] != 0xFF) { // stray bytes: the decoder looks for the next marker too
+            ++i;
+            continue;
+        }
+        const unsigned char m = data[i + 1];
+        if (m == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (m == 0xD9) break; // end of image
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (i + 4 > n) break;
+        const size_t length = be16(&data[i + 2]);
+        if (length < 2 || i + 2 + length > n) break; // cut short: the decoder stops there too
+        const unsigned char *segment = &data[i + 4];
+        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (frame && pixels < 0) {
+            if (length < 7) return false;
+            pixels = int64_t(be16(segment + 1)) * be16(segment + 3);
+            if (be16(segment + 1) > kMaxImagePixels || pixels > kMaxImagePixels) return false;
+        }
+        i += 2 + length;
+        if (m != 0xDA) continue;
+        if (++scans > kMaxJpegScans) return false;
+        if (pixels > 0 && int64_t(scans) * pixels > kMaxJpegScanPixels) return false;
+        // the coded data runs to the next marker that is neither a stuffed byte nor a restart
+        while (i + 1 < n && !(data[i] == 0xFF && data[i + 1] != 0 &&
+                              !(data[i + 1] >= 0xD0 && data[i + 1] <= 0xD7)))
+            ++i;
+    }
+    return true;
+}
+
 // The size the header of a PNG, BMP, QOI or PCX file declares must be a plausible image;
 // other formats pass (their readers allocate as they read).
 bool plausibleSize(IStream *stream, int start) {
@@ -124,6 +184,8 @@ bool plausibleSize(IStream *stream, int start) {
             w = le16(h + 26) & 0x3FFF;
             ht = le16(h + 28) & 0x3FFF;
         }
+    } else if (n >= 3 && h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF) {
+        return plausibleJpeg(stream, start);
     } else if (n >= 12 && std::memcmp(h, "qoif", 4) == 0) {
         w = be32(h + 4);
         ht = be32(h + 8);
@@ -199,7 +261,30 @@ Canvas *loadGif(IStream *stream, bool &isGif) {
     return canvas;
 }
 
+// Direct colour without a colour key converts straight into the canvas: no second image-sized
+// buffer. Palettes and colour keys take the library's surface conversion, which turns keys
+// into transparency.
+Canvas *convertInto(SDL_Surface *surface) {
+    const Uint32 format = surface->format->format;
+    if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_HasColorKey(surface) ||
+        format == SDL_PIXELFORMAT_UNKNOWN)
+        return nullptr;
+    Canvas *canvas = Canvas::create(surface->w, surface->h);
+    if (!canvas) return nullptr;
+    if (SDL_LockSurface(surface) == 0) {
+        const int ok =
+            SDL_ConvertPixels(surface->w, surface->h, format, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_RGBA32, canvas->getPixels(), surface->w * 4);
+        SDL_UnlockSurface(surface);
+        if (ok == 0) return canvas;
+    }
+    canvas->drop();
+    return nullptr;
+}
+
 Canvas *canvasFromSurface(SDL_Surface *surface) {
+    if (surface->w <= INT_MAX / 4)
+        if (Canvas *canvas = convertInto(surface)) return canvas;
     SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return nullptr;
     Canvas *canvas = nullptr;

@@ -1,6 +1,7 @@
 // Start-up, shutdown and polling of the joysticks, and the snapshot queries.
 #include "input/input.h"
 
+#include "input/gamepad.h"
 #include "input/joystick_list.h"
 #include "input/joystick_values.h"
 
@@ -15,17 +16,53 @@ static constexpr Uint32 kInputSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC;
 static std::vector<JoystickState> joysticks;
 // Whether this module holds a reference on SDL's joystick and haptic subsystems.
 static bool subsystemsHeld = false;
+static Log *inputLog = nullptr;
 
 JoystickState *FindJoystick(int joy) {
     if (joy < 0 || static_cast<size_t>(joy) >= joysticks.size()) return nullptr;
     return &joysticks[joy];
 }
 
+std::vector<JoystickState> &Joysticks() {
+    return joysticks;
+}
+
+Log &InputLog() {
+    static Log silent;
+    return inputLog ? *inputLog : silent;
+}
+
+bool OpenJoystick(int index, JoystickState &state) {
+    const char *name = SDL_JoystickNameForIndex(index);
+    SDL_Joystick *joystick = SDL_JoystickOpen(index);
+    if (!joystick) return false;
+    state = JoystickState();
+    state.joystick = joystick;
+    state.id = SDL_JoystickInstanceID(joystick);
+    state.name = name ? name : "";
+    const int buttons = SDL_JoystickNumButtons(joystick);
+    const int axes = SDL_JoystickNumAxes(joystick);
+    const int hats = SDL_JoystickNumHats(joystick);
+    state.haptic = SDL_HapticOpenFromJoystick(joystick);
+    state.buttons.assign(buttons > 0 ? buttons : 0, 0);
+    state.axes.assign(axes > 0 ? axes : 0, 0);
+    state.hats.assign(hats > 0 ? hats : 0, JOY_HAT_CENTERED);
+    return true;
+}
+
+void CloseJoystick(JoystickState &state) {
+    if (state.gamepad) SDL_GameControllerClose(state.gamepad);
+    if (state.haptic) SDL_HapticClose(state.haptic);
+    if (state.joystick) SDL_JoystickClose(state.joystick);
+    state.gamepad = nullptr;
+    state.haptic = nullptr;
+    state.joystick = nullptr;
+}
+
 static void CloseJoysticks() {
-    for (JoystickState &state : joysticks) {
-        if (state.haptic) SDL_HapticClose(state.haptic);
-        SDL_JoystickClose(state.joystick);
-    }
+    StopGamepads();
+    for (JoystickState &state : joysticks)
+        CloseJoystick(state);
     joysticks.clear();
 }
 
@@ -46,6 +83,7 @@ static void QuitInputAtExit() {
 
 bool InitInput(Log &log) {
     if (subsystemsHeld) DeinitInput(); // a second start-up begins afresh
+    inputLog = &log;
     // The engine polls whether or not its window has the focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(kInputSubsystems) != 0) {
@@ -64,25 +102,15 @@ bool InitInput(Log &log) {
         return true;
     }
     for (int i = 0; i < count; ++i) {
-        const char *name = SDL_JoystickNameForIndex(i);
-        SDL_Joystick *joystick = SDL_JoystickOpen(i);
-        if (!joystick) {
+        JoystickState state;
+        if (!OpenJoystick(i, state)) {
             LogError(log) << "Could not open joystick " << i << ": " << SDL_GetError();
             return false;
         }
-        JoystickState state;
-        state.joystick = joystick;
-        state.name = name ? name : "";
-        const int buttons = SDL_JoystickNumButtons(joystick);
-        const int axes = SDL_JoystickNumAxes(joystick);
-        const int hats = SDL_JoystickNumHats(joystick);
-        state.haptic = SDL_HapticOpenFromJoystick(joystick);
-        LogInfo(log) << "Joystick " << i << " (" << state.name << "): " << buttons << " buttons, "
-                     << axes << " axes, " << hats << " POV hats, "
-                     << (state.haptic ? "supports" : "does not support") << " force feedback";
-        state.buttons.assign(buttons > 0 ? buttons : 0, 0);
-        state.axes.assign(axes > 0 ? axes : 0, 0);
-        state.hats.assign(hats > 0 ? hats : 0, JOY_HAT_CENTERED);
+        LogInfo(log) << "Joystick " << i << " (" << state.name << "): " << state.buttons.size()
+                     << " buttons, " << state.axes.size() << " axes, " << state.hats.size()
+                     << " POV hats, " << (state.haptic ? "supports" : "does not support")
+                     << " force feedback";
         joysticks.push_back(std::move(state));
     }
     return true;
@@ -94,9 +122,12 @@ void DeinitInput() {
 }
 
 void PollJoysticks() {
-    if (joysticks.empty()) return;
+    const bool gamepads = AreGamepadsStarted();
+    if (joysticks.empty() && !gamepads) return;
     SDL_JoystickUpdate();
+    if (gamepads) PollGamepads();
     for (JoystickState &state : joysticks) {
+        if (!state.joystick) continue;
         for (size_t j = 0; j < state.buttons.size(); ++j)
             state.buttons[j] = SDL_JoystickGetButton(state.joystick, static_cast<int>(j)) ? 1 : 0;
         for (size_t j = 0; j < state.axes.size(); ++j)

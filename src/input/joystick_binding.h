@@ -7,8 +7,7 @@ namespace tovrak {
 
 struct Log;
 
-// The joystick functions in registration order, and the JOY_ constants (the key and
-// mouse-button constants join these in the one input constant table).
+// The joystick functions in registration order, and the JOY_ constants.
 extern const ScriptFunction kJoystickFunctions[];
 extern const ScriptConstant kJoystickConstants[];
 

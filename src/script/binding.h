@@ -75,6 +75,7 @@ enum ScriptClassTag : std::uintptr_t {
     TAG_BLOB = 302,
     TAG_CANVAS = 400,
     TAG_TEXTURE = 401,
+    TAG_FONT = 402,
     TAG_SOUND = 500,
     TAG_SOUND_EFFECT = 501,
     TAG_ZSTREAM = 800,
@@ -99,6 +100,7 @@ inline constexpr ScriptClass kVec2Class{"Vec2", TAG_VEC2, 8};
 inline constexpr ScriptClass kBlobClass{"Blob", TAG_BLOB, 0};
 inline constexpr ScriptClass kCanvasClass{"Canvas", TAG_CANVAS, 0};
 inline constexpr ScriptClass kTextureClass{"Texture", TAG_TEXTURE, 0};
+inline constexpr ScriptClass kFontClass{"Font", TAG_FONT, 0};
 inline constexpr ScriptClass kSoundClass{"Sound", TAG_SOUND, 0};
 inline constexpr ScriptClass kSoundEffectClass{"SoundEffect", TAG_SOUND_EFFECT, 0};
 inline constexpr ScriptClass kZStreamClass{"ZStream", TAG_ZSTREAM, 0};

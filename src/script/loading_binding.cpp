@@ -5,6 +5,7 @@
 #include "script/object_reader.h"
 #include "script/script_classes.h"
 #include "script/vm.h"
+#include "filesystem/filesystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,7 +118,9 @@ SQInteger EvaluateString(HSQUIRRELVM v) {
 // The script path as a C string; one holding a NUL byte is refused like any path the sandbox
 // does not accept.
 bool RunScriptPath(const std::string &path) {
-    return path.find('\0') == std::string::npos && RunScriptFile(path.c_str());
+    if (path.find('\0') == std::string::npos) return RunScriptFile(path.c_str());
+    SetLastScriptError("path not allowed");
+    return false;
 }
 
 // Reads the one name argument of EvaluateScript and RequireScript.
@@ -148,7 +151,15 @@ SQInteger RequireScript(HSQUIRRELVM v) {
     if (Holds(g_loadedScripts, name) || Holds(g_loadingScripts, name)) return ReturnNothing();
 
     g_loadingScripts.push_back(name);
-    const bool ok = RunScriptPath(name + ".nutc") || RunScriptPath(name + ".nut");
+    bool ok = RunScriptPath(name + ".nutc");
+    if (!ok) {
+        // A damaged compiled form with no source beside it: its reason is the one to tell.
+        const std::string compiledFailure = GetLastScriptError();
+        const bool compiledExists = ScriptPathExists(name + ".nutc");
+        ok = RunScriptPath(name + ".nut");
+        if (!ok && compiledExists && !ScriptPathExists(name + ".nut"))
+            SetLastScriptError(compiledFailure);
+    }
     g_loadingScripts.erase(std::find(g_loadingScripts.begin(), g_loadingScripts.end(), name));
     if (!ok) return call.fail("Could not evaluate script '%s': %s", name.c_str(), ErrorText());
     g_loadedScripts.push_back(name);
@@ -170,7 +181,8 @@ SQInteger DumpObject(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid stream");
-    if (!WriteObject(v, 3, stream)) return call.fail("Error serializing");
+    // a file keeps what it was given in a buffer: only a flush shows that it reached the disk
+    if (!WriteObject(v, 3, stream) || !stream->flush()) return call.fail("Error serializing");
     return ReturnNothing();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace tovrak {
 
@@ -39,6 +40,16 @@ class DepthGuard {
     DepthGuard &operator=(const DepthGuard &) = delete;
     bool exceeded() const { return g_depth > kMaxDepth; }
 };
+
+// Why the read under way failed, told to the loaders through the last script error. The first
+// reason found counts; a failure raised inside a class's _load is already recorded by the VM.
+std::string g_readFailure;
+bool g_readFailureRecorded = false;
+
+bool ReadFailed(const std::string &why) {
+    if (g_readFailure.empty()) g_readFailure = why;
+    return false;
+}
 
 // Reads a stored byte count into the shared buffer, which grows only as the data arrives.
 bool ReadIntoSharedBuffer(IStream *stream, int length, const char *&data) {
@@ -167,7 +178,8 @@ bool ReadValue(HSQUIRRELVM v, IStream *stream);
 bool ReadContainer(HSQUIRRELVM v, IStream *stream, bool withKeys) {
     const SQInteger top = sq_gettop(v);
     uint32_t raw = 0;
-    if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0) return false;
+    if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0)
+        return ReadFailed("damaged container count");
     const int32_t count = static_cast<int32_t>(raw);
     if (withKeys)
         sq_newtable(v);
@@ -193,15 +205,17 @@ bool ReadInstance(HSQUIRRELVM v, IStream *stream) {
     const SQInteger top = sq_gettop(v);
     uint32_t tag = 0, length = 0;
     if (!Read32(stream, tag) || !Read32(stream, length) || static_cast<int32_t>(length) <= 0)
-        return false;
+        return ReadFailed("damaged instance header");
     const char *name = nullptr;
-    if (!ReadIntoSharedBuffer(stream, static_cast<int>(length), name)) return false;
+    if (!ReadIntoSharedBuffer(stream, static_cast<int>(length), name))
+        return ReadFailed("unexpected end of data");
     sq_pushroottable(v);
     sq_pushstring(v, name, static_cast<SQInteger>(length));
     SQUserPointer classTag = nullptr;
     bool ok = SQ_SUCCEEDED(sq_get(v, -2)) && sq_gettype(v, -1) == OT_CLASS &&
               SQ_SUCCEEDED(sq_gettypetag(v, -1, &classTag)) &&
               reinterpret_cast<std::uintptr_t>(classTag) == tag;
+    if (!ok) ReadFailed("no class of that name and tag");
     if (ok) {
         sq_pushstring(v, "_load", -1);
         ok = SQ_SUCCEEDED(sq_rawget(v, -2)) && IsCallable(v, -1);
@@ -210,6 +224,7 @@ bool ReadInstance(HSQUIRRELVM v, IStream *stream) {
         sq_pushroottable(v);
         ok = PushStream(v, stream) && SQ_SUCCEEDED(sq_call(v, 2, SQTrue, SQTrue)) &&
              sq_gettype(v, -1) == OT_INSTANCE;
+        if (!ok) g_readFailureRecorded = true;
     }
     if (!ok) {
         sq_settop(v, top);
@@ -226,22 +241,22 @@ bool ReadInstance(HSQUIRRELVM v, IStream *stream) {
 
 bool ReadValue(HSQUIRRELVM v, IStream *stream) {
     const DepthGuard depth;
-    if (depth.exceeded()) return false;
+    if (depth.exceeded()) return ReadFailed("values nested too deeply");
     uint32_t marker = 0;
-    if (!Read32(stream, marker)) return false;
+    if (!Read32(stream, marker)) return ReadFailed("unexpected end of data");
     switch (marker) {
     case MARKER_NULL: sq_pushnull(v); return true;
     case MARKER_TRUE: sq_pushbool(v, SQTrue); return true;
     case MARKER_FALSE: sq_pushbool(v, SQFalse); return true;
     case MARKER_INTEGER: {
         uint32_t raw = 0;
-        if (!Read32(stream, raw)) return false;
+        if (!Read32(stream, raw)) return ReadFailed("unexpected end of data");
         sq_pushinteger(v, static_cast<SQInteger>(raw));
         return true;
     }
     case MARKER_FLOAT: {
         uint32_t raw = 0;
-        if (!Read32(stream, raw)) return false;
+        if (!Read32(stream, raw)) return ReadFailed("unexpected end of data");
         float f;
         std::memcpy(&f, &raw, 4);
         sq_pushfloat(v, f);
@@ -249,14 +264,16 @@ bool ReadValue(HSQUIRRELVM v, IStream *stream) {
     }
     case MARKER_STRING: {
         uint32_t raw = 0;
-        if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0) return false;
+        if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0)
+            return ReadFailed("damaged string length");
         const int length = static_cast<int>(raw);
         if (length == 0) {
             sq_pushstring(v, "", 0);
             return true;
         }
         const char *data = nullptr;
-        if (!ReadIntoSharedBuffer(stream, length, data)) return false;
+        if (!ReadIntoSharedBuffer(stream, length, data))
+            return ReadFailed("unexpected end of data");
         sq_pushstring(v, data, length);
         return true;
     }
@@ -265,11 +282,16 @@ bool ReadValue(HSQUIRRELVM v, IStream *stream) {
     case MARKER_CLOSURE: {
         const SQInteger top = sq_gettop(v);
         if (SQ_SUCCEEDED(sq_readclosure(v, ReadCallback, stream))) return true;
+        sq_getlasterror(v);
+        const char *why = nullptr;
+        SQInteger size = 0;
+        if (SQ_SUCCEEDED(sq_getstringandsize(v, -1, &why, &size)))
+            ReadFailed(std::string(why, static_cast<size_t>(size)));
         sq_settop(v, top);
-        return false;
+        return ReadFailed("invalid closure");
     }
     case MARKER_INSTANCE: return ReadInstance(v, stream);
-    default: return false;
+    default: return ReadFailed("unknown value marker");
     }
 }
 
@@ -282,7 +304,28 @@ bool WriteObject(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
 
 bool ReadObject(HSQUIRRELVM v, IStream *stream) {
     if (!stream || !stream->isReadable()) return false;
-    return ReadValue(v, stream);
+    // a _load may read objects itself: only the outermost read reports
+    const bool outermost = g_depth == 0;
+    if (outermost) {
+        g_readFailure.clear();
+        g_readFailureRecorded = false;
+    }
+    if (ReadValue(v, stream)) return true;
+    if (outermost && !g_readFailureRecorded)
+        SetLastScriptError(g_readFailure.empty() ? "damaged data" : g_readFailure);
+    return false;
+}
+
+} // namespace tovrak
+
+namespace tovrak {
+
+bool StartsWithClosure(IStream *stream) {
+    const int at = stream->tell();
+    uint32_t marker = 0;
+    const bool read = Read32(stream, marker);
+    stream->seek(at, SEEK_ORIGIN_BEGIN);
+    return read && marker == MARKER_CLOSURE;
 }
 
 } // namespace tovrak

@@ -214,6 +214,17 @@ SQInteger Stream_writeString(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
+// A file being written may have lost bytes that the earlier writes only buffered: closing it
+// is the last chance to tell, so a failed close of a written file raises.
+SQInteger File_close(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    IFile *self = call.self<IFile>(kFileClass);
+    if (call.failed()) return call.result();
+    const bool written = self->isWriteable();
+    if (!self->close() && written) return call.fail("Write error");
+    return ReturnNothing();
+}
+
 SQInteger File_getName(HSQUIRRELVM v) {
     ScriptCall call(v);
     IFile *self = call.self<IFile>(kFileClass);
@@ -286,6 +297,7 @@ const ScriptConstant kStreamConstants[] = {
 };
 
 const ScriptFunction kFileMethods[] = {
+    {"close", "File.close", File_close},
     {"getName", "File.getName", File_getName},
     {"_typeof", "File._typeof", File_typeof},
     {"_tostring", "File._tostring", File_tostring},

@@ -5,10 +5,15 @@
 #include "engine/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
+#include "filesystem/regular_file.h"
+#include "script/error_report.h"
 #include "script/object_reader.h"
+#include "sqstdlib.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace tovrak {
 
@@ -17,6 +22,9 @@ namespace {
 HSQUIRRELVM g_vm = nullptr;
 std::string g_lastError;
 bool g_printOpened = false;
+bool g_printEcho = false;   // prints also go to standard output
+bool g_printFailed = false; // said once in the log, not at every print
+Log *g_log = nullptr;
 
 // Released at process exit by its own routine so that late users still find it.
 Blob *g_sharedBuffer = nullptr;
@@ -61,13 +69,30 @@ void PrintToOutput(HSQUIRRELVM, const SQChar *format, ...) {
             break;
         }
     }
+    if (g_printEcho) {
+        std::fwrite(buffer.data, 1, static_cast<size_t>(n), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
     const char *mode = g_printOpened ? "a" : "w";
     g_printOpened = true;
-    std::FILE *out = std::fopen("output.txt", mode);
-    if (!out) return;
+    // Never through a link: a game folder could point its output.txt at any file of the user.
+    std::FILE *out = OpenRegularFile("output.txt", *mode == 'w' ? 1 : 2, REPLACE_LINKS);
+    if (!out) {
+        if (!g_printFailed && g_log)
+            LogEntry(*g_log, LOG_WARNING)
+                << "Could not write output.txt: " << std::strerror(errno) << "; printing is lost";
+        g_printFailed = true;
+        return;
+    }
     std::fwrite(buffer.data, 1, static_cast<size_t>(n), out);
     std::fputc('\n', out);
     std::fclose(out);
+}
+
+bool FailScript(std::string reason) {
+    g_lastError = std::move(reason);
+    return false;
 }
 
 SQInteger ReadByte(SQUserPointer p) {
@@ -93,6 +118,7 @@ SQInteger ReadBudgetedByte(SQUserPointer p) {
 } // namespace
 
 bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
+    g_log = &log;
     g_vm = sq_open(1024);
     if (!g_vm) {
         LogError(log) << "Could not create Squirrel VM";
@@ -101,7 +127,10 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_setcompilererrorhandler(g_vm, OnCompilerError);
     sq_newclosure(g_vm, OnRuntimeError, 0);
     sq_seterrorhandler(g_vm);
+    InstallErrorCapture(g_vm);
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
+    // The language's standard library first, so that the engine's own names win a clash.
+    sqstd_register_lib(g_vm);
     for (ScriptRegistrar registrar : registrars) {
         SQInteger top = sq_gettop(g_vm);
         registrar(g_vm, log);
@@ -118,6 +147,10 @@ void CloseScriptVM() {
 
 HSQUIRRELVM GetScriptVM() {
     return g_vm;
+}
+
+void SetPrintEcho(bool on) {
+    g_printEcho = on;
 }
 
 const std::string &GetLastScriptError() {
@@ -151,15 +184,26 @@ bool CompileFromStream(IStream *stream, const char *sourceName, int budget) {
 bool RunScriptFile(const char *scriptPath) {
     HSQUIRRELVM v = g_vm;
     SQInteger top = sq_gettop(v);
-    if (!ScriptPathExists(scriptPath)) return false;
+    // Every failure leaves its own reason, never the text of an earlier, unrelated error.
+    std::string osPath;
+    if (!ResolveScriptPath(scriptPath, osPath)) return FailScript("path not allowed");
+    if (!ScriptPathExists(scriptPath)) return FailScript("file not found");
+    if (!IsScriptFile(scriptPath)) return FailScript("not a regular file");
+    errno = 0;
     File *file = OpenScriptFile(scriptPath, FILE_MODE_READ);
-    if (!file) return false;
-    if (ReadObject(v, file)) {
+    if (!file) return FailScript(errno ? std::strerror(errno) : "could not open file");
+    if (StartsWithClosure(file)) {
+        // compiled code that does not load is damaged, not source text
+        const bool ok = ReadObject(v, file);
+        file->drop();
+        if (!ok) return FailScript("invalid compiled script: " + GetLastScriptError());
+    } else if (ReadObject(v, file)) {
         if (sq_gettype(v, -1) != OT_CLOSURE) {
             sq_settop(v, top);
             file->drop();
-            return false;
+            return FailScript("not a compiled script");
         }
+        file->drop();
     } else {
         file->seek(0, SEEK_ORIGIN_BEGIN);
         if (!CompileFromStream(file, file->getName(), 0)) {
@@ -167,8 +211,8 @@ bool RunScriptFile(const char *scriptPath) {
             file->drop();
             return false;
         }
+        file->drop();
     }
-    file->drop();
     sq_pushroottable(v);
     bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
     sq_settop(v, top);

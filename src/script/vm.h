@@ -23,6 +23,9 @@ void CloseScriptVM();
 // Null before creation and after close.
 HSQUIRRELVM GetScriptVM();
 
+// Whether what scripts print also goes to standard output (output.txt gets it either way).
+void SetPrintEcho(bool on);
+
 const std::string &GetLastScriptError();
 void SetLastScriptError(std::string text);
 

@@ -91,6 +91,16 @@ SQInteger Randf(HSQUIRRELVM v) {
     return ReturnFloat(v, MathRandf());
 }
 
+// A fixed seed makes rand and randf replay the same sequence, run after run.
+SQInteger Srand(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    const SQInteger seed = call.integer(1, "seed");
+    if (call.failed()) return call.result();
+    SeedMathRandom(static_cast<uint32_t>(seed));
+    return 0;
+}
+
 template <float (*Ease)(float, float, float)> SQInteger Easing(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(3);
@@ -118,6 +128,7 @@ std::vector<ScriptFunction> MathFunctionTable() {
         {"max", "max", Pick<MathMax, MathMax>},
         {"rand", "rand", Rand},
         {"randf", "randf", Randf},
+        {"srand", "srand", Srand},
         {"easeIn", "easeIn", Easing<MathEaseIn>},
         {"easeOut", "easeOut", Easing<MathEaseOut>},
         {"easeInOut", "easeInOut", Easing<MathEaseInOut>},

@@ -5,7 +5,9 @@
 
 #include "engine/version.h"
 #include "video/events.h"
+#include "video/frame_submit.h"
 #include "video/icon.h"
+#include "video/input_state.h"
 #include "video/gl.h"
 #include "video/native_window.h"
 #include "video/testing.h"
@@ -79,6 +81,7 @@ void CentreWindow(int width, int height) {
 // The GL drawable keeps its old size until the next buffer swap after a resize; swapping here
 // lets the script draw and read back at the new size at once.
 void SettleDrawable() {
+    FlushFramePrimitives();
     SDL_GL_SwapWindow(g_state.window);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -115,6 +118,8 @@ bool EnterFullScreen(int width, int height) {
 }
 
 void DestroyWindowAndContext() {
+    DiscardFramePrimitives();
+    ResetFramePacing();
     if (g_state.window) {
         StopMouseCapture();
         if (g_state.fullScreen) SDL_SetWindowFullscreen(g_state.window, 0);
@@ -128,7 +133,9 @@ void DestroyWindowAndContext() {
     if (g_sdlVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_sdlVideoStarted = false;
     g_contextGeneration = 0;
+    const bool vsync = g_state.vsync;
     g_state = VideoState();
+    g_state.vsync = vsync;
 }
 
 // Xvfb now and then refuses a connection made right after the same process closed one (as SDL
@@ -287,10 +294,10 @@ bool InitVideo(Log &log) {
 
     ReportCapabilities(log);
     SetInitialDrawingState();
+    ApplySwapInterval();
 
     // No character messages, and no system cursor over the window.
-    SDL_StopTextInput();
-    SDL_ShowCursor(SDL_DISABLE);
+    ResetInputState();
     StartMouseCapture();
     return true;
 }
@@ -300,6 +307,7 @@ void DeinitVideo() {
 }
 
 void ApplyProjection(int width, int height, bool resetScissor) {
+    FlushFramePrimitives();
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -312,6 +320,7 @@ void ApplyProjection(int width, int height, bool resetScissor) {
 
 bool SetWindowMode(int width, int height, bool fullScreen) {
     if (!g_state.window) return false;
+    FlushFramePrimitives();
     bool drawableChanged = false;
 
     if (width != g_state.width || height != g_state.height) {

@@ -1,6 +1,8 @@
-// The window-event queue that scripts poll: key, mouse and close events in arrival order.
+// The window-event queue that scripts poll: key, mouse, close, text and gamepad events in
+// arrival order.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace tovrak::video {
@@ -13,6 +15,9 @@ enum WindowEventType {
     WE_MOUSE_MOTION = 4,
     WE_MOUSE_WHEEL_MOTION = 5,
     WE_WINDOW_CLOSE = 6,
+    WE_TEXT_INPUT = 7,           // only while a game has started text input
+    WE_GAMEPAD_CONNECTED = 8,    // only once a game has used a gamepad function
+    WE_GAMEPAD_DISCONNECTED = 9, // likewise
 };
 
 enum MouseButton {
@@ -24,13 +29,18 @@ enum MouseButton {
 };
 
 // Input events beyond this many queued are dropped, so a script that stops polling cannot make
-// the queue grow without bound. Close events are exempt: a close request must never be lost.
+// the queue grow without bound. Close and gamepad events are exempt: a close request must never
+// be lost, nor a device change that the game's view of its pads depends on.
 constexpr std::size_t MAX_QUEUED_EVENTS = 1024;
+
+// The longest text of one text event, in bytes, as SDL delivers it.
+constexpr std::size_t MAX_EVENT_TEXT = 31;
 
 struct WindowEvent {
     int type = 0;
-    int data1 = 0; // key code, button code, x, or wheel delta
-    int data2 = 0; // y for motion
+    int data1 = 0; // key code, button code, x, wheel delta, or joystick number
+    int data2 = 0; // y for motion; 1 for a key press that is an auto-repeat
+    std::array<char, MAX_EVENT_TEXT + 1> text{}; // UTF-8, NUL-terminated, for text events
 
     friend bool operator==(const WindowEvent &, const WindowEvent &) = default;
 };

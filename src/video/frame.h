@@ -57,5 +57,41 @@ Canvas *CloneFrameSection(const Rect *section);
 // Shows the back buffer, then clears the new one within the scissor.
 void SwapFrame();
 
+// A sprite placed by its origin (image pixels from the top-left corner of the image or
+// section) at (x, y), scaled about that origin, then turned by angle radians (clockwise on
+// the screen, whose y grows downward). Angle 0 and scale 1 draw as DrawImage at x - originX.
+struct SpriteTransform {
+    float x = 0, y = 0;
+    float angle = 0;
+    float scaleX = 1, scaleY = 1;
+    float originX = 0, originY = 0;
+};
+void DrawImageEx(const Texture &texture, const SpriteTransform &transform, RGBA mask);
+void DrawSubImageEx(const Texture &texture, const Rect &section, const SpriteTransform &transform,
+                    RGBA mask);
+
+// The pixels and colours Canvas::drawCircle paints for the same arguments on a canvas of the
+// frame's size and scissor (col1 at the centre, col2 at the rim).
+void DrawCircle(int x, int y, int radius, bool fill, RGBA col1, RGBA col2);
+// The one-pixel border of x1..x2 x y1..y2; corner colours as DrawRect.
+void DrawRectOutline(const Rect &rect, RGBA col1, RGBA col2, RGBA col3, RGBA col4);
+
+// What the last finished frame (up to the last SwapFrame) sent to GL.
+struct FrameStats {
+    int primitives = 0;
+    int drawCalls = 0;
+    int textureSwitches = 0; // texture binds
+};
+FrameStats GetFrameStats();
+
+// Vertical sync: adaptive where the driver offers it, else synchronised to every refresh.
+// False when the driver has no swap control; the choice is kept and applies to later
+// contexts. On by default.
+bool SetVSync(bool on);
+// Seconds between the last two swaps, 0 before the second one.
+float GetFrameTime();
+// Swaps per second over the second that ends with the last swap.
+float GetFPS();
+
 } // namespace video
 } // namespace tovrak

@@ -250,6 +250,83 @@ SQInteger DrawTexturedTriangleFunction(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
+SpriteTransform TransformArg(ScriptCall &call, int arg) {
+    SpriteTransform t;
+    t.x = call.real(arg, "x");
+    t.y = call.real(arg + 1, "y");
+    t.angle = call.real(arg + 2, "angle");
+    t.scaleX = call.real(arg + 3, "scaleX");
+    t.scaleY = call.real(arg + 4, "scaleY");
+    t.originX = call.real(arg + 5, "originX");
+    t.originY = call.real(arg + 6, "originY");
+    return t;
+}
+
+SQInteger DrawImageExFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(8);
+    Texture *image = TextureArg(call);
+    SpriteTransform transform = TransformArg(call, 2);
+    RGBA mask = MaskArg(call, 9);
+    if (call.failed()) return call.result();
+    DrawImageEx(*image, transform, mask);
+    return ReturnNothing();
+}
+
+SQInteger DrawSubImageExFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(12);
+    Texture *image = TextureArg(call);
+    Rect section = SectionArg(call, 2);
+    SpriteTransform transform = TransformArg(call, 6);
+    RGBA mask = MaskArg(call, 13);
+    if (call.failed()) return call.result();
+    DrawSubImageEx(*image, section, transform, mask);
+    return ReturnNothing();
+}
+
+SQInteger DrawCircleFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(5);
+    Vertex centre = VertexArg(call, 1, "x", "y");
+    SQInteger radius = call.integer(3, "radius");
+    bool fill = call.boolean(4, "fill");
+    SQInteger col1 = call.integer(5, "col1");
+    SQInteger col2 = call.integer(6, "col2", col1);
+    if (call.failed()) return call.result();
+    if (radius < 0) return call.fail("Invalid radius: %d", I(radius));
+    DrawCircle(centre.x, centre.y, I(radius), fill, ToRGBA(col1), ToRGBA(col2));
+    return ReturnNothing();
+}
+
+SQInteger DrawRectOutlineFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.atLeast(5);
+    Rect rect = SectionArg(call, 1);
+    SQInteger col1 = call.integer(5, "col1");
+    SQInteger col2 = call.integer(6, "col2", col1);
+    SQInteger col3 = call.integer(7, "col3", col1);
+    SQInteger col4 = call.integer(8, "col4", col1);
+    if (call.failed()) return call.result();
+    DrawRectOutline(rect, ToRGBA(col1), ToRGBA(col2), ToRGBA(col3), ToRGBA(col4));
+    return ReturnNothing();
+}
+
+void SetIntegerSlot(HSQUIRRELVM v, const char *name, int value) {
+    sq_pushstring(v, name, -1);
+    sq_pushinteger(v, value);
+    sq_newslot(v, -3, SQFalse);
+}
+
+SQInteger GetFrameStatsFunction(HSQUIRRELVM v) {
+    const FrameStats stats = GetFrameStats();
+    sq_newtable(v);
+    SetIntegerSlot(v, "primitives", stats.primitives);
+    SetIntegerSlot(v, "drawCalls", stats.drawCalls);
+    SetIntegerSlot(v, "textureSwitches", stats.textureSwitches);
+    return 1;
+}
+
 } // namespace
 
 const ScriptFunction kFrameFunctions[] = {
@@ -270,6 +347,11 @@ const ScriptFunction kFrameFunctions[] = {
     {"DrawImageQuad", "DrawImageQuad", DrawImageQuadFunction},
     {"DrawSubImageQuad", "DrawSubImageQuad", DrawSubImageQuadFunction},
     {"DrawTexturedTriangle", "DrawTexturedTriangle", DrawTexturedTriangleFunction},
+    {"DrawImageEx", "DrawImageEx", DrawImageExFunction},
+    {"DrawSubImageEx", "DrawSubImageEx", DrawSubImageExFunction},
+    {"DrawCircle", "DrawCircle", DrawCircleFunction},
+    {"DrawRectOutline", "DrawRectOutline", DrawRectOutlineFunction},
+    {"GetFrameStats", "GetFrameStats", GetFrameStatsFunction},
     {nullptr, nullptr, nullptr},
 };
 

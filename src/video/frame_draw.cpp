@@ -1,9 +1,9 @@
-// Frame primitives: their vertices and texture coordinates, and the immediate-mode submission.
+// Frame primitives: their vertices and texture coordinates.
 #include <climits>
+#include <cmath>
 
 #include "video/frame.h"
 #include "video/frame_submit.h"
-#include "video/gl.h"
 #include "video/texture.h"
 #include "video/video.h"
 
@@ -17,16 +17,6 @@ int Offset(int a, long long b) {
     if (sum > INT_MAX) return INT_MAX;
     if (sum < INT_MIN) return INT_MIN;
     return static_cast<int>(sum);
-}
-
-GLenum GlMode(PrimitiveKind kind) {
-    switch (kind) {
-    case PrimitiveKind::Points: return GL_POINTS;
-    case PrimitiveKind::Lines: return GL_LINES;
-    case PrimitiveKind::Triangles: return GL_TRIANGLES;
-    case PrimitiveKind::Quads: return GL_QUADS;
-    }
-    return GL_POINTS;
 }
 
 bool SectionInsideImage(const Texture &texture, const Rect &section) {
@@ -49,41 +39,32 @@ SectionCoordinates CoordinatesOf(const Rect &section, int storageWidth, int stor
     return c;
 }
 
-void SubmitTexturedQuad(unsigned texture, const Quad &corners, const float (&st)[4][2], RGBA mask) {
-    FrameVertex vertices[4];
-    for (int i = 0; i < 4; ++i)
-        vertices[i] = {corners[i].x, corners[i].y, st[i][0], st[i][1], mask};
-    SubmitFramePrimitive(PrimitiveKind::Quads, texture, vertices, 4);
+// The corners of a w x h image under a transform, in the order of a Quad.
+void TransformedCorners(const SpriteTransform &t, float w, float h, FrameVertexF (&out)[4]) {
+    // Upright sprites are the common case and need no trigonometry.
+    const double c = t.angle == 0 ? 1.0 : std::cos(static_cast<double>(t.angle));
+    const double s = t.angle == 0 ? 0.0 : std::sin(static_cast<double>(t.angle));
+    const double u[4] = {0, w, w, 0}, v[4] = {0, 0, h, h};
+    for (int i = 0; i < 4; ++i) {
+        const double dx = (u[i] - t.originX) * t.scaleX, dy = (v[i] - t.originY) * t.scaleY;
+        out[i].x = static_cast<float>(t.x + dx * c - dy * s);
+        out[i].y = static_cast<float>(t.y + dx * s + dy * c);
+    }
+}
+
+void SubmitTransformed(unsigned texture, const SpriteTransform &transform, float w, float h,
+                       const float (&st)[4][2], RGBA mask) {
+    FrameVertexF v[4];
+    TransformedCorners(transform, w, h, v);
+    for (int i = 0; i < 4; ++i) {
+        v[i].s = st[i][0];
+        v[i].t = st[i][1];
+        v[i].color = mask;
+    }
+    SubmitFramePrimitiveF(PrimitiveKind::Quads, texture, v, 4);
 }
 
 } // namespace
-
-void SubmitFramePrimitive(PrimitiveKind kind, unsigned texture, const FrameVertex *vertices,
-                          int count) {
-    if (texture != 0) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glEnable(GL_TEXTURE_2D);
-        glBegin(GlMode(kind));
-        glColor4ub(vertices[0].color.red, vertices[0].color.green, vertices[0].color.blue,
-                   vertices[0].color.alpha);
-        for (int i = 0; i < count; ++i) {
-            glTexCoord2f(vertices[i].s, vertices[i].t);
-            glVertex2i(vertices[i].x, vertices[i].y);
-        }
-        glEnd();
-        glDisable(GL_TEXTURE_2D);
-        return;
-    }
-    glBegin(GlMode(kind));
-    for (int i = 0; i < count; ++i) {
-        const RGBA &c = vertices[i].color;
-        glColor4ub(c.red, c.green, c.blue, c.alpha);
-        glVertex2i(vertices[i].x, vertices[i].y);
-    }
-    glEnd();
-}
-
-void FlushFramePrimitives() {}
 
 void DrawPoint(Vertex at, RGBA color) {
     FrameVertex v{at.x, at.y, 0, 0, color};
@@ -154,6 +135,23 @@ void DrawTexturedTriangle(const Texture &texture, const Triangle &texturePoints,
         v[i] = {vertices[i].x, vertices[i].y, static_cast<float>(texturePoints[i].x) / tw,
                 static_cast<float>(texturePoints[i].y) / th, mask};
     SubmitFramePrimitive(PrimitiveKind::Triangles, texture.name, v, 3);
+}
+
+void DrawImageEx(const Texture &texture, const SpriteTransform &transform, RGBA mask) {
+    float s = static_cast<float>(texture.width) / static_cast<float>(texture.textureWidth);
+    float t = static_cast<float>(texture.height) / static_cast<float>(texture.textureHeight);
+    const float st[4][2] = {{0, 0}, {s, 0}, {s, t}, {0, t}};
+    SubmitTransformed(texture.name, transform, static_cast<float>(texture.width),
+                      static_cast<float>(texture.height), st, mask);
+}
+
+void DrawSubImageEx(const Texture &texture, const Rect &section, const SpriteTransform &transform,
+                    RGBA mask) {
+    if (!SectionInsideImage(texture, section)) return;
+    SectionCoordinates c = CoordinatesOf(section, texture.textureWidth, texture.textureHeight);
+    const float st[4][2] = {{c.s0, c.t0}, {c.s1, c.t0}, {c.s1, c.t1}, {c.s0, c.t1}};
+    SubmitTransformed(texture.name, transform, static_cast<float>(section.x2 - section.x1 + 1),
+                      static_cast<float>(section.y2 - section.y1 + 1), st, mask);
 }
 
 void DrawCaptureQuad(const Quad &corners, const Rect &section, RGBA mask) {

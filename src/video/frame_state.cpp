@@ -107,7 +107,9 @@ void SwapFrame() {
     const VideoState &state = GetVideoState();
     if (!state.window) return;
     FlushFramePrimitives();
+    EndFrameStats();
     SDL_GL_SwapWindow(state.window);
+    NoteFrameSwap();
     glClear(GL_COLOR_BUFFER_BIT);
 }
 

@@ -128,6 +128,26 @@ SQInteger SwapWindowBuffers(HSQUIRRELVM) {
     return ReturnNothing();
 }
 
+SQInteger SetVSyncFunction(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.arity(1);
+    bool on = call.boolean(1, "on");
+    if (call.failed()) return call.result();
+    return ReturnBool(v, SetVSync(on));
+}
+
+SQInteger GetVSync(HSQUIRRELVM v) {
+    return ReturnBool(v, GetVideoState().vsync);
+}
+
+SQInteger GetFrameTimeFunction(HSQUIRRELVM v) {
+    return ReturnFloat(v, GetFrameTime());
+}
+
+SQInteger GetFPSFunction(HSQUIRRELVM v) {
+    return ReturnFloat(v, GetFPS());
+}
+
 // ---- window events --------------------------------------------------------------------------
 
 SQInteger PeekWindowEvent(HSQUIRRELVM v) {
@@ -150,6 +170,11 @@ SQInteger GetWindowEvent(HSQUIRRELVM v) {
     SetIntegerSlot(v, "type", event.type);
     switch (event.type) {
     case WE_KEY_PRESS:
+        SetIntegerSlot(v, "key", event.data1);
+        sq_pushstring(v, "repeat", -1);
+        sq_pushbool(v, event.data2 != 0);
+        sq_newslot(v, -3, SQFalse);
+        break;
     case WE_KEY_RELEASE: SetIntegerSlot(v, "key", event.data1); break;
     case WE_MOUSE_BUTTON_PRESS:
     case WE_MOUSE_BUTTON_RELEASE: SetIntegerSlot(v, "button", event.data1); break;
@@ -159,6 +184,13 @@ SQInteger GetWindowEvent(HSQUIRRELVM v) {
         break;
     case WE_MOUSE_WHEEL_MOTION: SetIntegerSlot(v, "delta", event.data1); break;
     case WE_WINDOW_CLOSE: break;
+    case WE_TEXT_INPUT:
+        sq_pushstring(v, "text", -1);
+        sq_pushstring(v, event.text.data(), -1);
+        sq_newslot(v, -3, SQFalse);
+        break;
+    case WE_GAMEPAD_CONNECTED:
+    case WE_GAMEPAD_DISCONNECTED: SetIntegerSlot(v, "joy", event.data1); break;
     default: sq_poptop(v); return ThrowScriptError("Unrecognized event type");
     }
     return 1;
@@ -186,6 +218,10 @@ const ScriptFunction kGraphicsFunctions[] = {
     {"SetWindowTitle", "SetWindowTitle", SetWindowTitleFunction},
     {"SetWindowIcon", "SetWindowIcon", SetWindowIconFunction},
     {"SwapWindowBuffers", "SwapWindowBuffers", SwapWindowBuffers},
+    {"SetVSync", "SetVSync", SetVSyncFunction},
+    {"GetVSync", "GetVSync", GetVSync},
+    {"GetFrameTime", "GetFrameTime", GetFrameTimeFunction},
+    {"GetFPS", "GetFPS", GetFPSFunction},
     {"PeekWindowEvent", "PeekWindowEvent", PeekWindowEvent},
     {"GetWindowEvent", "GetWindowEvent", GetWindowEvent},
     {"ClearWindowEvents", "ClearWindowEvents", ClearWindowEvents},
@@ -211,6 +247,9 @@ const ScriptConstant kGraphicsConstants[] = {
     IntConstant("WE_MOUSE_MOTION", WE_MOUSE_MOTION),
     IntConstant("WE_MOUSE_WHEEL_MOTION", WE_MOUSE_WHEEL_MOTION),
     IntConstant("WE_WINDOW_CLOSE", WE_WINDOW_CLOSE),
+    IntConstant("WE_TEXT_INPUT", WE_TEXT_INPUT),
+    IntConstant("WE_GAMEPAD_CONNECTED", WE_GAMEPAD_CONNECTED),
+    IntConstant("WE_GAMEPAD_DISCONNECTED", WE_GAMEPAD_DISCONNECTED),
     kEndOfConstants,
 };
 

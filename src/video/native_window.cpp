@@ -24,3 +24,13 @@ void PlaceNativeWindow(SDL_Window *window, int x, int y, int width, int height) 
 }
 
 } // namespace tovrak::video
+
+namespace tovrak::video {
+
+int SetSwapInterval(bool vsync) {
+    if (!vsync) return SDL_GL_SetSwapInterval(0) == 0 ? 0 : kNoSwapControl;
+    if (SDL_GL_SetSwapInterval(-1) == 0) return -1;
+    return SDL_GL_SetSwapInterval(1) == 0 ? 1 : kNoSwapControl;
+}
+
+} // namespace tovrak::video

@@ -1,4 +1,4 @@
-// Window placement that SDL cannot do on its own on every platform.
+// Window placement that SDL cannot do on its own on every platform, and the swap interval.
 #pragma once
 
 struct SDL_Window;
@@ -8,5 +8,11 @@ namespace tovrak::video {
 // Moves and sizes the window's platform window directly. SDL only records the position of a
 // full-screen window, and without a window manager nobody else moves it.
 void PlaceNativeWindow(SDL_Window *window, int x, int y, int width, int height);
+
+constexpr int kNoSwapControl = -2;
+
+// Sets the current context's swap interval: adaptive (-1) where the driver has it, else 1, or
+// 0 for off. The interval in effect, or kNoSwapControl when the driver sets none.
+int SetSwapInterval(bool vsync);
 
 } // namespace tovrak::video

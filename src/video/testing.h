@@ -17,3 +17,10 @@ struct VideoCapabilities {
 void ForceVideoCapabilities(const VideoCapabilities &capabilities);
 
 } // namespace tovrak::video
+
+namespace tovrak::video {
+
+// False sends every primitive to GL on its own draw call; the frames must come out the same.
+void SetFrameBatching(bool enabled);
+
+} // namespace tovrak::video

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/canvas.h"
+#include "video/frame_submit.h"
 #include "video/gl.h"
 #include "video/video_internal.h"
 
@@ -16,8 +17,10 @@ Texture::Texture(unsigned name, int textureWidth, int textureHeight, int width, 
 
 Texture::~Texture() {
     // A texture that outlives its context (or meets a newer one) has nothing left to delete.
-    if (name != 0 && context_ != 0 && context_ == CurrentContextGeneration())
+    if (name != 0 && context_ != 0 && context_ == CurrentContextGeneration()) {
+        FlushFramePrimitives();
         glDeleteTextures(1, &name);
+    }
 }
 
 int RoundUpToPowerOfTwo(int n) {
@@ -76,6 +79,7 @@ bool UpdateTexturePixels(Texture &texture, const Canvas &canvas, const Rect *sec
     } else if (width > texture.width || height > texture.height) {
         return false;
     }
+    FlushFramePrimitives();
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
                     canvas.getPixels());
@@ -86,6 +90,7 @@ bool UpdateTexturePixels(Texture &texture, const Canvas &canvas, const Rect *sec
 Canvas *CreateCanvasFromTexture(const Texture &texture) {
     Canvas *canvas = Canvas::create(texture.textureWidth, texture.textureHeight);
     if (!canvas) return nullptr;
+    FlushFramePrimitives();
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, canvas->getPixels());
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -74,9 +74,11 @@ SQInteger FromCanvas(HSQUIRRELVM v) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    const char *filename = call.string(1, "filename");
+    SQInteger length = 0;
+    const char *filename = call.string(1, "filename", &length);
     if (call.failed()) return call.result();
-    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_READ));
+    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
+    OwnedRef<File> file(OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_READ));
     if (!file) return call.fail("Could not open file");
     Canvas *canvas = LoadCanvas(file.get());
     file->close();
@@ -165,14 +167,6 @@ bool WriteInt32(IStream *stream, int32_t value) {
     return WriteAll(stream, bytes, 4);
 }
 
-bool ReadInt32(IStream *stream, int32_t &value) {
-    unsigned char bytes[4];
-    if (stream->read(bytes, 4) != 4) return false;
-    value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                                 uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-    return true;
-}
-
 SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
@@ -197,15 +191,10 @@ SQInteger Load(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
-    int32_t width = 0;
-    int32_t height = 0;
-    if (!ReadInt32(stream, width) || !ReadInt32(stream, height)) return call.fail("Read error");
-    if (width < 1 || height < 1 || int64_t(width) * height * 4 > INT32_MAX)
-        return call.fail("Invalid dimensions");
-    OwnedRef<Canvas> canvas(Canvas::create(width, height));
-    if (!canvas) return call.fail("Could not create canvas");
-    const int size = width * height * 4;
-    if (stream->read(canvas->getPixels(), size) != size) return call.fail("Read error");
+    // the canvas record's reader: sizes are checked before anything is allocated
+    const char *error = nullptr;
+    OwnedRef<Canvas> canvas(ReadCanvasRecord(stream, error));
+    if (!canvas) return call.fail("%s", error);
     return ReturnNewTexture(call, TextureFromCanvas(*canvas));
 }
 

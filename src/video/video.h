@@ -46,6 +46,8 @@ struct VideoState {
     int maxTextureSize = 0;
     int blendMode = 1; // BM_ALPHA
     CaptureTexture captureTexture;
+    bool vsync = true;    // asked for; kept over restarts of the device
+    int swapInterval = 0; // in effect: -1 adaptive, 0, 1, or kNoSwapControl (native_window.h)
 };
 
 const VideoState &GetVideoState();

@@ -1,10 +1,12 @@
 #include "video/window_messages.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <SDL2/SDL.h>
 
 #include "video/events.h"
+#include "video/input_state.h"
 #include "video/keymap.h"
 #include "video/video.h"
 
@@ -17,13 +19,27 @@ constexpr int kWheelDelta = 120; // Windows units per wheel notch
 void HandleKey(const SDL_KeyboardEvent &key, int type) {
     bool numLock = (key.keysym.mod & KMOD_NUM) != 0;
     int virtualKey = VirtualKeyFromScancode(key.keysym.scancode, numLock);
+    int keyCode = KeyCodeFromVirtualKey(virtualKey);
+    NoteKey(key.keysym.scancode, keyCode, type == WE_KEY_PRESS);
+    const bool repeat = type == WE_KEY_PRESS && key.repeat != 0;
+    if (repeat && !IsKeyRepeatOn()) return;
     // Alt+F4 is the system's close request; the key press is still reported after it.
     if (type == WE_KEY_PRESS && key.keysym.scancode == SDL_SCANCODE_F4 &&
         (key.keysym.mod & KMOD_ALT) != 0)
         PushWindowEvent({WE_WINDOW_CLOSE, 0, 0});
-    int keyCode = KeyCodeFromVirtualKey(virtualKey);
     if (keyCode == -1) return;
-    PushInputEvent({type, keyCode, 0});
+    PushInputEvent({type, keyCode, repeat ? 1 : 0});
+}
+
+static_assert(MAX_EVENT_TEXT + 1 == SDL_TEXTINPUTEVENT_TEXT_SIZE, "a text event holds SDL's");
+
+void HandleText(const SDL_TextInputEvent &input) {
+    if (!IsTextInputOn()) return;
+    WindowEvent event{WE_TEXT_INPUT, 0, 0};
+    const std::size_t length = strnlen(input.text, MAX_EVENT_TEXT);
+    if (length == 0) return;
+    std::memcpy(event.text.data(), input.text, length);
+    PushInputEvent(event);
 }
 
 int ButtonCode(Uint8 sdlButton) {
@@ -40,6 +56,7 @@ int ButtonCode(Uint8 sdlButton) {
 void HandleButton(const SDL_MouseButtonEvent &button, bool down) {
     int code = ButtonCode(button.button);
     if (code == -1) return;
+    NoteMouseButton(code, down);
     PushInputEvent({down ? WE_MOUSE_BUTTON_PRESS : WE_MOUSE_BUTTON_RELEASE, code, 0});
 }
 
@@ -58,6 +75,7 @@ void HandleWheel(const SDL_MouseWheelEvent &wheel) {
     long delta = std::lround(wheel.preciseY * kWheelDelta);
     if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
     if (delta == 0) return; // horizontal notches
+    NoteMouseWheel(delta);
     PushInputEvent({WE_MOUSE_WHEEL_MOTION, static_cast<int>(delta), 0});
 }
 
@@ -67,7 +85,11 @@ void DispatchWindowMessage(const SDL_Event &event) {
     switch (event.type) {
     case SDL_KEYDOWN: HandleKey(event.key, WE_KEY_PRESS); break;
     case SDL_KEYUP: HandleKey(event.key, WE_KEY_RELEASE); break;
-    case SDL_MOUSEMOTION: PushInputEvent({WE_MOUSE_MOTION, event.motion.x, event.motion.y}); break;
+    case SDL_TEXTINPUT: HandleText(event.text); break;
+    case SDL_MOUSEMOTION:
+        NoteMouseMotion(event.motion.x, event.motion.y);
+        PushInputEvent({WE_MOUSE_MOTION, event.motion.x, event.motion.y});
+        break;
     case SDL_MOUSEBUTTONDOWN: HandleButton(event.button, true); break;
     case SDL_MOUSEBUTTONUP: HandleButton(event.button, false); break;
     case SDL_MOUSEWHEEL: HandleWheel(event.wheel); break;

@@ -37,8 +37,9 @@ function main() {
 }
 )";
 
-// The language's base library: the root table of a VM that holds nothing of the engine.
-Names BaseLibraryNames() {
+// The root table of the stand-alone interpreter: the language's base library and the part of
+// its standard library the VM offers, nothing of the engine.
+Names LanguageNames() {
     TempDir dir;
     dir.write("list.nut", "foreach (name, value in getroottable()) print(name + \"\\n\");");
     const std::string command = std::string(TOVRAK_SQ) + " '" + dir.str() + "/list.nut'";
@@ -86,14 +87,13 @@ Names RegisteredMetamethods() {
     return names;
 }
 
+// Everything a game's root table holds: the language's names and the engine's.
 Names EngineNames() {
     GameRun run = RunGameSource(kListNames);
-    const Names base = BaseLibraryNames();
-    EXPECT_FALSE(base.empty());
     EXPECT_EQ(run.game.back(), "Info   : Exiting");
     Names names;
     for (const std::string &name : run.output)
-        if (!base.count(name) && name != "main") names.insert(name);
+        if (name != "main") names.insert(name);
     for (const std::string &name : RegisteredMetamethods())
         names.insert(name);
     return names;
@@ -117,13 +117,13 @@ bool IsWord(const std::string &text, bool constant) {
     return true;
 }
 
-// Name, or Class.member; constants are upper case after an optional class part.
+// Name, or Class.member; constants are upper case after an optional class part. The
+// language's own classes (regexp) are lower case.
 bool IsApiName(const std::string &text, bool constant) {
     const size_t dot = text.find('.');
     if (dot == std::string::npos) return IsWord(text, constant);
     const std::string owner = text.substr(0, dot);
-    return IsWord(owner, false) && std::isupper(static_cast<unsigned char>(owner[0])) &&
-           IsWord(text.substr(dot + 1), constant);
+    return IsWord(owner, false) && IsWord(text.substr(dot + 1), constant);
 }
 
 // A documented name is a backticked name in a "###" heading, or the first cell of a table
@@ -162,6 +162,20 @@ std::string Listed(const Names &names) {
     for (const std::string &name : names)
         text += "  " + name + "\n";
     return text;
+}
+
+// The language's base library and standard library are registered in the engine too, under the
+// same names (the engine's own names win a clash, and none clashes today).
+TEST(RegisteredNames, EngineHasTheLanguageLibrary) {
+    const Names language = LanguageNames();
+    ASSERT_GT(language.size(), 50u);
+    for (const char *name : {"assert", "format", "regexp", "split", "srand", "PI", "_version_"})
+        EXPECT_TRUE(language.count(name)) << name;
+    const Names engine = EngineNames();
+    Names missing;
+    for (const std::string &name : language)
+        if (!engine.count(name)) missing.insert(name);
+    EXPECT_TRUE(missing.empty()) << "in sq but not in the engine:\n" << Listed(missing);
 }
 
 TEST(RegisteredNames, MatchTheReference) {

@@ -17,7 +17,12 @@ struct Case {
 
 EngineConfig Config(std::string common, std::string data, std::string main,
                     std::vector<std::string> args = {}) {
-    return EngineConfig{std::move(common), std::move(data), std::move(main), std::move(args)};
+    EngineConfig config;
+    config.commonPath = std::move(common);
+    config.dataPath = std::move(data);
+    config.mainScript = std::move(main);
+    config.scriptArgs = std::move(args);
+    return config;
 }
 
 const Case kCases[] = {
@@ -64,6 +69,33 @@ TEST(EngineConfig, DefaultsAndConfigFile) {
     EXPECT_EQ(config.commonPath, "lib");
     EXPECT_EQ(config.dataPath, "data");
     EXPECT_EQ(config.mainScript, "menu");
+    EXPECT_TRUE(config.vsync);
+}
+
+TEST(EngineConfig, VSyncSwitch) {
+    const struct {
+        const char *file;
+        std::vector<const char *> argv;
+        bool expected;
+    } cases[] = {
+        {"", {"tovrak"}, true},
+        {"[Engine]\nVSync=0\n", {"tovrak"}, false},
+        {"[Engine]\nVSync=1\n", {"tovrak"}, true},
+        {"[Engine]\nVSync=off\n", {"tovrak"}, false},
+        {"[Engine]\nVSync=maybe\n", {"tovrak"}, true},
+        {"[Engine]\nVSync=0\n", {"tovrak", "-vsync", "1"}, true},
+        {"", {"tovrak", "-vsync", "0"}, false},
+        {"", {"tovrak", "-vsync", "no"}, false},
+        {"", {"tovrak", "-vsync"}, true},
+    };
+    for (const auto &c : cases) {
+        ConfigFile file;
+        file.parse(c.file);
+        EngineConfig config;
+        ApplyConfigFile(config, file);
+        ApplyCommandLine(config, int(c.argv.size()), c.argv.data());
+        EXPECT_EQ(config.vsync, c.expected) << c.file << " " << c.argv.back();
+    }
 }
 
 } // namespace

@@ -60,8 +60,9 @@ struct Case {
     std::string config; // engine.cfg, none when empty
     std::vector<std::string> folders;
     std::vector<std::string> args;
-    std::string common, data; // the roots expected, relative to the start folder
-    bool starts;              // the file system comes up
+    std::string common, data;               // the roots expected, relative to the start folder
+    bool starts;                            // the file system comes up
+    std::vector<std::string> warnings = {}; // the lines right after the banner
 };
 
 const Case kCases[] = {
@@ -80,7 +81,14 @@ const Case kCases[] = {
      "c2",
      "cli",
      true},
-    {"-data in the last position is ignored", "", {"data"}, {"-data"}, "common", "data", true},
+    {"-data in the last position is ignored",
+     "",
+     {"data"},
+     {"-data"},
+     "common",
+     "data",
+     true,
+     {"Warning: Option '-data' ignored: it needs a value"}},
     {"key before the header is ignored",
      "DataPath=x\n[Engine]\n",
      {"data"},
@@ -88,7 +96,15 @@ const Case kCases[] = {
      "common",
      "data",
      true},
-    {"-DATA is not an option", "", {"data", "x"}, {"-DATA", "x"}, "common", "data", true},
+    {"-DATA is not an option",
+     "",
+     {"data", "x"},
+     {"-DATA", "x"},
+     "common",
+     "data",
+     true,
+     {"Warning: Unknown option '-DATA' ignored; the options are -arg, -common, -console, -data, "
+      "-main, -noerrorscreen, -vsync"}},
     {"missing data folder", "", {}, {}, "common", "data", false},
     {"missing configured data folder",
      "[Engine]\nDataPath=nowhere\n",
@@ -106,11 +122,13 @@ TEST(Executable, StartUpLogLines) {
         if (!c.config.empty()) dir.write("engine.cfg", c.config);
         for (const std::string &folder : c.folders)
             std::filesystem::create_directories(dir.path() / folder);
-        EXPECT_EQ(RunEngine(root, c.args), 0) << c.name;
+        // without a data folder start-up fails, and none of them holds a main script
+        EXPECT_EQ(RunEngine(root, c.args), 1) << c.name;
 
         const std::vector<std::string> lines = LogLines(dir);
         std::vector<std::string> expected =
             StartLines(root, root + "/" + c.common, root + "/" + c.data);
+        expected.insert(expected.begin() + 1, c.warnings.begin(), c.warnings.end());
         if (!c.starts) {
             expected.push_back("Error  : Could not set current path to: '" + root + "/" + c.data +
                                "'");
@@ -127,7 +145,7 @@ TEST(Executable, StartUpLogLines) {
 
 TEST(Executable, AbsoluteDataPath) {
     TempDir start, elsewhere;
-    EXPECT_EQ(RunEngine(start.str(), {"-data", elsewhere.str(), "-common", "/abs/common"}), 0);
+    EXPECT_EQ(RunEngine(start.str(), {"-data", elsewhere.str(), "-common", "/abs/common"}), 1);
     const std::vector<std::string> lines = LogLines(start);
     const std::vector<std::string> expected =
         StartLines(start.str(), "/abs/common", elsewhere.str());
@@ -137,14 +155,14 @@ TEST(Executable, AbsoluteDataPath) {
 TEST(Executable, RunsOnWhenTheLogCannotBeCreated) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "engine.log"); // a folder: fopen fails
-    EXPECT_EQ(RunEngine(dir.str(), {"-data", "nowhere"}), 0);
+    EXPECT_EQ(RunEngine(dir.str(), {"-data", "nowhere"}), 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "engine.log"));
 }
 
 TEST(Executable, LogIsTruncatedAtEachStart) {
     TempDir dir;
     dir.write("engine.log", std::string(10000, 'x') + "\n");
-    EXPECT_EQ(RunEngine(dir.str(), {"-data", "nowhere"}), 0);
+    EXPECT_EQ(RunEngine(dir.str(), {"-data", "nowhere"}), 1);
     const std::vector<std::string> lines = LogLines(dir);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Info   : Tovrak Engine 2.0.0 Beta 3");

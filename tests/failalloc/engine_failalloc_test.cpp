@@ -1,7 +1,7 @@
 // The engine with the failing allocator: the objects game run with one allocation failing at
-// spread points. Each run must end as the engine ends after any failure: exit status 0, an Error
-// line in engine.log or a finished game, and no sanitizer or runtime report. scripts/failalloc
-// runs many more points and games; this is the short form for the suite.
+// spread points. Each run must end as the engine ends after any failure: exit status 1 with an
+// Error line in engine.log, or 0 and a finished game, and no sanitizer or runtime report.
+// scripts/failalloc runs many more points and games; this is the short form for the suite.
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,11 @@ TEST(EngineFailingAllocation, EveryRunEndsCleanly) {
         const int status = RunEngine(dir.path(), at);
         const std::string log = ReadWhole(dir.path() / "engine.log");
         const std::string err = ReadWhole(dir.path() / "stderr.txt");
-        EXPECT_EQ(status, 0) << "allocation " << at << "\n" << log << err;
+        EXPECT_TRUE(status == 0 || status == 1) << "allocation " << at << "\n" << log << err;
+        if (status == 1) { // the Error line goes to stderr too, even when the log could not open
+            EXPECT_NE(err.find("Error  : "), std::string::npos) << "allocation " << at << "\n"
+                                                                << err;
+        }
         for (const char *report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
                                    "runtime error:", "terminate called", "check failed:"})
             EXPECT_EQ(err.find(report), std::string::npos) << "allocation " << at << "\n" << err;

@@ -5,10 +5,14 @@
 #include "graphics/image_file.h"
 #include "graphics/span.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -152,6 +156,75 @@ void BM_Circle(benchmark::State &state) {
 }
 BENCHMARK(BM_Circle)->DenseRange(0, 2);
 
+// A thousand translucent filled circles of mixed sizes, against pixman filling the same rows:
+// pixman has no circle, so it gets the rows as boxes worked out before the clock starts.
+struct Disc {
+    int x, y, r;
+};
+
+std::vector<Disc> discs() {
+    std::mt19937 rng(5);
+    std::vector<Disc> v;
+    for (int i = 0; i < 1000; ++i)
+        v.push_back({int(rng() % kW), int(rng() % kH), 5 + int(rng() % 96)});
+    return v;
+}
+
+void BM_Circles1000(benchmark::State &state) {
+    CanvasPtr c = patterned(kW, kH);
+    const bool opaque = state.range(0) == 1;
+    state.SetLabel(opaque ? "opaque" : "translucent");
+    c->setBlendMode(opaque ? BM_REPLACE : BM_ALPHA);
+    const std::vector<Disc> d = discs();
+    const RGBA colour{255, 0, 0, uint8_t(opaque ? 255 : 200)};
+    measure(state, 0, [&] {
+        for (const Disc &e : d)
+            c->drawCircle(e.x, e.y, e.r, true, colour, colour);
+    });
+}
+BENCHMARK(BM_Circles1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Circles1000Pixman(benchmark::State &state) {
+    CanvasPtr c = patterned(kW, kH);
+    pixman_image_t *dst = pixman_image_create_bits(
+        PIXMAN_a8b8g8r8, kW, kH, reinterpret_cast<uint32_t *>(c->getPixels()), kW * 4);
+    const bool opaque = state.range(0) == 1;
+    state.SetLabel(opaque ? "opaque" : "translucent");
+    const uint16_t a = opaque ? 0xffff : 200 * 257;
+    const pixman_color_t colour{a, 0, 0, a}; // premultiplied
+    pixman_image_t *solid = pixman_image_create_solid_fill(&colour);
+    // each circle as a clip region of its rows, composited in one call
+    std::vector<pixman_region32_t> regions;
+    for (const Disc &e : discs()) {
+        std::vector<pixman_box32_t> boxes;
+        for (int64_t v = -e.r; v < e.r; ++v) {
+            // the rows of the canvas's own circle, near enough for a peer's workload
+            const double dy = double(v) + 0.5;
+            const int64_t half = int64_t(std::sqrt(double(e.r) * e.r - dy * dy) + 0.5);
+            const int64_t y = e.y + v, x1 = std::max<int64_t>(e.x - half, 0),
+                          x2 = std::min<int64_t>(e.x + half, kW);
+            if (y < 0 || y >= kH || x1 >= x2) continue;
+            boxes.push_back({int32_t(x1), int32_t(y), int32_t(x2), int32_t(y + 1)});
+        }
+        regions.emplace_back();
+        pixman_region32_init_rects(&regions.back(), boxes.data(), int(boxes.size()));
+    }
+    measure(state, 0, [&] {
+        for (pixman_region32_t &r : regions) {
+            const pixman_box32_t *extent = pixman_region32_extents(&r);
+            pixman_image_set_clip_region32(dst, &r);
+            pixman_image_composite32(opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, solid, nullptr, dst,
+                                     0, 0, 0, 0, extent->x1, extent->y1, extent->x2 - extent->x1,
+                                     extent->y2 - extent->y1);
+        }
+    });
+    for (pixman_region32_t &r : regions)
+        pixman_region32_fini(&r);
+    pixman_image_unref(solid);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_Circles1000Pixman)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_PngSave(benchmark::State &state) {
     CanvasPtr c = patterned(2048, 2048);
     measure(state, 2048 * 2048, [&] {
@@ -175,6 +248,22 @@ void BM_PngLoad(benchmark::State &state) {
     b->drop();
 }
 BENCHMARK(BM_PngLoad)->Unit(benchmark::kMillisecond);
+
+// The peer: the image library's own load from memory and its conversion to RGBA.
+void BM_PngLoadLibrary(benchmark::State &state) {
+    CanvasPtr c = patterned(2048, 2048);
+    Blob *b = Blob::Create(0);
+    SaveCanvas(b, c.get());
+    measure(state, 2048 * 2048, [&] {
+        SDL_Surface *s = IMG_Load_RW(SDL_RWFromConstMem(b->getBuffer(), b->getSize()), 1);
+        SDL_Surface *rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        benchmark::DoNotOptimize(rgba);
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(s);
+    });
+    b->drop();
+}
+BENCHMARK(BM_PngLoadLibrary)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tovrak

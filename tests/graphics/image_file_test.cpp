@@ -228,6 +228,57 @@ TEST(ImageFile, LoadsEveryLosslessFormat) {
     }
 }
 
+// Loading converts some layouts straight into the canvas and leaves the rest to the library's
+// surface conversion; both must give what that conversion gives.
+TEST(ImageFile, EveryPngLayoutLoadsAsTheLibraryConvertsIt) {
+    const Uint32 formats[] = {SDL_PIXELFORMAT_RGB24,  SDL_PIXELFORMAT_BGR24,
+                              SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
+                              SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_INDEX8};
+    for (const Uint32 format : formats) {
+        for (const bool keyed : {false, true}) {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + (keyed ? " keyed" : ""));
+            SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, 13, 7, 32, format);
+            ASSERT_TRUE(s) << SDL_GetError();
+            if (s->format->palette) {
+                SDL_Color colors[16];
+                for (int i = 0; i < 16; ++i)
+                    colors[i] = SDL_Color{Uint8(i * 16), Uint8(255 - i * 9), Uint8(i * 5), 255};
+                SDL_SetPaletteColors(s->format->palette, colors, 0, 16);
+            }
+            std::mt19937 rng(format);
+            auto *bytes = static_cast<Uint8 *>(s->pixels);
+            for (int i = 0; i < s->pitch * s->h; ++i)
+                bytes[i] = s->format->palette ? Uint8(rng() % 16) : Uint8(rng());
+            if (keyed)
+                SDL_SetColorKey(s, SDL_TRUE,
+                                s->format->palette ? 3 : SDL_MapRGB(s->format, 0, 0, 0));
+            BlobPtr file(Blob::Create(0));
+            {
+                io::SDLRWopsAdapter adapter(file.get());
+                ASSERT_EQ(IMG_SavePNG_RW(s, adapter.rwops(), 0), 0) << SDL_GetError();
+            }
+            SDL_FreeSurface(s);
+            const Bytes png = bytesOf(*file);
+            SDL_Surface *read = IMG_Load_RW(SDL_RWFromConstMem(png.data(), int(png.size())), 1);
+            ASSERT_TRUE(read) << SDL_GetError();
+            SDL_Surface *want = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(read);
+            ASSERT_TRUE(want);
+            CanvasPtr got = load(png);
+            ASSERT_TRUE(got);
+            ASSERT_EQ(got->getWidth(), want->w);
+            ASSERT_EQ(got->getHeight(), want->h);
+            for (int y = 0; y < want->h; ++y)
+                EXPECT_EQ(std::memcmp(got->getPixels() + size_t(y) * got->getWidth(),
+                                      static_cast<Uint8 *>(want->pixels) + y * want->pitch,
+                                      size_t(want->w) * 4),
+                          0)
+                    << "row " << y;
+            SDL_FreeSurface(want);
+        }
+    }
+}
+
 Bytes encodeJpeg(const Canvas &c) {
     SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<RGBA *>(c.getPixels()),
                                                         c.getWidth(), c.getHeight(), 32,

@@ -1,15 +1,22 @@
 // The engine with SDL virtual joysticks attached first. Virtual devices exist only inside the
 // process that made them, so tests run the engine through this host instead of the product.
 //
-//   tovrak_test_host [--joystick AXES:BUTTONS:HATS[:NAME]]... [engine arguments]
+//   tovrak_test_host [--joystick|--gamepad AXES:BUTTONS:HATS[:NAME]]... [engine arguments]
 //
-// The --joystick options are taken out; every other argument goes to the engine unchanged.
+// --gamepad attaches a device of the game-controller type, which SDL maps in order (buttons A,
+// B, X, Y, ..., axes left x, left y, right x, right y, triggers). --plug-gamepad SPEC attaches
+// one such device while a file named "plug" exists in the current folder (the game folder once
+// the engine runs), so a game plugs and unplugs it by writing and removing /data/plug. The
+// options are taken out; every other argument goes to the engine unchanged.
 #include "engine/engine.h"
 
 #include "virtual_joysticks.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,20 +28,41 @@ tovrak::test::VirtualJoysticks &Devices() {
     return devices;
 }
 
+// Follows the plug file for the life of the process.
+void PlugWhileFileExists(tovrak::test::VirtualJoystickSpec spec) {
+    std::thread([spec] {
+        int device = -1;
+        for (;;) {
+            std::error_code error;
+            const bool plugged = std::filesystem::exists("plug", error);
+            if (plugged && device < 0) device = Devices().attach(spec);
+            if (!plugged && device >= 0) {
+                Devices().detach(device);
+                device = -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }).detach();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     std::vector<char *> engineArgs;
     std::vector<tovrak::test::VirtualJoystickSpec> specs;
+    std::vector<tovrak::test::VirtualJoystickSpec> plugged;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::strcmp(argv[i], "--joystick") == 0) {
-            const auto spec =
+        const bool later = i > 0 && std::strcmp(argv[i], "--plug-gamepad") == 0;
+        const bool gamepad = later || (i > 0 && std::strcmp(argv[i], "--gamepad") == 0);
+        if (gamepad || (i > 0 && std::strcmp(argv[i], "--joystick") == 0)) {
+            auto spec =
                 i + 1 < argc ? tovrak::test::ParseVirtualJoystick(argv[i + 1]) : std::nullopt;
             if (!spec) {
-                std::fprintf(stderr, "test host: --joystick needs AXES:BUTTONS:HATS[:NAME]\n");
+                std::fprintf(stderr, "test host: %s needs AXES:BUTTONS:HATS[:NAME]\n", argv[i]);
                 return 2;
             }
-            specs.push_back(*spec);
+            spec->gamepad = gamepad;
+            (later ? plugged : specs).push_back(*spec);
             ++i;
             continue;
         }
@@ -47,6 +75,8 @@ int main(int argc, char **argv) {
             return 2;
         }
     }
+    for (const auto &spec : plugged)
+        PlugWhileFileExists(spec);
     engineArgs.push_back(nullptr);
     return tovrak::EngineMain(static_cast<int>(engineArgs.size()) - 1, engineArgs.data());
 }

@@ -36,17 +36,41 @@ VirtualJoysticks::VirtualJoysticks() {
     ok_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
+static void Detach(SDL_JoystickID id) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+            SDL_JoystickDetachVirtual(i);
+            break;
+        }
+    }
+}
+
 VirtualJoysticks::~VirtualJoysticks() {
     for (const auto &device : devices_) {
         if (device->handle) SDL_JoystickClose(device->handle);
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == device->id) {
-                SDL_JoystickDetachVirtual(i);
-                break;
-            }
-        }
+        Detach(device->id);
     }
     if (ok_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+bool VirtualJoysticks::detach(int device) {
+    SDL_Joystick *joystick = handle(device);
+    if (!joystick) return false;
+    SDL_JoystickClose(joystick);
+    devices_[device]->handle = nullptr;
+    Detach(devices_[device]->id);
+    return true;
+}
+
+std::string VirtualJoysticks::guid(int device) const {
+    SDL_Joystick *joystick = handle(device);
+    if (!joystick) return "";
+    char text[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), text, sizeof text);
+    // Mappings leave out the name checksum in bytes 2 and 3; SDL matches none that keep it.
+    std::string guid = text;
+    if (guid.size() == 32) guid.replace(4, 4, "0000");
+    return guid;
 }
 
 static int AcceptRumble(void *, Uint16, Uint16) {
@@ -59,7 +83,7 @@ int VirtualJoysticks::attach(const VirtualJoystickSpec &spec) {
     device->name = spec.name;
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.type = spec.gamepad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
     desc.naxes = static_cast<Uint16>(spec.axes);
     desc.nbuttons = static_cast<Uint16>(spec.buttons);
     desc.nhats = static_cast<Uint16>(spec.hats);

@@ -17,8 +17,9 @@ struct VirtualJoystickSpec {
     int axes = 0;
     int buttons = 0;
     int hats = 0;
-    std::string name;    // empty: SDL's default name
-    bool rumble = false; // answers SDL_JoystickRumble, which is not force feedback
+    std::string name;     // empty: SDL's default name
+    bool rumble = false;  // answers SDL_JoystickRumble, which is not force feedback
+    bool gamepad = false; // of the game-controller type: SDL maps buttons and axes in order
 };
 
 // Reads "axes:buttons:hats[:name]" as given on a test host's command line.
@@ -37,11 +38,15 @@ class VirtualJoysticks {
     // Attaches one device and returns its number among the attached ones, or -1.
     int attach(const VirtualJoystickSpec &spec);
     int count() const { return static_cast<int>(devices_.size()); }
+    // Unplugs one device; its number is not given again.
+    bool detach(int device);
 
     // The new values become visible to readers after the next SDL_JoystickUpdate.
     bool setButton(int device, int button, bool down);
     bool setAxis(int device, int axis, int16_t value);
     bool setHat(int device, int hat, uint8_t position);
+    // The GUID of a device as mapping lines write it.
+    std::string guid(int device) const;
 
   private:
     struct Device {

@@ -3,8 +3,11 @@
 #include "script/json.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <string>
 
@@ -82,6 +85,34 @@ void BM_RapidJsonReaderOnly(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_RapidJsonReaderOnly)->Unit(benchmark::kMillisecond);
+
+// The peers for both directions: RapidJSON into its DOM (freed each time, as a script's value
+// is) and out of it.
+void BM_RapidJsonDomParse(benchmark::State &state) {
+    const std::string &text = Text();
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.HasParseError());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonDomWrite(benchmark::State &state) {
+    rapidjson::Document doc;
+    doc.Parse(Text().data(), Text().size());
+    size_t written = 0;
+    for (auto _ : state) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        doc.Accept(writer);
+        written = buffer.GetSize();
+        benchmark::DoNotOptimize(buffer.GetString());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(written));
+}
+BENCHMARK(BM_RapidJsonDomWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tovrak

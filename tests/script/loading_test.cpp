@@ -147,12 +147,12 @@ const Case kCases[] = {
     {"EvaluateScript(\"/data/thrower.nut\")",
      "Could not evaluate script '/data/thrower.nut': lib failed"},
     {"EvaluateScript(\"/data/table.nutc\")",
-     "Could not evaluate script '/data/table.nutc': lib failed"},
-    {"EvaluateScript(\"/data/lib\")", "Could not evaluate script '/data/lib': lib failed"},
+     "Could not evaluate script '/data/table.nutc': not a compiled script"},
+    {"EvaluateScript(\"/data/lib\")", "Could not evaluate script '/data/lib': file not found"},
     {"EvaluateScript(\"/nowhere/lib.nut\")",
-     "Could not evaluate script '/nowhere/lib.nut': lib failed"},
+     "Could not evaluate script '/nowhere/lib.nut': path not allowed"},
     {"EvaluateScript(\"/data/lib.nut\\x00x\")",
-     "Could not evaluate script '/data/lib.nut': lib failed"},
+     "Could not evaluate script '/data/lib.nut': path not allowed"},
     {"EvaluateScript(\"\")", "Empty script name"},
     {"EvaluateScript(null)", "Invalid argument 1 'name', expected a string"},
     // RequireScript
@@ -169,12 +169,12 @@ const Case kCases[] = {
     {"RequireScript(\"/data/thrower\")", "Could not evaluate script '/data/thrower': lib failed"},
     {"RequireScript(\"/data/broken\")",
      "Could not evaluate script '/data/broken': /data/broken.nut(1:12): expression expected"},
-    {"RequireScript(\"/data/table\")", "Could not evaluate script '/data/table': /data/broken.nut"
-                                       "(1:12): expression expected"},
+    {"RequireScript(\"/data/table\")",
+     "Could not evaluate script '/data/table': not a compiled script"},
     {"RequireScript(\"/data/missing\")",
-     "Could not evaluate script '/data/missing': /data/broken.nut(1:12): expression expected"},
+     "Could not evaluate script '/data/missing': file not found"},
     {"RequireScript(\"/data/lib.nut\")",
-     "Could not evaluate script '/data/lib.nut': /data/broken.nut(1:12): expression expected"},
+     "Could not evaluate script '/data/lib.nut': file not found"},
     {"RequireScript(\"\")", "Empty script name"},
     {"RequireScript(1)", "Invalid argument 1 'name', expected a string"},
     {"RequireScript()", "Invalid number of arguments (0), expected 1"},
@@ -231,16 +231,19 @@ function main() {
 
     run = RunGame(dir, {"-main", "table"});
     EXPECT_EQ(run.game, (Strings{"Info   : Running game",
-                                 "Error  : Could not load bytecode from '/data/table.nutc': "}));
+                                 "Error  : Could not load bytecode from '/data/table.nutc': "
+                                 "not a compiled script"}));
 
     const size_t cuts[] = {4, 5, 8, program.size() / 2, program.size() - 1};
     for (size_t cut : cuts) {
         dir.write("data/prog.nutc", program.substr(0, cut));
         run = RunGame(dir, {"-main", "prog"});
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.game, (Strings{"Info   : Running game",
-                                     "Error  : Could not load bytecode from '/data/prog.nutc': "}))
-            << "cut at " << cut;
+        EXPECT_EQ(run.exitCode, 1); // a main script that cannot be loaded is a failed start
+        const std::string error = "Error  : Could not load bytecode from '/data/prog.nutc': ";
+        ASSERT_EQ(run.game.size(), 2u) << "cut at " << cut;
+        // a cut file says why it could not be read
+        EXPECT_EQ(run.game[1].substr(0, error.size()), error) << "cut at " << cut;
+        EXPECT_GT(run.game[1].size(), error.size() + 8) << "cut at " << cut;
     }
 }
 

@@ -16,6 +16,7 @@ struct Case {
     Strings args;
     Strings game;   // engine.log from "Running game" on
     Strings output; // output.txt
+    int exitCode;   // 1 for every failure
 };
 
 const Case kCases[] = {
@@ -23,70 +24,90 @@ const Case kCases[] = {
      "function main() { print(\"hi\") }",
      {},
      {"Info   : Running game", "Info   : Exiting"},
-     {"hi"}},
+     {"hi"},
+     0},
     {"arguments in order with the root table as this",
      "function main(a, b) { print(a + b); print(this == getroottable()) }",
      {"-arg", "x", "-arg", "y"},
      {"Info   : Running game", "Info   : Exiting"},
-     {"xy", "true"}},
+     {"xy", "true"},
+     0},
     {"no -arg calls main without parameters",
      "function main(...) { print(vargv.len()) }",
      {},
      {"Info   : Running game", "Info   : Exiting"},
-     {"0"}},
+     {"0"},
+     0},
     {"compile error with line and column",
      "function main() {\n  local x = ;\n}",
      {},
      {"Info   : Running game"},
-     {}},
+     {},
+     1},
     {"main not defined",
      "function start() {}",
      {},
      {"Info   : Running game", "Error  : Could not call main function, symbol not defined"},
-     {}},
+     {},
+     1},
     {"main is not a function",
      "main <- 5",
      {},
      {"Info   : Running game",
       "Error  : Could not call main function, symbol defined, but is not a function"},
-     {}},
+     {},
+     1},
     {"main is a native function",
      "main <- print",
      {},
      {"Info   : Running game",
       "Error  : Could not call main function, symbol defined, but is not a function"},
-     {}},
+     {},
+     1},
     {"error while evaluating the script",
      "throw \"early\"",
      {},
-     {"Info   : Running game", "Error  : Could not evaluate main script: early"},
-     {}},
+     {"Info   : Running game", "Error  : Could not evaluate main script: early",
+      "Error  : at /data/game.nut(1)",
+      "Error  : Traceback, innermost call first:", "Error  :   main() /data/game.nut(1)",
+      "Error  : Locals of main():", "Error  :   this = the root table",
+      "Error  :   vargv = array (0 items)"},
+     {},
+     1},
     {"uncaught exception in main",
      "function main() { throw 5 }",
      {},
-     {"Info   : Running game", "Error  : Unhandled script exception: 5", "Info   : Exiting"},
-     {}},
+     {"Info   : Running game", "Error  : Unhandled script exception: 5",
+      "Error  : at /data/game.nut(1)",
+      "Error  : Traceback, innermost call first:", "Error  :   main() /data/game.nut(1)",
+      "Error  : Locals of main():", "Error  :   this = the root table", "Info   : Exiting"},
+     {},
+     1},
     {"parameter count mismatch",
      "function main(a) { print(a) }",
      {},
      {"Info   : Running game",
       "Error  : Unhandled script exception: wrong number of parameters (1 passed, 2 required)",
       "Info   : Exiting"},
-     {}},
+     {},
+     1},
     {"native error carries the script position",
      "function main() {\n  File.Open(\"/nowhere/x\")\n}",
      {},
      {"Info   : Running game",
       "Error  : Unhandled script exception: /data/game.nut(2), in function File.Open(): Could "
       "not open file '/nowhere/x'",
-      "Info   : Exiting"},
-     {}},
+      "Error  : at /data/game.nut(2)",
+      "Error  : Traceback, innermost call first:", "Error  :   main() /data/game.nut(2)",
+      "Error  : Locals of main():", "Error  :   this = the root table", "Info   : Exiting"},
+     {},
+     1},
 };
 
 TEST(MainScript, Outcomes) {
     for (const Case &c : kCases) {
         GameRun run = RunGameSource(c.source, c.args);
-        EXPECT_EQ(run.exitCode, 0) << c.name;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         if (std::string(c.name) == "compile error with line and column") {
             ASSERT_EQ(run.game.size(), 2u) << c.name;
             EXPECT_EQ(run.game[1].rfind("Error  : Could not compile '/data/game.nut': "
@@ -153,11 +174,16 @@ TEST(MainScript, BytecodeThatIsNotAClosure) {
     // A serialized null record, then a serialized table with no slots.
     const std::string records[] = {std::string("\x86\xDF\x9E\x6A", 4),
                                    std::string("\x21\x83\x21\x88\0\0\0\0", 8), "junk"};
-    for (const std::string &record : records) {
-        dir.write("data/game.nutc", record);
+    // the reason says what was wrong with the file
+    const char *const reasons[] = {"not a compiled script", "not a compiled script",
+                                   "unknown value marker"};
+    for (size_t i = 0; i < std::size(records); ++i) {
+        dir.write("data/game.nutc", records[i]);
         GameRun run = RunGame(dir);
         EXPECT_EQ(run.game, (Strings{"Info   : Running game",
-                                     "Error  : Could not load bytecode from '/data/game.nutc': "}));
+                                     std::string("Error  : Could not load bytecode from "
+                                                 "'/data/game.nutc': ") +
+                                         reasons[i]}));
     }
 }
 

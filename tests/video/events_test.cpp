@@ -7,33 +7,12 @@
 #include "video/keymap.h"
 #include "video/window_messages.h"
 
+#include "synthetic_events.h"
+
 namespace tovrak::video {
 namespace {
 
-std::vector<WindowEvent> Drain() {
-    std::vector<WindowEvent> events;
-    WindowEvent event;
-    while (PopWindowEvent(event))
-        events.push_back(event);
-    return events;
-}
-
-} // namespace
-
-void PrintTo(const WindowEvent &e, std::ostream *out) {
-    *out << "{" << e.type << ", " << e.data1 << ", " << e.data2 << "}";
-}
-
-namespace {
-
-SDL_Event Key(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    event.key.repeat = repeat;
-    return event;
-}
+using namespace testing;
 
 class EventsTest : public ::testing::Test {
   protected:
@@ -45,7 +24,8 @@ TEST(KeyMapTable, HasExactlyTheReportedKeys) {
     int mapped = 0;
     for (int code : KeyMap)
         if (code != -1) ++mapped;
-    EXPECT_EQ(mapped, 79);
+    EXPECT_EQ(mapped, 79 + 16); // the keyboard's keys, then the keypad's
+    EXPECT_EQ(mapped, KEY_CODE_COUNT);
     EXPECT_EQ(KeyMap[0x41], KEY_A);
     EXPECT_EQ(KeyMap[0x5A], KEY_Z);
     EXPECT_EQ(KeyMap[0x30], KEY_0);
@@ -54,7 +34,11 @@ TEST(KeyMapTable, HasExactlyTheReportedKeys) {
     EXPECT_EQ(KeyMap[0x23], KEY_END);
     EXPECT_EQ(KeyMap[0xE2], KEY_OEM8);
     EXPECT_EQ(KeyMap[0xDF], -1);
-    EXPECT_EQ(KeyMap[0x60], -1); // keypad 0
+    EXPECT_EQ(KeyMap[0x60], KEY_KP_0);
+    EXPECT_EQ(KeyMap[0x69], KEY_KP_9);
+    EXPECT_EQ(KeyMap[0x6E], KEY_KP_DECIMAL);
+    EXPECT_EQ(KeyMap[0x0C], KEY_CLEAR);
+    EXPECT_EQ(KeyMap[0x6C], -1); // the separator key
     EXPECT_EQ(KeyMap[0x7C], -1); // F13
     EXPECT_EQ(KeyMap[0x90], -1); // NumLock
     EXPECT_EQ(KeyCodeFromVirtualKey(256), -1);
@@ -123,28 +107,36 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_LGUI, false, -1}, KeyCase{SDL_SCANCODE_APPLICATION, false, -1},
         KeyCase{SDL_SCANCODE_NUMLOCKCLEAR, false, -1}, KeyCase{SDL_SCANCODE_SCROLLLOCK, false, -1},
         KeyCase{SDL_SCANCODE_PAUSE, false, -1}, KeyCase{SDL_SCANCODE_PRINTSCREEN, false, -1},
-        // The keypad follows NumLock: on, its keys are unreported keypad keys; off, they are
-        // the navigation keys, and keypad 5 is no key at all.
-        KeyCase{SDL_SCANCODE_KP_8, true, -1}, KeyCase{SDL_SCANCODE_KP_8, false, KEY_UP},
+        // The keypad follows NumLock: on, its keys are the keypad's own; off, they are the
+        // navigation keys, and keypad 5 is Clear.
+        KeyCase{SDL_SCANCODE_KP_8, true, KEY_KP_8}, KeyCase{SDL_SCANCODE_KP_8, false, KEY_UP},
         KeyCase{SDL_SCANCODE_KP_2, false, KEY_DOWN}, KeyCase{SDL_SCANCODE_KP_4, false, KEY_LEFT},
         KeyCase{SDL_SCANCODE_KP_6, false, KEY_RIGHT}, KeyCase{SDL_SCANCODE_KP_7, false, KEY_HOME},
         KeyCase{SDL_SCANCODE_KP_1, false, KEY_END}, KeyCase{SDL_SCANCODE_KP_9, false, KEY_PAGEUP},
         KeyCase{SDL_SCANCODE_KP_3, false, KEY_PAGEDOWN},
         KeyCase{SDL_SCANCODE_KP_0, false, KEY_INSERT},
-        KeyCase{SDL_SCANCODE_KP_PERIOD, false, KEY_DELETE}, KeyCase{SDL_SCANCODE_KP_5, false, -1},
-        KeyCase{SDL_SCANCODE_KP_5, true, -1}, KeyCase{SDL_SCANCODE_KP_0, true, -1},
-        KeyCase{SDL_SCANCODE_KP_PERIOD, true, -1}, KeyCase{SDL_SCANCODE_KP_PLUS, false, -1},
-        KeyCase{SDL_SCANCODE_KP_MINUS, true, -1}, KeyCase{SDL_SCANCODE_KP_MULTIPLY, false, -1},
-        KeyCase{SDL_SCANCODE_KP_DIVIDE, true, -1}));
+        KeyCase{SDL_SCANCODE_KP_PERIOD, false, KEY_DELETE},
+        KeyCase{SDL_SCANCODE_KP_5, false, KEY_CLEAR}, KeyCase{SDL_SCANCODE_KP_5, true, KEY_KP_5},
+        KeyCase{SDL_SCANCODE_KP_0, true, KEY_KP_0}, KeyCase{SDL_SCANCODE_KP_1, true, KEY_KP_1},
+        KeyCase{SDL_SCANCODE_KP_2, true, KEY_KP_2}, KeyCase{SDL_SCANCODE_KP_3, true, KEY_KP_3},
+        KeyCase{SDL_SCANCODE_KP_4, true, KEY_KP_4}, KeyCase{SDL_SCANCODE_KP_6, true, KEY_KP_6},
+        KeyCase{SDL_SCANCODE_KP_7, true, KEY_KP_7}, KeyCase{SDL_SCANCODE_KP_9, true, KEY_KP_9},
+        KeyCase{SDL_SCANCODE_KP_PERIOD, true, KEY_KP_DECIMAL},
+        KeyCase{SDL_SCANCODE_KP_PLUS, false, KEY_KP_PLUS},
+        KeyCase{SDL_SCANCODE_KP_MINUS, true, KEY_KP_MINUS},
+        KeyCase{SDL_SCANCODE_KP_MULTIPLY, false, KEY_KP_MULTIPLY},
+        KeyCase{SDL_SCANCODE_KP_DIVIDE, true, KEY_KP_DIVIDE},
+        KeyCase{SDL_SCANCODE_CLEAR, false, KEY_CLEAR}, KeyCase{SDL_SCANCODE_UNKNOWN, false, -1}));
 
 TEST_F(EventsTest, RepeatedPressesWithOneRelease) {
     DispatchWindowMessage(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
     DispatchWindowMessage(Key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 1));
     DispatchWindowMessage(Key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 1));
     DispatchWindowMessage(Key(SDL_KEYUP, SDL_SCANCODE_A));
+    // The repeats are flagged in data2.
     std::vector<WindowEvent> expected = {{WE_KEY_PRESS, KEY_A, 0},
-                                         {WE_KEY_PRESS, KEY_A, 0},
-                                         {WE_KEY_PRESS, KEY_A, 0},
+                                         {WE_KEY_PRESS, KEY_A, 1},
+                                         {WE_KEY_PRESS, KEY_A, 1},
                                          {WE_KEY_RELEASE, KEY_A, 0}};
     EXPECT_EQ(Drain(), expected);
 }
@@ -160,14 +152,6 @@ TEST_F(EventsTest, AltF4QueuesCloseThenThePress) {
                                          {WE_KEY_RELEASE, KEY_F4, 0},
                                          {WE_KEY_PRESS, KEY_F4, 0}};
     EXPECT_EQ(Drain(), expected);
-}
-
-SDL_Event Button(Uint32 type, Uint8 button) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = button;
-    event.button.clicks = 1;
-    return event;
 }
 
 TEST_F(EventsTest, ButtonsGiveTheirCodes) {
@@ -186,17 +170,6 @@ TEST_F(EventsTest, ButtonsGiveTheirCodes) {
     EXPECT_EQ(Drain(), expected);
 }
 
-SDL_Event Wheel(float preciseX, float preciseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.preciseX = preciseX;
-    event.wheel.preciseY = preciseY;
-    event.wheel.x = static_cast<Sint32>(preciseX);
-    event.wheel.y = static_cast<Sint32>(preciseY);
-    event.wheel.direction = direction;
-    return event;
-}
-
 TEST_F(EventsTest, WheelInWindowsUnitsAndNoHorizontalEvents) {
     DispatchWindowMessage(Wheel(0, 1));
     DispatchWindowMessage(Wheel(0, -1));
@@ -209,14 +182,6 @@ TEST_F(EventsTest, WheelInWindowsUnitsAndNoHorizontalEvents) {
                                          {WE_MOUSE_WHEEL_MOTION, 30, 0},
                                          {WE_MOUSE_WHEEL_MOTION, -120, 0}};
     EXPECT_EQ(Drain(), expected);
-}
-
-SDL_Event Motion(int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    return event;
 }
 
 SDL_Event WindowClose() {

@@ -230,6 +230,68 @@ TEST_P(TexturedFrameTest, MaskMultipliesTheTexels) {
     EXPECT_EQ(At(20, 10), kGreen);
 }
 
+TEST_P(TexturedFrameTest, ImageExWithoutTurnOrScaleIsDrawImage) {
+    DrawImageEx(*texture, {100, 100, 0, 1, 1, 0, 0}, kWhite);
+    ExpectImage(100, 100, 0, 0, 3, 5);
+    DrawImageEx(*texture, {201, 102, 0, 1, 1, 1, 2}, kWhite); // origin lands on (x, y)
+    ExpectImage(200, 100, 0, 0, 3, 5);
+}
+
+TEST_P(TexturedFrameTest, ImageExScalesAboutTheOrigin) {
+    DrawImageEx(*texture, {206, 110, 0, 4, 4, 1.5f, 2.5f}, kWhite);
+    ExpectImage(200, 100, 0, 0, 3, 5, 4);
+    DrawSubImageEx(*texture, Rect{1, 2, 2, 4}, {300, 300, 0, 2, 2, 0, 0}, kWhite);
+    ExpectImage(300, 300, 1, 2, 2, 3, 2);
+}
+
+TEST_P(TexturedFrameTest, ImageExTurnsClockwiseAndMirrors) {
+    const float kQuarter = 1.57079632679f;
+    struct Case {
+        const char *name;
+        SpriteTransform transform;
+        int (*px)(int tx, int ty);
+        int (*py)(int tx, int ty);
+    } cases[] = {
+        // A quarter turn about the top-left corner: image x goes down, image y goes left.
+        {"quarter turn",
+         {300, 300, kQuarter, 1, 1, 0, 0},
+         [](int, int ty) { return 299 - ty; },
+         [](int tx, int) { return 300 + tx; }},
+        {"half turn about the centre",
+         {101.5f, 102.5f, 2 * kQuarter, 1, 1, 1.5f, 2.5f},
+         [](int tx, int) { return 102 - tx; },
+         [](int, int ty) { return 104 - ty; }},
+        {"mirrored",
+         {110, 100, 0, -1, 1, 0, 0},
+         [](int tx, int) { return 109 - tx; },
+         [](int, int ty) { return 100 + ty; }},
+        {"flipped",
+         {100, 110, 0, 1, -1, 0, 0},
+         [](int tx, int) { return 100 + tx; },
+         [](int, int ty) { return 109 - ty; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FillFrame(kGreen);
+        DrawImageEx(*texture, c.transform, kWhite);
+        int lit = 0;
+        for (int ty = 0; ty < 5; ++ty)
+            for (int tx = 0; tx < 3; ++tx)
+                EXPECT_EQ(At(c.px(tx, ty), c.py(tx, ty)), Texel(tx, ty)) << tx << "," << ty;
+        for (int y = 90; y < 320; ++y)
+            for (int x = 90; x < 320; ++x)
+                lit += !(At(x, y) == kGreen);
+        EXPECT_EQ(lit, 15);
+    }
+}
+
+TEST_P(TexturedFrameTest, SubImageExLeavingTheImageDrawsNothing) {
+    DrawSubImageEx(*texture, Rect{1, 1, 3, 2}, {100, 100, 0, 1, 1, 0, 0}, kWhite);
+    EXPECT_EQ(At(100, 100), kGreen);
+    DrawImageEx(*texture, {100, 100, 0, 1, 1, 0, 0}, RGBA{255, 0, 0, 255});
+    EXPECT_EQ(At(100, 100), (RGBA{10, 0, 0, 255}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, TexturedFrameTest, ::testing::Values(true, false),
                          [](const auto &info) { return info.param ? "Npot" : "PowerOfTwo"; });
 

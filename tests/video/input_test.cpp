@@ -1,5 +1,6 @@
 // Real X input through XTest to a shown window: keys, the keypad and NumLock, buttons, wheel,
-// capture while a button is held, Alt+F4, key repeat and a window-manager close request.
+// capture while a button is held, Alt+F4, key repeat, text input, the key and mouse state and a
+// window-manager close request.
 // Runs on an X server of its own, since it moves the pointer and types into whatever has focus.
 #include <chrono>
 #include <thread>
@@ -7,8 +8,11 @@
 
 // gtest first: the X headers define macros (None, Bool, ...) that its templates trip over.
 #include "video_test_support.h"
+#include "spare_key.h"
+#include "synthetic_events.h"
 
 #include "video/events.h"
+#include "video/input_state.h"
 #include "video/keymap.h"
 
 #include <SDL2/SDL.h>
@@ -20,22 +24,10 @@
 
 namespace tovrak::video {
 
-void PrintTo(const WindowEvent &e, std::ostream *out) {
-    *out << "{" << e.type << ", " << e.data1 << ", " << e.data2 << "}";
-}
-
 namespace testing {
 namespace {
 
 using Events = std::vector<WindowEvent>;
-
-Events Drain() {
-    Events events;
-    WindowEvent event;
-    while (PopWindowEvent(event))
-        events.push_back(event);
-    return events;
-}
 
 class InputTest : public VideoTest {
   protected:
@@ -220,16 +212,21 @@ TEST_F(InputTest, CapsLockIsReportedBothWays) {
 }
 
 // Evdev keycodes of the keypad.
-constexpr unsigned kKeypad0 = 90, kKeypad5 = 84, kKeypad8 = 80, kKeypadEnter = 104;
+constexpr unsigned kKeypad0 = 90, kKeypad5 = 84, kKeypad8 = 80, kKeypadEnter = 104,
+                   kKeypadPlus = 86, kKeypadMinus = 82, kKeypadMultiply = 63, kKeypadDivide = 106,
+                   kKeypadDecimal = 91;
 
 TEST_F(InputTest, KeypadFollowsNumLock) {
     Tap(kKeypad8);
     Tap(kKeypad5);
     Tap(kKeypad0);
     Tap(kKeypadEnter);
+    Tap(kKeypadDecimal);
     Events expected = {{WE_KEY_PRESS, KEY_UP, 0},     {WE_KEY_RELEASE, KEY_UP, 0},
+                       {WE_KEY_PRESS, KEY_CLEAR, 0},  {WE_KEY_RELEASE, KEY_CLEAR, 0},
                        {WE_KEY_PRESS, KEY_INSERT, 0}, {WE_KEY_RELEASE, KEY_INSERT, 0},
-                       {WE_KEY_PRESS, KEY_ENTER, 0},  {WE_KEY_RELEASE, KEY_ENTER, 0}};
+                       {WE_KEY_PRESS, KEY_ENTER, 0},  {WE_KEY_RELEASE, KEY_ENTER, 0},
+                       {WE_KEY_PRESS, KEY_DELETE, 0}, {WE_KEY_RELEASE, KEY_DELETE, 0}};
     EXPECT_EQ(Collect(expected.size()), expected);
 
     SetNumLock(true);
@@ -238,8 +235,35 @@ TEST_F(InputTest, KeypadFollowsNumLock) {
     Tap(kKeypad5);
     Tap(kKeypad0);
     Tap(kKeypadEnter);
-    expected = {{WE_KEY_PRESS, KEY_ENTER, 0}, {WE_KEY_RELEASE, KEY_ENTER, 0}};
+    Tap(kKeypadDecimal);
+    expected = {{WE_KEY_PRESS, KEY_KP_8, 0},       {WE_KEY_RELEASE, KEY_KP_8, 0},
+                {WE_KEY_PRESS, KEY_KP_5, 0},       {WE_KEY_RELEASE, KEY_KP_5, 0},
+                {WE_KEY_PRESS, KEY_KP_0, 0},       {WE_KEY_RELEASE, KEY_KP_0, 0},
+                {WE_KEY_PRESS, KEY_ENTER, 0},      {WE_KEY_RELEASE, KEY_ENTER, 0},
+                {WE_KEY_PRESS, KEY_KP_DECIMAL, 0}, {WE_KEY_RELEASE, KEY_KP_DECIMAL, 0}};
     EXPECT_EQ(Collect(expected.size()), expected);
+}
+
+TEST_F(InputTest, KeypadOperatorsWithAndWithoutNumLock) {
+    for (bool numLock : {false, true}) {
+        SetNumLock(numLock);
+        Settle(20);
+        ClearWindowEventQueue();
+        Events expected;
+        const struct {
+            unsigned keycode;
+            int key;
+        } keys[] = {{kKeypadPlus, KEY_KP_PLUS},
+                    {kKeypadMinus, KEY_KP_MINUS},
+                    {kKeypadMultiply, KEY_KP_MULTIPLY},
+                    {kKeypadDivide, KEY_KP_DIVIDE}};
+        for (const auto &key : keys) {
+            Tap(key.keycode);
+            expected.push_back({WE_KEY_PRESS, key.key, 0});
+            expected.push_back({WE_KEY_RELEASE, key.key, 0});
+        }
+        EXPECT_EQ(Collect(expected.size()), expected) << numLock;
+    }
 }
 
 TEST_F(InputTest, AltF4QueuesACloseAndThePress) {
@@ -258,17 +282,87 @@ TEST_F(InputTest, AltF4QueuesACloseAndThePress) {
 TEST_F(InputTest, HeldKeyRepeatsItsPress) {
     KeyCodeEvent(Code(XK_a), true);
     Settle(1500); // the server starts repeating after about 660 ms
+    EXPECT_TRUE(IsKeyDown(KEY_A));
     KeyCodeEvent(Code(XK_a), false);
     Events events = Collect(1);
     ASSERT_GE(events.size(), 3u);
-    for (std::size_t i = 0; i + 1 < events.size(); ++i)
-        EXPECT_EQ(events[i], (WindowEvent{WE_KEY_PRESS, KEY_A, 0}));
+    EXPECT_EQ(events[0], (WindowEvent{WE_KEY_PRESS, KEY_A, 0}));
+    for (std::size_t i = 1; i + 1 < events.size(); ++i)
+        EXPECT_EQ(events[i], (WindowEvent{WE_KEY_PRESS, KEY_A, 1})) << i;
     EXPECT_EQ(events.back(), (WindowEvent{WE_KEY_RELEASE, KEY_A, 0}));
+    EXPECT_FALSE(IsKeyDown(KEY_A));
 }
 
+TEST_F(InputTest, RepeatOffGivesOnePressForAHeldKey) {
+    SetKeyRepeat(false);
+    KeyCodeEvent(Code(XK_b), true);
+    Settle(1200);
+    EXPECT_TRUE(IsKeyDown(KEY_B));
+    KeyCodeEvent(Code(XK_b), false);
+    EXPECT_EQ(Collect(2), (Events{{WE_KEY_PRESS, KEY_B, 0}, {WE_KEY_RELEASE, KEY_B, 0}}));
+    EXPECT_FALSE(IsKeyDown(KEY_B));
+    SetKeyRepeat(true);
+}
+
+TEST_F(InputTest, KeyStateAcrossPressAndRelease) {
+    const KeySym syms[] = {XK_Shift_L, XK_Control_R, XK_q, XK_F7};
+    const int keys[] = {KEY_SHIFT, KEY_CTRL, KEY_Q, KEY_F7};
+    for (KeySym sym : syms)
+        KeyCodeEvent(Code(sym), true);
+    Collect(4);
+    for (int key : keys)
+        EXPECT_TRUE(IsKeyDown(key)) << key;
+    EXPECT_FALSE(IsKeyDown(KEY_W));
+    for (KeySym sym : syms)
+        KeyCodeEvent(Code(sym), false);
+    Collect(4);
+    for (int key : keys)
+        EXPECT_FALSE(IsKeyDown(key)) << key;
+}
+
+using tovrak::test::SpareKey;
+
+WindowEvent Text(const char *text) {
+    WindowEvent event{WE_TEXT_INPUT, 0, 0};
+    for (std::size_t i = 0; text[i] && i < MAX_EVENT_TEXT; ++i)
+        event.text[i] = text[i];
+    return event;
+}
+
+Events TextEvents(const Events &events) {
+    Events texts;
+    for (const WindowEvent &event : events)
+        if (event.type == WE_TEXT_INPUT) texts.push_back(event);
+    return texts;
+}
+
+TEST_F(InputTest, TextInputGivesUtf8OnlyWhileStarted) {
+    SpareKey accented(display_, XK_eacute);
+    ASSERT_NE(accented.code(), 0u);
+    Settle(50);
+    Tap(Code(XK_a));
+    Tap(accented.code());
+    EXPECT_EQ(TextEvents(Collect(2)), Events{});
+
+    StartTextInput();
+    Tap(accented.code());
+    KeyCodeEvent(Code(XK_Shift_L), true);
+    Tap(Code(XK_a));
+    KeyCodeEvent(Code(XK_Shift_L), false);
+    Events events = Collect(5);
+    EXPECT_EQ(TextEvents(events), (Events{Text("\xC3\xA9"), Text("A")}));
+    // The key events still come, in order with the text.
+    EXPECT_EQ(events.back(), (WindowEvent{WE_KEY_RELEASE, KEY_SHIFT, 0}));
+
+    StopTextInput();
+    Tap(Code(XK_a));
+    EXPECT_EQ(TextEvents(Collect(2)), Events{});
+}
 TEST_F(InputTest, ButtonsAndWheelNotches) {
     MoveTo(10, 20);
     EXPECT_EQ(Collect(1), (Events{{WE_MOUSE_MOTION, 10, 20}}));
+    EXPECT_EQ(GetMousePosition().x, 10);
+    EXPECT_EQ(GetMousePosition().y, 20);
 
     const unsigned buttons[] = {1, 2, 3, 8, 9};
     const int codes[] = {MOUSE_BUTTON_LEFT, MOUSE_BUTTON_MIDDLE, MOUSE_BUTTON_RIGHT,
@@ -288,6 +382,34 @@ TEST_F(InputTest, ButtonsAndWheelNotches) {
     expected.push_back({WE_MOUSE_WHEEL_MOTION, 120, 0});
     expected.push_back({WE_MOUSE_WHEEL_MOTION, -120, 0});
     EXPECT_EQ(Collect(expected.size()), expected);
+    EXPECT_EQ(TakeMouseWheel(), 0.0); // one away, one toward
+
+    Button(4, true);
+    Button(4, false);
+    Button(4, true);
+    Button(4, false);
+    Collect(2);
+    EXPECT_EQ(TakeMouseWheel(), 2.0);
+    EXPECT_EQ(TakeMouseWheel(), 0.0);
+}
+
+TEST_F(InputTest, ButtonStateAndPositionFollowTheMouse) {
+    MoveTo(30, 40);
+    Collect(1);
+    Button(1, true);
+    Button(3, true);
+    MoveTo(200, 150);
+    Collect(3);
+    EXPECT_TRUE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
+    EXPECT_TRUE(IsMouseButtonDown(MOUSE_BUTTON_RIGHT));
+    EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_MIDDLE));
+    EXPECT_EQ(GetMousePosition().x, 200);
+    EXPECT_EQ(GetMousePosition().y, 150);
+    Button(3, false);
+    Button(1, false);
+    Collect(2);
+    EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
+    EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_RIGHT));
 }
 
 // SDL repeats a motion when the grab changes, and on leaving reports the pointer clamped to
@@ -352,6 +474,13 @@ TEST_F(InputTest, CloseRequestGivesExactlyOneCloseEvent) {
 }
 
 TEST_F(InputTest, CursorIsHiddenOverTheWindow) {
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+}
+
+TEST_F(InputTest, CursorCanBeShown) {
+    ShowMouseCursor(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    ShowMouseCursor(false);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 

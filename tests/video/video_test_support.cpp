@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "video/frame_submit.h"
 #include "video/gl.h"
 
 namespace tovrak::video::testing {
@@ -23,6 +24,7 @@ void KeepGraphicsDriversLoaded() {
 
 Pixel ReadFramePixel(int x, int y) {
     Pixel pixel{0, 0, 0, 0};
+    FlushFramePrimitives(); // reading the frame, like CloneFrame, draws what is queued first
     glReadPixels(x, GetVideoState().height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     return pixel;
 }

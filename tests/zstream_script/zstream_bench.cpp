@@ -1,5 +1,5 @@
 // Compressing and decompressing 4 MB: plain zlib, the native ZStream, and the script class
-// called from a script, on the same data with the same 1024-byte output window.
+// called from a script, on the same data; plain zlib gets a 64 KiB output window.
 #include "core/blob.h"
 #include "core/zstream.h"
 #include "core/zstream_binding.h"
@@ -35,7 +35,7 @@ std::vector<unsigned char> PlainDeflate(const std::string &in, bool compress) {
     z_stream s{};
     compress ? deflateInit(&s, Z_DEFAULT_COMPRESSION) : inflateInit(&s);
     std::vector<unsigned char> out;
-    unsigned char window[1024];
+    unsigned char window[64 * 1024];
     s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
     s.avail_in = uInt(in.size());
     int result = Z_OK;

@@ -3,7 +3,8 @@ function outcome(f) {
     try { f(); return "ok"; } catch (e) { return e; }
 }
 
-// Call depth: the script, outcome and the case's function make three frames, down(n) n + 1.
+// Call depth: the script and outcome make two frames (the case's lambda ends in a tail call
+// to down, which takes its frame), down(n) n + 1.
 function down(n) { if (n > 0) down(n - 1); }
 // Native nesting: every level is one native (map) that calls back into the script.
 function viaNative(n) { return n == 0 ? 0 : [n].map(@(x) viaNative(x - 1))[0]; }
@@ -13,8 +14,8 @@ function blocks(n) { return repeat("{", n) + repeat("}", n); }
 function parens(n) { return "return " + repeat("(", n) + "1" + repeat(")", n); }
 
 local cases = [
-    ["frames, 500000 in all", @() down(499996)],
-    ["frames, one more", @() down(499997)],
+    ["frames, 500000 in all", @() down(499997)],
+    ["frames, one more", @() down(499998)],
     ["native nesting, 49 levels", @() viaNative(49)],
     ["native nesting, 50 levels", @() viaNative(50)],
     ["400 nested blocks", @() compilestring(blocks(400))],

@@ -48,7 +48,7 @@ function main(...) {
     record.writeNumber('i', 0x7FFFFFFF);
     record.seek(0);
     local loaded = "loaded";
-    try LoadObject(record); catch (e) loaded = "refused";
+    try { LoadObject(record); } catch (e) loaded = "refused";
     check("huge canvas record", loaded, "refused");
     // One of 16384 x 16384 pixels over four bytes is refused too (before making the canvas).
     record = Blob();
@@ -57,7 +57,7 @@ function main(...) {
     foreach (n in [16384, 16384, 0]) record.writeNumber('i', n);
     record.seek(0);
     loaded = "loaded";
-    try LoadObject(record); catch (e) loaded = "refused";
+    try { LoadObject(record); } catch (e) loaded = "refused";
     check("canvas record longer than its data", loaded, "refused");
     finish();
 }

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Differential tester: runs generated and mutated programs through two interpreters.
+
+    difftest.py gen OURS OTHER [--seeds 0:2000] [--save DIR]     random valid programs
+    difftest.py mutate OURS OTHER [--seeds 0:2000] [--per 5] [--from FILE...] [--save DIR]
+    difftest.py reduce OURS OTHER FILE                            shrink one diverging program
+    difftest.py show SEED                                         print a generated program
+
+Divergences are grouped by class (how the outcomes differ); with --save each diverging
+program is written to DIR as <class-number>-<seed>.nut.
+"""
+import argparse
+import collections
+import concurrent.futures
+import os
+import sys
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen import generate  # noqa: E402
+from mutate import mutate  # noqa: E402
+from reduce import reduce  # noqa: E402
+from run import compare  # noqa: E402
+
+
+def seed_range(text):
+    a, _, b = text.partition(":")
+    return range(int(a), int(b)) if b else range(int(a), int(a) + 1)
+
+
+def class_of(label, ours, other):
+    if label == "compile message":
+        return "compile message: %s | ours: %s" % (other.message.decode("utf-8", "replace"),
+                                                   ours.message.decode("utf-8", "replace"))
+    if label == "compile position":
+        return "compile position: %s" % other.message.decode("utf-8", "replace")
+    if label == "runtime message":
+        return "runtime message: %s | ours: %s" % (other.message.decode("utf-8", "replace"),
+                                                   ours.message.decode("utf-8", "replace"))
+    if label.startswith("outcome"):
+        return "%s (%s | ours: %s)" % (label, other.describe(), ours.describe())
+    return label
+
+
+def survey(args, programs):
+    """programs: iterable of (name, source). Prints divergence classes and counts."""
+    classes = collections.OrderedDict()
+    total = 0
+
+    def one(item):
+        name, source = item
+        label, a, b = compare(args.ours, args.other, source, args.timeout)
+        return name, source, label, a, b
+
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        for name, source, label, a, b in pool.map(one, programs):
+            total += 1
+            if label is None:
+                continue
+            cls = class_of(label, a, b)
+            classes.setdefault(cls, []).append(name)
+            if args.save:
+                os.makedirs(args.save, exist_ok=True)
+                index = list(classes).index(cls)
+                with open(os.path.join(args.save, "%03d-%s.nut" % (index, name)), "w") as f:
+                    f.write(source)
+    diverged = sum(len(v) for v in classes.values())
+    print("%d programs, %d diverge, %d classes" % (total, diverged, len(classes)))
+    for cls, names in sorted(classes.items(), key=lambda kv: -len(kv[1])):
+        print("%5d  %s   e.g. %s" % (len(names), cls, " ".join(names[:3])))
+    return diverged
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    sub = p.add_subparsers(dest="cmd", required=True)
+    for name in ("gen", "mutate", "reduce"):
+        s = sub.add_parser(name)
+        s.add_argument("ours")
+        s.add_argument("other")
+        s.add_argument("--timeout", type=float, default=10)
+        s.add_argument("-j", "--jobs", type=int, default=4)
+        if name == "reduce":
+            s.add_argument("file")
+        else:
+            s.add_argument("--seeds", type=seed_range, default=range(0, 200))
+            s.add_argument("--save")
+        if name == "mutate":
+            s.add_argument("--per", type=int, default=5, help="mutations of each program")
+            s.add_argument("--from", dest="sources", nargs="*",
+                           help="valid programs to mutate instead of generated ones")
+    s = sub.add_parser("show")
+    s.add_argument("seed", type=int)
+    args = p.parse_args()
+
+    if args.cmd == "show":
+        sys.stdout.write(generate(args.seed))
+        return 0
+    if args.cmd == "reduce":
+        with open(args.file) as f:
+            sys.stdout.write(reduce(f.read(), args.ours, args.other, args.timeout))
+        return 0
+    if args.cmd == "gen":
+        programs = ((str(seed), generate(seed)) for seed in args.seeds)
+    else:
+        bases = []
+        for path in args.sources or []:
+            with open(path) as f:
+                bases.append((os.path.basename(path), f.read()))
+        if not bases:
+            bases = [(str(seed), generate(seed)) for seed in args.seeds]
+        programs = (("%s.m%d" % (name, k), mutate(src, zlib.crc32(("%s.%d" % (name, k)).encode())))
+                    for name, src in bases for k in range(args.per))
+    return 1 if survey(args, programs) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,7 @@
+#include "engine/error_screen.h"
+
+namespace tovrak {
+
+void ShowErrorScreen(Log &, const std::vector<std::string> &) {}
+
+} // namespace tovrak

@@ -1,0 +1,123 @@
+// Fonts: the built-in pixel font at whole scales and TrueType/OpenType fonts, their line
+// metrics and their glyphs as coverage bitmaps, cached per font. Text is UTF-8; drawing is in
+// draw_text.h (canvases) and video/text_draw.h (the frame), layout in font_layout.h.
+//
+// In C++ (the error screen, say):
+//   OwnedRef<Font> font(Font::createDefault(2));
+//   TextSize size = MeasureText(*font, "Hello");        // font_layout.h
+//   DrawCanvasText(canvas, *font, 4, 4, "Hello", white); // draw_text.h
+//   video::DrawFrameText(*font, 4, 4, "Hello", white);   // video/text_draw.h
+#pragma once
+
+#include "core/refcounted.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace tovrak {
+
+// A glyph ready to draw. The bitmap's top-left corner lies left, top from the pen position on
+// the top edge of the line; coverage 0-255, width * height bytes, rows top first.
+struct Glyph {
+    int id = 0; // dense per font, from 0: an index for caches
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int advance = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// Where a font's glyphs come from.
+class GlyphSource {
+  public:
+    virtual ~GlyphSource() = default;
+    // False when the font has no glyph for the character.
+    virtual bool render(char32_t c, Glyph &glyph) = 0;
+    // The replacement box, for characters the font lacks.
+    virtual void renderBox(Glyph &glyph) = 0;
+    virtual int kerning(char32_t previous, char32_t c) = 0;
+};
+
+// What another subsystem keeps with a font (the frame's glyph atlas); dies with the font.
+class FontAttachment {
+  public:
+    virtual ~FontAttachment() = default;
+};
+
+struct FontMetrics {
+    int ascent = 0;  // pixels above the baseline
+    int descent = 0; // pixels below it, so height = ascent + descent
+    int height = 0;
+    int lineSkip = 0; // from one line's top to the next
+};
+
+class Font : public RefImpl<IRefCounted> {
+  public:
+    // Pixel sizes of TrueType fonts, and the largest height of the built-in font.
+    static constexpr int kMinSize = 1;
+    static constexpr int kMaxSize = 512;
+
+    // The built-in font, scale 1 up to maxDefaultScale(); null outside that range.
+    static Font *createDefault(int scale);
+    static int maxDefaultScale();
+    // A TrueType or OpenType font of size pixels from the file's bytes; null when the bytes are
+    // not a font or the size lies outside kMinSize..kMaxSize.
+    static Font *createTrueType(std::vector<uint8_t> bytes, int size);
+
+    Font(const Font &) = delete;
+    Font &operator=(const Font &) = delete;
+
+    const FontMetrics &metrics() const { return metrics_; }
+    bool isDefault() const { return isDefault_; }
+
+    // The glyph of c, or the replacement box: never null. Stable while the font lives.
+    const Glyph &glyph(char32_t c);
+    // Pixels added between two neighbours.
+    int kerning(char32_t previous, char32_t c) { return source_->kerning(previous, c); }
+    // Glyph ids handed out so far.
+    int glyphCount() const { return int(glyphs_.size()); }
+
+    FontAttachment *attachment() const { return attachment_.get(); }
+    void setAttachment(std::unique_ptr<FontAttachment> a) { attachment_ = std::move(a); }
+
+  protected:
+    ~Font() override;
+
+  private:
+    Font(std::unique_ptr<GlyphSource> source, const FontMetrics &metrics, bool isDefault);
+    Glyph &add(Glyph glyph);
+
+    std::unique_ptr<GlyphSource> source_;
+    FontMetrics metrics_;
+    bool isDefault_;
+    std::deque<Glyph> glyphs_;
+    std::unordered_map<char32_t, const Glyph *> byCharacter_;
+    const Glyph *box_ = nullptr;
+    std::unique_ptr<FontAttachment> attachment_;
+};
+
+// The two sources; font.cpp builds fonts over them.
+std::unique_ptr<GlyphSource> MakeDefaultGlyphSource(int scale);
+// Null when the bytes do not open as a font; fills metrics.
+std::unique_ptr<GlyphSource> MakeTrueTypeGlyphSource(std::vector<uint8_t> bytes, int size,
+                                                     FontMetrics &metrics);
+
+} // namespace tovrak
+
+namespace tovrak {
+
+class IStream;
+
+// Font files are read whole into memory: larger ones are refused.
+constexpr size_t kMaxFontFileBytes = size_t(1) << 26;
+
+// A TrueType font read from the stream's position to its end; null when the stream cannot be
+// read, holds more than kMaxFontFileBytes or is not a font.
+Font *LoadTrueTypeFont(IStream *stream, int size);
+
+} // namespace tovrak
