@@ -1196,37 +1196,53 @@ SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
     return SQ_OK;
 }
 
-const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
-    if (level >= v->frames.size()) return nullptr;
-    Frame &f = v->frames[v->frames.size() - 1 - level];
-    if (f.closure.tag() != TAG_CLOSURE) return nullptr;
+// The locals of a script frame alive at its current instruction, by register.
+static std::vector<const LocalInfo *> LiveLocals(Frame &f) {
     FuncProto *p = f.closure.closure()->proto;
     uint32_t pc = f.ip ? (uint32_t)(f.ip - p->code.data()) : 0;
     uint32_t cur = pc > 0 ? pc - 1 : 0; // the instruction being executed
-    // the captured variables first, then the locals from the most recently declared one down to
-    // this, as the reference numbers them
-    Closure *cl = f.closure.closure();
-    if (idx < cl->outers.size()) {
-        Outer *o = cl->outers[idx];
-        v->push(o->thread ? o->thread->stack[o->slot] : o->closed);
-        const Value &name = p->outers[idx].name;
-        return name.isString() ? name.str()->data : "";
-    }
-    SQUnsignedInteger n = cl->outers.size();
     std::vector<const LocalInfo *> live;
     for (const LocalInfo &li : p->locals)
         if (li.startPc <= cur && cur < li.endPc && li.name.isString() &&
             li.name.str()->data[0] != '@')
             live.push_back(&li);
     std::sort(live.begin(), live.end(),
-              [](const LocalInfo *a, const LocalInfo *b) { return a->reg > b->reg; });
-    for (const LocalInfo *li : live) {
-        if (n++ == idx) {
-            v->push(v->stack[f.base + li->reg]);
-            return li->name.str()->data;
-        }
+              [](const LocalInfo *a, const LocalInfo *b) { return a->reg < b->reg; });
+    return live;
+}
+
+static Frame *ScriptFrame(HSQUIRRELVM v, SQUnsignedInteger level) {
+    if (level >= v->frames.size()) return nullptr;
+    Frame &f = v->frames[v->frames.size() - 1 - level];
+    return f.closure.tag() == TAG_CLOSURE ? &f : nullptr;
+}
+
+const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
+    // in declaration order: this, the parameters, then the others
+    Frame *f = ScriptFrame(v, level);
+    if (!f) return nullptr;
+    std::vector<const LocalInfo *> live = LiveLocals(*f);
+    if (idx >= live.size()) return nullptr;
+    v->push(v->stack[f->base + live[idx]->reg]);
+    return live[idx]->name.str()->data;
+}
+
+const SQChar *sqi_stacklocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
+    Frame *f = ScriptFrame(v, level);
+    if (!f) return nullptr;
+    Closure *cl = f->closure.closure();
+    if (idx < cl->outers.size()) {
+        Outer *o = cl->outers[idx];
+        v->push(o->thread ? o->thread->stack[o->slot] : o->closed);
+        const Value &name = cl->proto->outers[idx].name;
+        return name.isString() ? name.str()->data : "";
     }
-    return nullptr;
+    idx -= cl->outers.size();
+    std::vector<const LocalInfo *> live = LiveLocals(*f);
+    if (idx >= live.size()) return nullptr;
+    const LocalInfo *li = live[live.size() - 1 - idx];
+    v->push(v->stack[f->base + li->reg]);
+    return li->name.str()->data;
 }
 
 SQRESULT sq_getcallee(HSQUIRRELVM v) {

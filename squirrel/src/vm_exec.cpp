@@ -259,7 +259,8 @@ static Value MakeGenerator(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) 
     return gv;
 }
 
-static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError);
+static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError,
+                    bool inResumer = false);
 static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast);
 
 static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, Value &result) {
@@ -547,12 +548,25 @@ static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast) {
     return end > atLeast ? end : atLeast;
 }
 
-static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError) {
+// inResumer: a generator's frames, which belong to the run that resumed it: an error that run
+// will not catch is reported while the generator's frames are still there to be seen.
+static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError,
+                    bool inResumer) {
     ++v->executeDepth;
     struct DepthRestore {
         SQVM *v;
-        ~DepthRestore() { --v->executeDepth; }
-    } restore{v};
+        uint32_t entry;
+        bool raise;
+        ~DepthRestore() {
+            --v->executeDepth;
+            v->reportEntry = entry;
+            v->reportRaise = raise;
+        }
+    } restore{v, v->reportEntry, v->reportRaise};
+    if (!inResumer) {
+        v->reportEntry = (uint32_t)entryIdx;
+        v->reportRaise = raiseError;
+    }
     bool throwPending = pendingError != nullptr;
     Value pendingCopy;
     for (;;) {
@@ -1274,9 +1288,19 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 f.ip = c->proto->code.data() + t.handlerPc;
                 v->stack[f.base + t.target] = v->lastError;
                 v->top = f.base + c->proto->stackSize;
+                v->errorReported = false;
                 continue;
             }
-            if (raiseError) CallErrorHandler(v, v->lastError);
+            if (inResumer) {
+                if (v->reportRaise && !v->errorReported &&
+                    (v->traps.empty() || v->traps.back().frame < v->reportEntry)) {
+                    CallErrorHandler(v, v->lastError);
+                    v->errorReported = true;
+                }
+            } else {
+                if (raiseError && !v->errorReported) CallErrorHandler(v, v->lastError);
+                v->errorReported = false;
+            }
             UnwindTo(v, entryIdx);
             return false;
         } catch (SuspendSignal &) {
@@ -1343,7 +1367,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
         g->state = GenState::Running;
         uint32_t savedTop = v->top;
         v->top = base + cl->proto->stackSize;
-        bool ok = Execute(v, fi, false, nullptr);
+        bool ok = Execute(v, fi, false, nullptr, true);
         if (ok) result = v->stack[base - 1];
         v->stack[base - 1].setNull();
         v->top = savedTop;

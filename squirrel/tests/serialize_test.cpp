@@ -153,7 +153,7 @@ SQInteger RecordError(HSQUIRRELVM v) {
     if (SQ_SUCCEEDED(sq_stackinfos(v, 1, &si))) {
         g_out = std::string(si.funcname ? si.funcname : "?") + ":" + std::to_string(si.line) + ":" +
                 (si.source ? si.source : "?");
-        if (const SQChar *name = sq_getlocal(v, 1, 0)) {
+        if (const SQChar *name = sq_getlocal(v, 1, 1)) {
             g_out += std::string(":") + name;
             sq_pop(v, 1);
         }

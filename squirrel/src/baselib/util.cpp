@@ -206,7 +206,7 @@ bool push_stack_infos(HSQUIRRELVM v, SQInteger level) {
     sq_pushstring(v, "locals", -1);
     sq_newtable(v);
     for (SQUnsignedInteger seq = 0; level >= 0; ++seq) {
-        const SQChar *name = sq_getlocal(v, static_cast<SQUnsignedInteger>(level), seq);
+        const SQChar *name = sqi_stacklocal(v, static_cast<SQUnsignedInteger>(level), seq);
         if (!name) break;
         sq_pushstring(v, name, -1);
         sq_push(v, -2);

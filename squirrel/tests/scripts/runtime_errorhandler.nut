@@ -36,5 +36,13 @@ local cases = [
 foreach (c in cases) {
     try { c[1](); print(c[0] + ": no error\n"); } catch (e) { print(c[0] + " caught: " + e + "\n"); }
 }
+// The handler runs where the error was raised: a generator's frames are still on the stack.
+seterrorhandler(function(e) {
+    local s = "";
+    for (local i = 1; getstackinfos(i); i++) s += getstackinfos(i).func + " ";
+    ::print("  [handler: " + e + ", frames: " + s + "]\n");
+});
+function counter() { yield 1; throw "uncaught in a generator"; }
+function fail() { local g = counter(); resume g; resume g; }
 print("an uncaught error next\n");
-throw "the end";
+fail();
