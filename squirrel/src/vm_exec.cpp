@@ -259,8 +259,14 @@ static Value MakeGenerator(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) 
     return gv;
 }
 
+// The run an error is reported for: its first frame and whether it reports errors.
+struct ReportRun {
+    uint32_t entry;
+    bool raise;
+};
 static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError,
-                    bool inResumer = false);
+                    const ReportRun *resumer = nullptr);
+static bool ResumeIn(SQVM *v, Generator *g, Value &result, const ReportRun &run);
 static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast);
 
 static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, Value &result) {
@@ -431,7 +437,7 @@ static void UnwindTo(SQVM *v, size_t keep) {
     }
 }
 
-static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
+static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const ReportRun &run);
 
 // Where an instance's member lives, or null when its class has no such member.
 static inline Value *InstanceMember(SQVM *v, Instance *in, const Value &key, bool fieldsOnly) {
@@ -548,25 +554,16 @@ static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast) {
     return end > atLeast ? end : atLeast;
 }
 
-// inResumer: a generator's frames, which belong to the run that resumed it: an error that run
-// will not catch is reported while the generator's frames are still there to be seen.
+// resumer: set for a generator's frames, which belong to the run that resumed it: an error
+// that run will not catch is reported while the generator's frames are still there to be seen.
 static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError,
-                    bool inResumer) {
+                    const ReportRun *resumer) {
     ++v->executeDepth;
     struct DepthRestore {
         SQVM *v;
-        uint32_t entry;
-        bool raise;
-        ~DepthRestore() {
-            --v->executeDepth;
-            v->reportEntry = entry;
-            v->reportRaise = raise;
-        }
-    } restore{v, v->reportEntry, v->reportRaise};
-    if (!inResumer) {
-        v->reportEntry = (uint32_t)entryIdx;
-        v->reportRaise = raiseError;
-    }
+        ~DepthRestore() { --v->executeDepth; }
+    } restore{v};
+    const ReportRun run = resumer ? *resumer : ReportRun{(uint32_t)entryIdx, raiseError};
     bool throwPending = pendingError != nullptr;
     Value pendingCopy;
     for (;;) {
@@ -1216,14 +1213,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
                                      "',only genenerator can be resumed");
                 Value r;
-                if (!ResumeGenerator(v, g.generator(), r)) throw ScriptError{};
+                if (!ResumeIn(v, g.generator(), r, run)) throw ScriptError{};
                 RELOAD();
                 R[IA] = std::move(r);
                 NEXT();
             }
             L_FOREACH : {
                 bool done = false;
-                Foreach(v, R, Instr{IOP, IA, IB, IC}, done);
+                Foreach(v, R, Instr{IOP, IA, IB, IC}, done, run);
                 RELOAD();
                 if (!done) ++ip;
                 NEXT();
@@ -1291,9 +1288,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 v->errorReported = false;
                 continue;
             }
-            if (inResumer) {
-                if (v->reportRaise && !v->errorReported &&
-                    (v->traps.empty() || v->traps.back().frame < v->reportEntry)) {
+            if (resumer) {
+                if (run.raise && !v->errorReported &&
+                    (v->traps.empty() || v->traps.back().frame < run.entry)) {
                     CallErrorHandler(v, v->lastError);
                     v->errorReported = true;
                 }
@@ -1336,6 +1333,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef IBC
 
 bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
+    // from the API: errors go to the caller, which reports them
+    return ResumeIn(v, g, result, ReportRun{(uint32_t)v->frames.size(), false});
+}
+
+static bool ResumeIn(SQVM *v, Generator *g, Value &result, const ReportRun &run) {
     try {
         if (g->state == GenState::Dead) ThrowText(v, "resuming dead generator");
         if (g->state == GenState::Running) ThrowText(v, "resuming active generator");
@@ -1367,7 +1369,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
         g->state = GenState::Running;
         uint32_t savedTop = v->top;
         v->top = base + cl->proto->stackSize;
-        bool ok = Execute(v, fi, false, nullptr, true);
+        bool ok = Execute(v, fi, false, nullptr, &run);
         if (ok) result = v->stack[base - 1];
         v->stack[base - 1].setNull();
         v->top = savedTop;
@@ -1378,7 +1380,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
     }
 }
 
-static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
+static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const ReportRun &run) {
     Value container = R[ins.a];
     Value &state = R[ins.c];
     switch (container.type()) {
@@ -1446,7 +1448,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         }
         SQInteger i = state.isNull() ? 0 : state.i();
         Value r;
-        if (!ResumeGenerator(v, g, r)) throw ScriptError{};
+        if (!ResumeIn(v, g, r, run)) throw ScriptError{};
         Value *RR = &v->stack[v->frames.back().base];
         if (g->state == GenState::Dead) {
             done = true;
