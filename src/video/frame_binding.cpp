@@ -93,7 +93,7 @@ SQInteger SetBlendMode(HSQUIRRELVM v) {
     call.arity(1);
     SQInteger mode = call.integer(1, "blendMode");
     if (call.failed()) return call.result();
-    if (mode < 0 || mode >= kBlendModeCount) return call.fail("Invalid blend mode");
+    if (!IsBlendMode(mode)) return call.fail("Invalid blend mode");
     if (!SetFrameBlendMode(I(mode))) return call.fail("Could not set blend mode");
     return ReturnNothing();
 }

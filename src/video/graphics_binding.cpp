@@ -235,11 +235,6 @@ const ScriptConstant kGraphicsConstants[] = {
     IntConstant("GREEN", 0x00FF00FF),
     IntConstant("BLUE", 0x0000FFFF),
     IntConstant("YELLOW", static_cast<SQInteger>(0xFFFF00FFu)),
-    IntConstant("BM_REPLACE", BM_REPLACE),
-    IntConstant("BM_ALPHA", BM_ALPHA),
-    IntConstant("BM_ADD", BM_ADD),
-    IntConstant("BM_SUBTRACT", BM_SUBTRACT),
-    IntConstant("BM_MULTIPLY", BM_MULTIPLY),
     IntConstant("WE_KEY_PRESS", WE_KEY_PRESS),
     IntConstant("WE_KEY_RELEASE", WE_KEY_RELEASE),
     IntConstant("WE_MOUSE_BUTTON_PRESS", WE_MOUSE_BUTTON_PRESS),
@@ -253,6 +248,11 @@ const ScriptConstant kGraphicsConstants[] = {
     kEndOfConstants,
 };
 
+#define TOVRAK_BLEND_CONSTANT(NAME, ...) IntConstant("BM_" #NAME, BM_##NAME),
+const ScriptConstant kBlendConstants[] = {TOVRAK_BLEND_MODES(TOVRAK_BLEND_CONSTANT)
+                                              kEndOfConstants};
+#undef TOVRAK_BLEND_CONSTANT
+
 } // namespace
 
 bool RegisterGraphicsApi(HSQUIRRELVM v, Log &) {
@@ -261,6 +261,7 @@ bool RegisterGraphicsApi(HSQUIRRELVM v, Log &) {
     RegisterGlobalFunctions(v, kGraphicsFunctions);
     RegisterGlobalFunctions(v, kFrameFunctions);
     RegisterGlobalConstants(v, kGraphicsConstants);
+    RegisterGlobalConstants(v, kBlendConstants);
     return true;
 }
 
