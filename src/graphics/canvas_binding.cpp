@@ -11,6 +11,7 @@
 #include "graphics/image_file.h"
 #include "graphics/owned_ref.h"
 #include "script/binding.h"
+#include "script/payload.h"
 
 #include <cstdint>
 #include <cstring>
@@ -506,25 +507,6 @@ SQInteger Cloned(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-bool WriteAll(IStream *stream, const void *data, int size) {
-    return stream->write(data, size) == size;
-}
-
-bool WriteInt32(IStream *stream, int32_t value) {
-    unsigned char bytes[4] = {
-        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    return WriteAll(stream, bytes, 4);
-}
-
-bool ReadInt32(IStream *stream, int32_t &value) {
-    unsigned char bytes[4];
-    if (stream->read(bytes, 4) != 4) return false;
-    value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                                 uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-    return true;
-}
-
 SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
@@ -532,12 +514,7 @@ SQInteger Dump(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
-    if (!FitsOneTransfer(canvas->getWidth(), canvas->getHeight())) return call.fail("Write error");
-    const bool written = WriteInt32(stream, 6) && WriteAll(stream, "Canvas", 6) &&
-                         WriteInt32(stream, canvas->getWidth()) &&
-                         WriteInt32(stream, canvas->getHeight()) &&
-                         WriteAll(stream, canvas->getPixels(), PixelCount(*canvas) * 4);
-    if (!written) return call.fail("Write error");
+    if (!WriteCanvasRecord(stream, kCanvasClass.name, *canvas)) return call.fail("Write error");
     return ReturnNothing();
 }
 
@@ -554,6 +531,13 @@ SQInteger Load(HSQUIRRELVM v) {
 }
 
 } // namespace
+
+bool WriteCanvasRecord(IStream *stream, const char *className, const Canvas &canvas) {
+    const int width = canvas.getWidth(), height = canvas.getHeight();
+    if (!FitsOneTransfer(width, height)) return false;
+    return WriteClassName(stream, className) && WriteInt32(stream, width) &&
+           WriteInt32(stream, height) && WriteBytes(stream, canvas.getPixels(), width * height * 4);
+}
 
 Canvas *ReadCanvasRecord(IStream *stream, const char *&error) {
     int32_t width = 0;

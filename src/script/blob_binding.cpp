@@ -267,7 +267,7 @@ SQInteger Blob_dump(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
     const int size = blob->getSize();
-    if (!WriteInt32(stream, 4) || stream->write("Blob", 4) != 4 || !WriteInt32(stream, size))
+    if (!WriteClassName(stream, kBlobClass.name) || !WriteInt32(stream, size))
         return call.fail("Write error");
     if (size > 0 && stream->write(blob->getBuffer(), size) != size) return call.fail("Write error");
     return ReturnNothing();

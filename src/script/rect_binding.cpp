@@ -167,7 +167,7 @@ SQInteger Rect_dump(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
-    if (!WriteInt32(stream, 4) || stream->write("Rect", 4) != 4 || !WriteInt32(stream, rect->x1) ||
+    if (!WriteClassName(stream, kRectClass.name) || !WriteInt32(stream, rect->x1) ||
         !WriteInt32(stream, rect->y1) || !WriteInt32(stream, rect->x2) ||
         !WriteInt32(stream, rect->y2))
         return call.fail("Write error");

@@ -230,7 +230,7 @@ SQInteger Vec2_dump(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
-    if (!WriteInt32(stream, 4) || stream->write("Vec2", 4) != 4 || !WriteFloat32(stream, vec->x) ||
+    if (!WriteClassName(stream, kVec2Class.name) || !WriteFloat32(stream, vec->x) ||
         !WriteFloat32(stream, vec->y))
         return call.fail("Write error");
     return ReturnNothing();

@@ -155,18 +155,6 @@ SQInteger ToString(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kTextureClass, static_cast<ITexture *>(self), rest.c_str());
 }
 
-bool WriteAll(IStream *stream, const void *data, int size) {
-    return stream->write(data, size) == size;
-}
-
-bool WriteInt32(IStream *stream, int32_t value) {
-    const uint32_t u = static_cast<uint32_t>(value);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-        static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
-    return WriteAll(stream, bytes, 4);
-}
-
 SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
@@ -176,12 +164,7 @@ SQInteger Dump(HSQUIRRELVM v) {
     if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
     OwnedRef<Canvas> canvas(CreateCanvasFromTexture(*texture));
     if (!canvas) return call.fail("Could not create canvas");
-    const int width = canvas->getWidth();
-    const int height = canvas->getHeight();
-    const bool written = WriteInt32(stream, 7) && WriteAll(stream, "Texture", 7) &&
-                         WriteInt32(stream, width) && WriteInt32(stream, height) &&
-                         WriteAll(stream, canvas->getPixels(), width * height * 4);
-    if (!written) return call.fail("Write error");
+    if (!WriteCanvasRecord(stream, kTextureClass.name, *canvas)) return call.fail("Write error");
     return ReturnNothing();
 }
 
@@ -191,7 +174,6 @@ SQInteger Load(HSQUIRRELVM v) {
     IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
-    // the canvas record's reader: sizes are checked before anything is allocated
     const char *error = nullptr;
     OwnedRef<Canvas> canvas(ReadCanvasRecord(stream, error));
     if (!canvas) return call.fail("%s", error);
