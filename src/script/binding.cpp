@@ -349,6 +349,24 @@ SQInteger ReturnNull(HSQUIRRELVM v) {
     return 1;
 }
 
+void SetIntegerSlot(HSQUIRRELVM v, const char *name, SQInteger value) {
+    sq_pushstring(v, name, -1);
+    sq_pushinteger(v, value);
+    sq_newslot(v, -3, SQFalse);
+}
+
+void SetBoolSlot(HSQUIRRELVM v, const char *name, bool value) {
+    sq_pushstring(v, name, -1);
+    sq_pushbool(v, value);
+    sq_newslot(v, -3, SQFalse);
+}
+
+void SetStringSlot(HSQUIRRELVM v, const char *name, const char *value) {
+    sq_pushstring(v, name, -1);
+    sq_pushstring(v, value, -1);
+    sq_newslot(v, -3, SQFalse);
+}
+
 SQInteger ReturnInstanceText(HSQUIRRELVM v, const ScriptClass &cls, const void *address,
                              const char *rest) {
     char pointer[32];

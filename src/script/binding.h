@@ -7,6 +7,7 @@
 #include <squirrel.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace tovrak {
 
@@ -240,5 +241,93 @@ SQInteger ReturnNull(HSQUIRRELVM v);
 // "<Class instance at 0000ABCD" plus rest: the common start of _tostring texts.
 SQInteger ReturnInstanceText(HSQUIRRELVM v, const ScriptClass &cls, const void *address,
                              const char *rest);
+
+// A native result of any of the script's scalar kinds; a null text returns null.
+template <typename R> SQInteger ReturnValue(HSQUIRRELVM v, R value) {
+    if constexpr (std::is_same_v<R, bool>) {
+        return ReturnBool(v, value);
+    } else if constexpr (std::is_integral_v<R> || std::is_enum_v<R>) {
+        return ReturnInteger(v, static_cast<SQInteger>(value));
+    } else if constexpr (std::is_floating_point_v<R>) {
+        return ReturnFloat(v, static_cast<SQFloat>(value));
+    } else {
+        static_assert(std::is_same_v<R, const char *>, "no script kind for this result");
+        return value ? ReturnString(v, value) : ReturnNull(v);
+    }
+}
+
+// Creates the slot name in the table on the top of the stack.
+void SetIntegerSlot(HSQUIRRELVM v, const char *name, SQInteger value);
+void SetBoolSlot(HSQUIRRELVM v, const char *name, bool value);
+void SetStringSlot(HSQUIRRELVM v, const char *name, const char *value);
+
+// ---- adapters -----------------------------------------------------------------------------
+
+// The script class whose instances hold an engine object of type T; each binding specialises
+// it for the types that its adapters below take as environment object.
+template <typename T> inline constexpr const ScriptClass *kScriptClassOf = nullptr;
+
+namespace binding_detail {
+
+template <typename F> struct Member;
+template <typename R, typename T> struct Member<R (T::*)()> {
+    using Object = T;
+    using type = R;
+};
+template <typename R, typename T> struct Member<R (T::*)() const> : Member<R (T::*)()> {};
+
+template <typename F> SQInteger Finish(HSQUIRRELVM v, F &&f) {
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        return ReturnNothing();
+    } else {
+        return ReturnValue(v, f());
+    }
+}
+
+template <auto Fn>
+using Result =
+    typename std::conditional_t<std::is_member_function_pointer_v<decltype(Fn)>,
+                                Member<decltype(Fn)>, std::invoke_result<decltype(Fn)>>::type;
+
+} // namespace binding_detail
+
+// A native of no script arguments (surplus ones are ignored) that calls Fn and returns its
+// result, or nothing for void. Fn is a free function, or a member function of the environment
+// object, whose class is checked first (kScriptClassOf).
+template <auto Fn> SQInteger Method(HSQUIRRELVM v) {
+    if constexpr (std::is_member_function_pointer_v<decltype(Fn)>) {
+        using T = typename binding_detail::Member<decltype(Fn)>::Object;
+        static_assert(kScriptClassOf<T>, "kScriptClassOf is not specialised for this type");
+        ScriptCall call(v);
+        T *self = call.self<T>(*kScriptClassOf<T>);
+        if (call.failed()) return call.result();
+        return binding_detail::Finish(v, [self] { return (self->*Fn)(); });
+    } else {
+        return binding_detail::Finish(v, Fn);
+    }
+}
+
+// A Method that returns a value.
+template <auto Fn> SQInteger Getter(HSQUIRRELVM v) {
+    static_assert(!std::is_void_v<binding_detail::Result<Fn>>, "a getter returns a value");
+    return Method<Fn>(v);
+}
+
+// _typeof of a class: its name, for bare instances too.
+template <const ScriptClass &Cls> SQInteger TypeName(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(Cls);
+    if (call.failed()) return call.result();
+    return ReturnString(v, Cls.name);
+}
+
+// _tostring of a class that shows nothing but its address: "<Class instance at ...>".
+template <typename T> SQInteger InstanceText(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    T *self = call.self<T>(*kScriptClassOf<T>);
+    if (call.failed()) return call.result();
+    return ReturnInstanceText(v, *kScriptClassOf<T>, self, ">");
+}
 
 } // namespace tovrak

@@ -312,12 +312,6 @@ SQInteger DrawRectOutlineFunction(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-void SetIntegerSlot(HSQUIRRELVM v, const char *name, int value) {
-    sq_pushstring(v, name, -1);
-    sq_pushinteger(v, value);
-    sq_newslot(v, -3, SQFalse);
-}
-
 SQInteger GetFrameStatsFunction(HSQUIRRELVM v) {
     const FrameStats stats = GetFrameStats();
     sq_newtable(v);

@@ -125,13 +125,6 @@ SQInteger Get(HSQUIRRELVM v) {
     return ThrowMissingMember(v);
 }
 
-SQInteger TypeOf(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.selfInstance(kTextureClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, "Texture");
-}
-
 SQInteger Cloned(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kTextureClass);
@@ -185,7 +178,7 @@ const ScriptFunction kMethods[] = {
     {"updatePixels", "Texture.updatePixels", UpdatePixels},
     {"createCanvas", "Texture.createCanvas", CreateCanvas},
     {"_get", "Texture._get", Get},
-    {"_typeof", "Texture._typeof", TypeOf},
+    {"_typeof", "Texture._typeof", TypeName<kTextureClass>},
     {"_cloned", "Texture._cloned", Cloned},
     {"_tostring", "Texture._tostring", ToString},
     {nullptr, nullptr, nullptr},
