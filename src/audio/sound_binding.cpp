@@ -11,8 +11,12 @@
 
 namespace tovrak {
 
-template <> inline constexpr const ScriptClass *kScriptClassOf<ISound> = &kSoundClass;
-template <> inline constexpr const ScriptClass *kScriptClassOf<ISoundEffect> = &kSoundEffectClass;
+template <> const ScriptClass &ScriptClassOf<ISound>() {
+    return kSoundClass;
+}
+template <> const ScriptClass &ScriptClassOf<ISoundEffect>() {
+    return kSoundEffectClass;
+}
 
 namespace {
 

@@ -7,7 +7,9 @@
 
 namespace tovrak {
 
-template <> inline constexpr const ScriptClass *kScriptClassOf<ZStream> = &kZStreamClass;
+template <> const ScriptClass &ScriptClassOf<ZStream>() {
+    return kZStreamClass;
+}
 
 namespace {
 

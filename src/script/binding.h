@@ -263,9 +263,10 @@ void SetStringSlot(HSQUIRRELVM v, const char *name, const char *value);
 
 // ---- adapters -----------------------------------------------------------------------------
 
-// The script class whose instances hold an engine object of type T; each binding specialises
-// it for the types that its adapters below take as environment object.
-template <typename T> inline constexpr const ScriptClass *kScriptClassOf = nullptr;
+// The script class whose instances hold an engine object of type T. Each binding defines it
+// for the types that its adapters below take as environment object, e.g.
+//   template <> const ScriptClass &ScriptClassOf<ISound>() { return kSoundClass; }
+template <typename T> const ScriptClass &ScriptClassOf();
 
 namespace binding_detail {
 
@@ -294,13 +295,12 @@ using Result =
 
 // A native of no script arguments (surplus ones are ignored) that calls Fn and returns its
 // result, or nothing for void. Fn is a free function, or a member function of the environment
-// object, whose class is checked first (kScriptClassOf).
+// object, whose class is checked first (ScriptClassOf).
 template <auto Fn> SQInteger Method(HSQUIRRELVM v) {
     if constexpr (std::is_member_function_pointer_v<decltype(Fn)>) {
         using T = typename binding_detail::Member<decltype(Fn)>::Object;
-        static_assert(kScriptClassOf<T>, "kScriptClassOf is not specialised for this type");
         ScriptCall call(v);
-        T *self = call.self<T>(*kScriptClassOf<T>);
+        T *self = call.self<T>(ScriptClassOf<T>());
         if (call.failed()) return call.result();
         return binding_detail::Finish(v, [self] { return (self->*Fn)(); });
     } else {
@@ -325,9 +325,9 @@ template <const ScriptClass &Cls> SQInteger TypeName(HSQUIRRELVM v) {
 // _tostring of a class that shows nothing but its address: "<Class instance at ...>".
 template <typename T> SQInteger InstanceText(HSQUIRRELVM v) {
     ScriptCall call(v);
-    T *self = call.self<T>(*kScriptClassOf<T>);
+    T *self = call.self<T>(ScriptClassOf<T>());
     if (call.failed()) return call.result();
-    return ReturnInstanceText(v, *kScriptClassOf<T>, self, ">");
+    return ReturnInstanceText(v, ScriptClassOf<T>(), self, ">");
 }
 
 } // namespace tovrak
