@@ -7,6 +7,7 @@
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
+#include "graphics/draw_arguments.h"
 #include "graphics/font_binding.h"
 #include "graphics/image_file.h"
 #include "graphics/owned_ref.h"
@@ -36,10 +37,6 @@ bool MayHold(IStream *stream, int size) {
     const int end = stream->tell();
     if (!stream->seek(here, SEEK_ORIGIN_BEGIN)) return false;
     return int64_t(end) - here >= size;
-}
-
-RGBA ToRGBA(SQInteger color) {
-    return ColorToRGBA(static_cast<Color>(color));
 }
 
 // Hands a canvas made for the script over to it (dropping the creating reference).
@@ -343,7 +340,7 @@ SQInteger SetBlendMode(HSQUIRRELVM v) {
     call.arity(1);
     SQInteger mode = call.integer(1, "blendMode");
     if (call.failed()) return call.result();
-    if (mode < 0 || mode >= kBlendModeCount) return call.fail("Invalid blend mode");
+    if (!IsBlendMode(mode)) return call.fail("Invalid blend mode");
     self->setBlendMode(static_cast<int>(mode));
     return ReturnNothing();
 }
@@ -354,15 +351,12 @@ SQInteger DrawLine(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.atLeast(5);
-    SQInteger x1 = call.integer(1, "x1");
-    SQInteger y1 = call.integer(2, "y1");
-    SQInteger x2 = call.integer(3, "x2");
-    SQInteger y2 = call.integer(4, "y2");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
+    const Vertex from = VertexArg(call, 1, "x1", "y1");
+    const Vertex to = VertexArg(call, 3, "x2", "y2");
+    const RGBA col1 = ColorArg(call, 5, "col1");
+    const RGBA col2 = ColorArg(call, 6, "col2", col1);
     if (call.failed()) return call.result();
-    self->drawLine(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-                   static_cast<int>(y2), ToRGBA(col1), ToRGBA(col2));
+    self->drawLine(from.x, from.y, to.x, to.y, col1, col2);
     return ReturnNothing();
 }
 
@@ -370,19 +364,14 @@ SQInteger DrawRect(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.atLeast(5);
-    SQInteger x = call.integer(1, "x");
-    SQInteger y = call.integer(2, "y");
-    SQInteger width = call.integer(3, "width");
-    SQInteger height = call.integer(4, "height");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
-    SQInteger col3 = call.integer(7, "col3", col1);
-    SQInteger col4 = call.integer(8, "col4", col1);
+    const SizedArea area = SizedAreaArg(call, 1);
+    const RGBA col1 = ColorArg(call, 5, "col1");
+    const RGBA col2 = ColorArg(call, 6, "col2", col1);
+    const RGBA col3 = ColorArg(call, 7, "col3", col1);
+    const RGBA col4 = ColorArg(call, 8, "col4", col1);
     if (call.failed()) return call.result();
-    if (width < 1 || height < 1) return ReturnNothing();
-    self->drawRect(RectFromSize(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
-                                static_cast<int>(height)),
-                   ToRGBA(col1), ToRGBA(col2), ToRGBA(col3), ToRGBA(col4));
+    if (area.empty()) return ReturnNothing();
+    self->drawRect(area.rect(), col1, col2, col3, col4);
     return ReturnNothing();
 }
 
@@ -390,16 +379,14 @@ SQInteger DrawCircle(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.atLeast(5);
-    SQInteger x = call.integer(1, "x");
-    SQInteger y = call.integer(2, "y");
+    const Vertex centre = VertexArg(call, 1);
     SQInteger radius = call.integer(3, "radius");
     bool fill = call.boolean(4, "fill");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
+    const RGBA col1 = ColorArg(call, 5, "col1");
+    const RGBA col2 = ColorArg(call, 6, "col2", col1);
     if (call.failed()) return call.result();
     if (radius < 0) return call.fail("Invalid radius: %d", static_cast<int>(radius));
-    self->drawCircle(static_cast<int>(x), static_cast<int>(y), static_cast<int>(radius), fill,
-                     ToRGBA(col1), ToRGBA(col2));
+    self->drawCircle(centre.x, centre.y, static_cast<int>(radius), fill, col1, col2);
     return ReturnNothing();
 }
 
@@ -408,10 +395,9 @@ SQInteger DrawImage(HSQUIRRELVM v) {
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.arity(3);
     Canvas *image = call.ref<Canvas>(1, "image", kCanvasClass);
-    SQInteger x = call.integer(2, "x");
-    SQInteger y = call.integer(3, "y");
+    const Vertex at = VertexArg(call, 2);
     if (call.failed()) return call.result();
-    self->drawImage(*image, static_cast<int>(x), static_cast<int>(y));
+    self->drawImage(*image, at.x, at.y);
     return ReturnNothing();
 }
 
@@ -420,18 +406,11 @@ SQInteger DrawSubImage(HSQUIRRELVM v) {
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.arity(7);
     Canvas *image = call.ref<Canvas>(1, "image", kCanvasClass);
-    SQInteger ox = call.integer(2, "ox");
-    SQInteger oy = call.integer(3, "oy");
-    SQInteger width = call.integer(4, "width");
-    SQInteger height = call.integer(5, "height");
-    SQInteger x = call.integer(6, "x");
-    SQInteger y = call.integer(7, "y");
+    const SizedArea section = SizedAreaArg(call, 2, "ox", "oy");
+    const Vertex at = VertexArg(call, 6);
     if (call.failed()) return call.result();
-    if (width < 1 || height < 1) return ReturnNothing();
-    self->drawSubImage(*image,
-                       RectFromSize(static_cast<int>(ox), static_cast<int>(oy),
-                                    static_cast<int>(width), static_cast<int>(height)),
-                       static_cast<int>(x), static_cast<int>(y));
+    if (section.empty()) return ReturnNothing();
+    self->drawSubImage(*image, section.rect(), at.x, at.y);
     return ReturnNothing();
 }
 

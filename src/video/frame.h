@@ -16,10 +16,7 @@ namespace video {
 
 struct Texture;
 
-struct Vertex {
-    int x = 0;
-    int y = 0;
-};
+using tovrak::Vertex;
 
 using Quad = std::array<Vertex, 4>; // corners top-left, top-right, bottom-right, bottom-left
 using Triangle = std::array<Vertex, 3>;
