@@ -217,14 +217,15 @@ const ScriptConstant kBlendConstants[] = {TOVRAK_BLEND_MODES(TOVRAK_BLEND_CONSTA
 
 } // namespace
 
+// Every step runs after a failed one too, so that the rest of the interface is there.
 bool RegisterGraphicsApi(HSQUIRRELVM v, Log &) {
-    RegisterCanvasClass(v);
-    RegisterTextureClass(v);
-    RegisterGlobalFunctions(v, kGraphicsFunctions);
-    RegisterGlobalFunctions(v, kFrameFunctions);
-    RegisterGlobalConstants(v, kGraphicsConstants);
-    RegisterGlobalConstants(v, kBlendConstants);
-    return true;
+    bool ok = RegisterCanvasClass(v);
+    ok = RegisterTextureClass(v) && ok;
+    ok = RegisterGlobalFunctions(v, kGraphicsFunctions) && ok;
+    ok = RegisterGlobalFunctions(v, kFrameFunctions) && ok;
+    ok = RegisterGlobalConstants(v, kGraphicsConstants) && ok;
+    ok = RegisterGlobalConstants(v, kBlendConstants) && ok;
+    return ok;
 }
 
 } // namespace tovrak
