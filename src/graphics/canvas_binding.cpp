@@ -490,9 +490,8 @@ SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Canvas *canvas = call.ref<Canvas>(1, "instance", kCanvasClass);
-    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    IStream *stream = call.outputStream(2);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
     if (!WriteCanvasRecord(stream, kCanvasClass.name, *canvas)) return call.fail("Write error");
     return ReturnNothing();
 }
@@ -500,9 +499,8 @@ SQInteger Dump(HSQUIRRELVM v) {
 SQInteger Load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
     const char *error = nullptr;
     Canvas *canvas = ReadCanvasRecord(stream, error);
     if (!canvas) return call.fail("%s", error);

@@ -320,6 +320,20 @@ void *ScriptCall::instance(int arg, const char *name, const ScriptClass &cls) {
     return p;
 }
 
+IStream *ScriptCall::inputStream(int arg) {
+    IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
+    if (!stream || (stream->isOpen() && stream->isReadable())) return stream;
+    fail("Invalid input stream");
+    return nullptr;
+}
+
+IStream *ScriptCall::outputStream(int arg) {
+    IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
+    if (!stream || (stream->isOpen() && stream->isWriteable())) return stream;
+    fail("Invalid output stream");
+    return nullptr;
+}
+
 SQInteger ScriptCall::fail(const char *format, ...) {
     va_list args;
     va_start(args, format);

@@ -203,6 +203,10 @@ class ScriptCall {
     template <typename T> T *value(int arg, const char *name, const ScriptClass &cls) {
         return static_cast<T *>(instance(arg, name, cls));
     }
+    // The "stream" argument of _load and _dump: a Stream open for reading ("Invalid input
+    // stream" otherwise), or for writing ("Invalid output stream").
+    IStream *inputStream(int arg);
+    IStream *outputStream(int arg);
 
     // Optional trailing arguments: the fallback when the argument is absent.
     SQInteger integer(int arg, const char *name, SQInteger fallback) {

@@ -152,9 +152,8 @@ SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Texture *texture = call.ref<Texture>(1, "instance", kTextureClass);
-    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    IStream *stream = call.outputStream(2);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
     OwnedRef<Canvas> canvas(CreateCanvasFromTexture(*texture));
     if (!canvas) return call.fail("Could not create canvas");
     if (!WriteCanvasRecord(stream, kTextureClass.name, *canvas)) return call.fail("Write error");
@@ -164,9 +163,8 @@ SQInteger Dump(HSQUIRRELVM v) {
 SQInteger Load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
     const char *error = nullptr;
     OwnedRef<Canvas> canvas(ReadCanvasRecord(stream, error));
     if (!canvas) return call.fail("%s", error);
