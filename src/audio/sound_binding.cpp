@@ -35,9 +35,7 @@ IStream *OpenForSound(ScriptCall &call, const char *filename, SQInteger length) 
 
 // Pushes a new object for the script; the creator's reference goes to the instance.
 template <typename T> SQInteger ReturnNew(ScriptCall &call, const ScriptClass &cls, T *object) {
-    if (!object) return call.fail("Could not load sound");
-    if (!PushNewRefObject(call.vm(), cls, object)) return call.fail("Could not load sound");
-    return 1;
+    return ReturnNewObject(call, cls, object, "Could not load sound");
 }
 
 // ---- Sound ----------------------------------------------------------------------------------

@@ -41,8 +41,7 @@ bool MayHold(IStream *stream, int size) {
 
 // Hands a canvas made for the script over to it (dropping the creating reference).
 SQInteger ReturnNewCanvas(ScriptCall &call, Canvas *canvas) {
-    if (!PushNewCanvas(call.vm(), canvas)) return call.fail("Could not create canvas");
-    return 1;
+    return ReturnNewObject(call, kCanvasClass, canvas, "Could not create canvas");
 }
 
 SQInteger ReturnColor(HSQUIRRELVM v, RGBA pixel) {

@@ -320,6 +320,12 @@ void *ScriptCall::instance(int arg, const char *name, const ScriptClass &cls) {
     return p;
 }
 
+SQInteger ReturnNewObject(ScriptCall &call, const ScriptClass &cls, IRefCounted *object,
+                          const char *failure) {
+    if (!object || !PushNewRefObject(call.vm(), cls, object)) return call.fail("%s", failure);
+    return 1;
+}
+
 IStream *ScriptCall::inputStream(int arg) {
     IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
     if (!stream || (stream->isOpen() && stream->isReadable())) return stream;

@@ -159,6 +159,12 @@ Blob *GetBlob(HSQUIRRELVM v, SQInteger idx);
 // when the class is missing.
 bool PushNewRefObject(HSQUIRRELVM v, const ScriptClass &cls, IRefCounted *object);
 
+class ScriptCall;
+// Returns a new object (null when it could not be made) to the script as PushNewRefObject
+// does; the failure message when it is null or cannot be pushed.
+SQInteger ReturnNewObject(ScriptCall &call, const ScriptClass &cls, IRefCounted *object,
+                          const char *failure);
+
 // ---- argument reading ---------------------------------------------------------------------
 
 // Reads a native call in the fixed order (environment, count, arguments) and raises the first

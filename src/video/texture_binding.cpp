@@ -26,10 +26,7 @@ Texture *TextureFromCanvas(const Canvas &canvas) {
 
 // Hands a texture made for the script over to it (dropping the creating reference).
 SQInteger ReturnNewTexture(ScriptCall &call, Texture *texture) {
-    if (!texture) return call.fail("Could not create texture");
-    if (!PushNewRefObject(call.vm(), kTextureClass, texture))
-        return call.fail("Could not create texture");
-    return 1;
+    return ReturnNewObject(call, kTextureClass, texture, "Could not create texture");
 }
 
 SQInteger ReturnTextureOf(ScriptCall &call, Canvas *loaded) {
