@@ -205,8 +205,7 @@ void SetInitialDrawingState() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, kInitialWidth, kInitialHeight);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    g_state.blendMode = 1; // BM_ALPHA
+    ApplyBlendMode(BM_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_DITHER);
     glReadBuffer(GL_BACK);
