@@ -36,6 +36,23 @@ void NewMember(SQVM *v, Class *c, const Value &key, const Value &val, const Valu
                bool isStatic, bool raw);
 
 Value Arith(SQVM *v, int op, const Value &a, const Value &b);
+
+// A number as a float without rounding: any float, or an integer of at most 24 bits. On two
+// such operands one float operation gives the same bits as the wide exact-then-round path (its
+// 64-bit intermediate is more than twice as precise, so rounding twice equals rounding once).
+inline bool ExactFloat(const Value &x, float &f) {
+    if (x.isFloat()) {
+        f = x.f();
+        return true;
+    }
+    constexpr uint32_t kSpan = uint32_t(1) << 24;
+    if (x.isInt() && (uint32_t)x.i() + kSpan <= 2 * kSpan) {
+        f = (float)x.i();
+        return true;
+    }
+    return false;
+}
+
 int CompareValues(SQVM *v, const Value &a, const Value &b); // -1, 0, 1 or the _cmp result
 bool Equals(const Value &a, const Value &b);
 Value CloneValue(SQVM *v, const Value &o);

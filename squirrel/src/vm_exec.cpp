@@ -498,11 +498,11 @@ static int FirstLine(Closure *cl) {
 #define SQ_ARITH_FAST(OPX, expr, fexpr)                                                            \
     {                                                                                              \
         const Value &x = R[IB], &y = R[IC];                                                        \
+        float fa_, fb_;                                                                            \
         if (x.isInt() && y.isInt()) {                                                              \
             uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                                   \
             R[IA].setInt((SQInteger)(expr));                                                       \
-        } else if (x.isFloat() && y.isFloat()) {                                                   \
-            float fa_ = x.f(), fb_ = y.f();                                                        \
+        } else if (ExactFloat(x, fa_) && ExactFloat(y, fb_)) {                                     \
             R[IA].setFloat(fexpr);                                                                 \
         } else {                                                                                   \
             Value xv_ = x, yv_ = y; /* _tostring or _add may move the stack */                     \
@@ -822,8 +822,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     R[IA].setInt(IOP == OP_DIV ? xr.i() / yr.i() : xr.i() % yr.i());
                     DISPATCH();
                 }
-                if (IOP == OP_DIV && xr.isFloat() && yr.isFloat()) {
-                    R[IA].setFloat(xr.f() / yr.f());
+                float fx, fy;
+                if (IOP == OP_DIV && ExactFloat(xr, fx) && ExactFloat(yr, fy) &&
+                    !(xr.isInt() && yr.isInt())) {
+                    R[IA].setFloat(fx / fy);
                     DISPATCH();
                 }
                 Value x = xr, y = yr;
@@ -840,7 +842,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     DISPATCH();
                 }
                 if (x.isFloat()) {
-                    R[IA].setFloat((float)((long double)x.f() + d));
+                    R[IA].setFloat(x.f() + (float)d); // d is 16 bits: exact as a float
                     DISPATCH();
                 }
                 Value xv = x;
@@ -879,12 +881,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                             DISPATCH();
                         }
                     }
-                } else if (x.isFloat() && op != OP_MOD) {
-                    long double xf = x.f();
-                    R[IA].setFloat((float)(op == OP_ADD   ? xf + d
-                                           : op == OP_SUB ? xf - d
-                                           : op == OP_MUL ? xf * d
-                                                          : xf / d));
+                } else if (float xf, df;
+                           op != OP_MOD && ExactFloat(x, xf) && ExactFloat(Value::Int(d), df)) {
+                    R[IA].setFloat(op == OP_ADD   ? xf + df
+                                   : op == OP_SUB ? xf - df
+                                   : op == OP_MUL ? xf * df
+                                                  : xf / df);
                     DISPATCH();
                 }
                 Value xv = x;

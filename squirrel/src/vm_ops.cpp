@@ -590,7 +590,15 @@ Value Arith(SQVM *v, int op, const Value &a, const Value &b) {
             default: return Value::Float(std::fmod(x, y));
             }
         }
-        // mixed: the exact operation rounded once, as the x87 unit does it
+        if (float fx, fy; op != OP_MOD && ExactFloat(a, fx) && ExactFloat(b, fy)) {
+            switch (op) {
+            case OP_ADD: return Value::Float(fx + fy);
+            case OP_SUB: return Value::Float(fx - fy);
+            case OP_MUL: return Value::Float(fx * fy);
+            default: return Value::Float(fx / fy);
+            }
+        }
+        // mixed: the exact operation rounded to 64 bits and then to float, as the x87 unit does it
         long double x = ta == OT_INTEGER ? (long double)a.i() : (long double)a.f();
         long double y = tb == OT_INTEGER ? (long double)b.i() : (long double)b.f();
         switch (op) {
