@@ -1481,7 +1481,13 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const Repor
             return;
         }
         Value val;
-        if (!Get(v, container, key, val)) ThrowText(v, "_nexti returned an invalid idx");
+        bool found;
+        try {
+            found = Get(v, container, key, val);
+        } catch (ScriptError &) {
+            found = false; // a failing _get says the index is not there
+        }
+        if (!found) ThrowText(v, "_nexti returned an invalid idx");
         RR = &v->stack[v->frames.back().base];
         RR[ins.c] = key;
         RR[ins.b] = key;
