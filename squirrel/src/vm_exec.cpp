@@ -557,6 +557,8 @@ static void PushGeneratorFrame(SQVM *v, Value g, uint32_t target) {
     Generator *gen = g.generator();
     if (gen->state == GenState::Dead) ThrowText(v, "resuming dead generator");
     if (gen->state == GenState::Running) ThrowText(v, "resuming active generator");
+    Spend(v);
+    if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
     Closure *gcl = gen->closure.closure();
     uint32_t gbase = v->top + 1;
     v->ensureStack(gbase + gcl->proto->stackSize + 8);
