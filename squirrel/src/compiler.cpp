@@ -1894,7 +1894,7 @@ class Compiler {
             int env = -1;
             if (accept('[')) {
                 Exp en;
-                commaExpression(en);
+                expression(en);
                 expect(']');
                 env = allocReg();
                 toRegFree(en, env);
