@@ -129,7 +129,7 @@ SQInteger ReadPastBom(SQUserPointer p) {
     return s->read(s->up);
 }
 
-bool CompileSkippingBom(SQLEXREADFUNC read, SQUserPointer up, const char *sourceName) {
+SQRESULT CompileSkippingBom(SQLEXREADFUNC read, SQUserPointer up, const char *sourceName) {
     static const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
     BomSkipper s{read, up, {}, 0, 0};
     bool mark = true;
@@ -140,7 +140,7 @@ bool CompileSkippingBom(SQLEXREADFUNC read, SQUserPointer up, const char *source
         ++s.count;
     }
     if (mark) s.count = 0;
-    return SQ_SUCCEEDED(sq_compile(g_vm, ReadPastBom, &s, sourceName, SQTrue));
+    return sq_compile(g_vm, ReadPastBom, &s, sourceName, SQTrue);
 }
 
 } // namespace
@@ -159,9 +159,11 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
     // The language's standard library first, so that the engine's own names win a clash.
     sqstd_register_lib(g_vm);
-    for (ScriptRegistrar registrar : registrars) {
+    for (size_t i = 0; i < registrars.size(); ++i) {
         SQInteger top = sq_gettop(g_vm);
-        registrar(g_vm, log);
+        // Creation goes on: what the routine did install stays usable.
+        if (!registrars[i](g_vm, log))
+            LogWarning(log) << "Script registration routine " << i + 1 << " failed";
         sq_settop(g_vm, top); // a failed routine may leave its work on the stack
     }
     return true;
@@ -198,15 +200,25 @@ SharedBuffer GetSharedBuffer(int requested) {
     return {reinterpret_cast<char *>(g_sharedBuffer->getBuffer()), g_sharedBuffer->getSize()};
 }
 
+// Only running out of memory makes a compile fail without calling the compiler's error
+// handler; the reason is said all the same, never an earlier compile's text.
+bool Compiled(SQRESULT result) {
+    if (SQ_SUCCEEDED(result)) return true;
+    if (g_lastError.empty()) g_lastError = "out of memory";
+    return false;
+}
+
 bool CompileFromBuffer(const char *sourceName, const char *data, int size) {
-    return SQ_SUCCEEDED(sq_compilebuffer(g_vm, data, size, sourceName, SQTrue));
+    g_lastError.clear();
+    return Compiled(sq_compilebuffer(g_vm, data, size, sourceName, SQTrue));
 }
 
 bool CompileFromStream(IStream *stream, const char *sourceName, int budget) {
     if (!stream) return false;
-    if (budget <= 0) return CompileSkippingBom(ReadByte, stream, sourceName);
+    g_lastError.clear();
+    if (budget <= 0) return Compiled(CompileSkippingBom(ReadByte, stream, sourceName));
     BudgetedStream state{stream, budget};
-    return CompileSkippingBom(ReadBudgetedByte, &state, sourceName);
+    return Compiled(CompileSkippingBom(ReadBudgetedByte, &state, sourceName));
 }
 
 bool RunScriptFile(const char *scriptPath) {
