@@ -115,6 +115,34 @@ SQInteger ReadBudgetedByte(SQUserPointer p) {
     return byte;
 }
 
+// Source read through another reader with a leading UTF-8 byte-order mark left out.
+struct BomSkipper {
+    SQLEXREADFUNC read;
+    SQUserPointer up;
+    SQInteger pending[3];
+    int count, pos;
+};
+
+SQInteger ReadPastBom(SQUserPointer p) {
+    auto *s = static_cast<BomSkipper *>(p);
+    if (s->pos < s->count) return s->pending[s->pos++];
+    return s->read(s->up);
+}
+
+SQRESULT CompileSkippingBom(SQLEXREADFUNC read, SQUserPointer up, const char *sourceName) {
+    static const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
+    BomSkipper s{read, up, {}, 0, 0};
+    bool mark = true;
+    while (mark && s.count < 3) {
+        SQInteger c = read(up);
+        s.pending[s.count] = c;
+        mark = c == static_cast<signed char>(kBom[s.count]);
+        ++s.count;
+    }
+    if (mark) s.count = 0;
+    return sq_compile(g_vm, ReadPastBom, &s, sourceName, SQTrue);
+}
+
 } // namespace
 
 bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
@@ -186,9 +214,9 @@ bool CompileFromBuffer(const char *sourceName, const char *data, int size) {
 bool CompileFromStream(IStream *stream, const char *sourceName, int budget) {
     if (!stream) return false;
     g_lastError.clear();
-    if (budget <= 0) return Compiled(sq_compile(g_vm, ReadByte, stream, sourceName, SQTrue));
+    if (budget <= 0) return Compiled(CompileSkippingBom(ReadByte, stream, sourceName));
     BudgetedStream state{stream, budget};
-    return Compiled(sq_compile(g_vm, ReadBudgetedByte, &state, sourceName, SQTrue));
+    return Compiled(CompileSkippingBom(ReadBudgetedByte, &state, sourceName));
 }
 
 bool RunScriptFile(const char *scriptPath) {
