@@ -92,6 +92,14 @@ void WarnAboutOptions(Log &log, const EngineConfig &config) {
         LogWarning(log) << "Option '" << option << "' ignored: it needs a value";
 }
 
+// The watch thread ends with the game, however RunMainScript is left.
+struct CloseWatchScope {
+    CloseWatchScope() { StartCloseWatch(); }
+    ~CloseWatchScope() { EndCloseWatch(); }
+    CloseWatchScope(const CloseWatchScope &) = delete;
+    CloseWatchScope &operator=(const CloseWatchScope &) = delete;
+};
+
 int ExitStatus(GameOutcome outcome) {
     if (GetStopSignal() != 0) return kSignalExitBase + GetStopSignal();
     return outcome == GAME_FAILED ? kExitFailure : 0;
@@ -133,9 +141,11 @@ int RunEngine(int argc, char **argv) {
     }
     LogInfo(g_log) << "Running game";
     SetPrintEcho(config.console);
-    StartCloseWatch();
-    const GameResult result = RunMainScript(g_log, config.mainScript, config.scriptArgs);
-    EndCloseWatch();
+    GameResult result;
+    {
+        CloseWatchScope watch;
+        result = RunMainScript(g_log, config.mainScript, config.scriptArgs);
+    }
     if (result.outcome == GAME_FAILED && config.errorScreen)
         ShowErrorScreen(g_log, result.errorLines);
     return ExitStatus(result.outcome);

@@ -114,11 +114,10 @@ TEST(ErrorReport, StackOverflowIsSummed) {
     const EngineExit run = RunEngine(dir);
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.log.size(), 13u);
-    EXPECT_EQ(
-        Strings(run.log.begin() + 1, run.log.begin() + 5),
-        (Strings{"Error  : Unhandled script exception: stack overflow",
-                 "Error  : at /data/game.nut(9)", "Error  : Traceback, innermost call first:",
-                 "Error  :   fail() /data/game.nut(9), 20 times"}));
+    EXPECT_EQ(Strings(run.log.begin() + 1, run.log.begin() + 5),
+              (Strings{"Error  : Unhandled script exception: stack overflow",
+                       "Error  : at /data/game.nut(9)", "Error  : Traceback, innermost call first:",
+                       "Error  :   fail() /data/game.nut(9), 20 times"}));
     EXPECT_EQ(run.log[5].rfind("Error  :   ... ", 0), 0u) << run.log[5];
     EXPECT_EQ(run.log[6].rfind("Error  :   fail() /data/game.nut(9), ", 0), 0u) << run.log[6];
     EXPECT_EQ(
@@ -194,7 +193,10 @@ TEST(CommandLine, UnknownOptionsAreNamed) {
                                 "-noerrorscreen, -vsync";
     const Strings warnings = {"Warning: Unknown option '-agr' ignored" + options,
                               "Warning: Unknown option '--help' ignored" + options};
-    EXPECT_EQ(SplitLines(run.err), warnings);
+    Strings printed; // stderr may hold a sanitizer's summary too
+    for (const std::string &line : SplitLines(run.err))
+        if (line.rfind("Warning: ", 0) == 0) printed.push_back(line);
+    EXPECT_EQ(printed, warnings);
     const Strings log = SplitLines(ReadWhole(dir.path() / "engine.log"));
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(Strings(log.begin() + 1, log.begin() + 3), warnings);
