@@ -1109,7 +1109,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
                     if (IOP == OP_TAILCALL && !frame->generator) {
                         uint32_t myBase = frame->base, target = frame->target;
-                        uint32_t tails = frame->tailCalls + 1;
+                        uint16_t tails = frame->tailCalls + (frame->tailCalls < UINT16_MAX);
                         bool entry = frame->entry;
                         CloseOuters(v, myBase);
                         while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
