@@ -488,6 +488,19 @@ static int FirstLine(Closure *cl) {
     return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line;
 }
 
+// Any number converts to double exactly, so numbers of either kind are ordered there as they are.
+static inline bool AsDouble(const Value &x, double &d) {
+    if (x.isFloat()) {
+        d = x.f();
+        return true;
+    }
+    if (x.isInt()) {
+        d = x.i();
+        return true;
+    }
+    return false;
+}
+
 #define SQ_ARITH_FAST(OPX, expr, fexpr)                                                            \
     {                                                                                              \
         const Value &x = R[IB], &y = R[IC];                                                        \
@@ -964,10 +977,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_CMP3 : {
                 const Value &x = R[IB], &y = R[IC];
                 int c;
+                double dx, dy;
                 if (x.isInt() && y.isInt())
                     c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
-                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
-                    c = x.f() < y.f() ? -1 : 1; // equal or NaN: the bit rules of the slow path
+                else if (AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy))
+                    c = dx < dy ? -1 : 1; // equal or NaN: the bit rules of the slow path
                 else {
                     Value xv = x, yv = y;
                     c = CompareValues(v, xv, yv);
@@ -986,10 +1000,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_JLTK : {
                 const Value &x = R[IA], &y = IOP == OP_JLTK ? K[IB] : R[IB];
                 bool lt;
+                double dx, dy;
                 if (x.isInt() && y.isInt())
                     lt = x.i() < y.i();
-                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
-                    lt = x.f() < y.f();
+                else if (AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy))
+                    lt = dx < dy;
                 else {
                     Value xv = x, yv = y;
                     lt = CompareValues(v, xv, yv) < 0;

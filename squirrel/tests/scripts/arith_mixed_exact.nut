@@ -56,3 +56,14 @@ m += 16777217;
 m -= 3;
 m *= 3;
 print((m - 50331648) + "\n");
+// comparisons of integers with floats: exact, with the equal and NaN cases of the slow path
+local nan = 0.0 / 0.0, pairs = [[0, -0.0], [16777217, 16777216.0], [2147483647, 2147483648.0],
+    [-2147483648, -2147483648.0], [1, nan], [nan, 1], [3, 2.999999], [-1, -1e-45]];
+foreach (p in pairs) {
+    local a = p[0], b = p[1], n = 0;
+    if (a < b) n += 1;
+    if (a > b) n += 2;
+    if (a <= b) n += 4;
+    if (a >= b) n += 8;
+    print(n + " " + (a <=> b) + " " + (b <=> a) + "\n");
+}
