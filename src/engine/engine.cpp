@@ -3,6 +3,7 @@
 #include "engine/config_file.h"
 #include "engine/engine_config.h"
 #include "engine/error_screen.h"
+#include "engine/game_run.h"
 #include "engine/game_stop.h"
 #include "engine/log.h"
 #include "engine/ticks.h"
@@ -111,6 +112,7 @@ int RunEngine(int argc, char **argv) {
     LogInfo(g_log) << "Tovrak Engine " << kVersionString << " " << kVersionAffix;
     WarnAboutOptions(g_log, config);
     InstallStopSignals();
+    if (!StartTape(g_log, config)) return kExitFailure;
 
     // Video, audio and input each hand back only their own share of SDL; the last call that
     // ends SDL as a whole is registered first so that it runs after every service stopped.
@@ -134,9 +136,10 @@ int RunEngine(int argc, char **argv) {
     LogInfo(g_log) << "Running game";
     SetPrintEcho(config.console);
     StartCloseWatch();
-    const GameResult result = RunMainScript(g_log, config.mainScript, config.scriptArgs);
+    const GameResult result = RunGame(g_log, config);
     EndCloseWatch();
-    if (result.outcome == GAME_FAILED && config.errorScreen)
+    // under -watch the error was shown while the engine waited for a fix
+    if (result.outcome == GAME_FAILED && config.errorScreen && !config.watch)
         ShowErrorScreen(g_log, result.errorLines);
     return ExitStatus(result.outcome);
 }

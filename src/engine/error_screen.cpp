@@ -4,4 +4,6 @@ namespace tovrak {
 
 void ShowErrorScreen(Log &, const std::vector<std::string> &) {}
 
+void DrawErrorScreenFrame(const std::vector<std::string> &) {}
+
 } // namespace tovrak

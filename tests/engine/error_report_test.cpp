@@ -114,11 +114,10 @@ TEST(ErrorReport, StackOverflowIsSummed) {
     const EngineExit run = RunEngine(dir);
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.log.size(), 13u);
-    EXPECT_EQ(
-        Strings(run.log.begin() + 1, run.log.begin() + 5),
-        (Strings{"Error  : Unhandled script exception: stack overflow",
-                 "Error  : at /data/game.nut(9)", "Error  : Traceback, innermost call first:",
-                 "Error  :   fail() /data/game.nut(9), 20 times"}));
+    EXPECT_EQ(Strings(run.log.begin() + 1, run.log.begin() + 5),
+              (Strings{"Error  : Unhandled script exception: stack overflow",
+                       "Error  : at /data/game.nut(9)", "Error  : Traceback, innermost call first:",
+                       "Error  :   fail() /data/game.nut(9), 20 times"}));
     EXPECT_EQ(run.log[5].rfind("Error  :   ... ", 0), 0u) << run.log[5];
     EXPECT_EQ(run.log[6].rfind("Error  :   fail() /data/game.nut(9), ", 0), 0u) << run.log[6];
     EXPECT_EQ(
@@ -191,7 +190,7 @@ TEST(CommandLine, UnknownOptionsAreNamed) {
     const EngineExit run = RunEngine(dir, {"-agr", "autoplay", "-arg", "-x", "--help"});
     EXPECT_EQ(run.status, 0);
     const std::string options = "; the options are -arg, -common, -console, -data, -main, "
-                                "-noerrorscreen, -vsync";
+                                "-noerrorscreen, -record, -replay, -vsync, -watch";
     const Strings warnings = {"Warning: Unknown option '-agr' ignored" + options,
                               "Warning: Unknown option '--help' ignored" + options};
     EXPECT_EQ(SplitLines(run.err), warnings);
