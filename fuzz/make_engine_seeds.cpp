@@ -15,12 +15,17 @@
 #include "script/script_classes.h"
 #include "script/vm.h"
 #include "sound_data.h"
+#include "tiny_font.h"
 
 #include <sndfile.h>
+#include <zip.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -237,6 +242,50 @@ void ObjectSeeds() {
     }
 }
 
+// Game archives as tovrakc packs them: folders, files, a stored and a deflated entry.
+void ArchiveSeeds() {
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> entries;
+    } archives[] = {
+        {"game.zip",
+         {{"game.nut", "function main() { print(1); }"}, {"lib/", ""}, {"lib/a.txt", "abc"}}},
+        {"deep.zip", {{"a/b/c/d.txt", std::string(3000, 'd')}, {"e.bin", std::string(1, '\0')}}},
+        {"empty.zip", {}},
+    };
+    for (const auto &a : archives) {
+        const fs::path path = g_dir / "fuzz_archive.tmp";
+        int code = 0;
+        zip_t *zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!zip) continue;
+        for (const auto &[name, content] : a.entries) {
+            if (name.back() == '/') {
+                zip_dir_add(zip, name.c_str(), 0);
+                continue;
+            }
+            void *copy = std::malloc(content.size() + 1);
+            std::memcpy(copy, content.data(), content.size());
+            const zip_int64_t at =
+                zip_file_add(zip, name.c_str(), zip_source_buffer(zip, copy, content.size(), 1), 0);
+            if (at >= 0 && content.size() < 100)
+                zip_set_file_compression(zip, zip_uint64_t(at), ZIP_CM_STORE, 0);
+        }
+        zip_close(zip);
+        std::ifstream in(path, std::ios::binary);
+        Put("fuzz_archive", a.name, Bytes(std::istreambuf_iterator<char>(in), {}));
+        fs::remove(path);
+    }
+}
+
+// The first byte picks the pixel size; the rest is the font file.
+void FontSeeds() {
+    const Bytes font = text_test::TinyTrueTypeFont();
+    Put("fuzz_font", "tiny", Prefixed(font, {12}));
+    Put("fuzz_font", "tiny_large", Prefixed(font, {200}));
+    Bytes cut(font.begin(), font.begin() + font.size() / 2);
+    Put("fuzz_font", "tiny_cut", Prefixed(cut, {9}));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -252,5 +301,7 @@ int main(int argc, char **argv) {
     SoundSeeds();
     ObjectSeeds();
     JsonSeeds();
+    ArchiveSeeds();
+    FontSeeds();
     return 0;
 }

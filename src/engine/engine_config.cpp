@@ -2,6 +2,8 @@
 
 #include "engine/config_file.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 namespace tovrak {
@@ -15,6 +17,11 @@ bool ParseSwitch(const std::string &value, bool fallback) {
     for (const char *no : {"0", "false", "no", "off", "False", "No", "Off", "FALSE"})
         if (value == no) return false;
     return fallback;
+}
+
+bool IsArchiveName(const char *word) {
+    const size_t n = std::strlen(word);
+    return n > 4 && word[0] != '-' && strcasecmp(word + n - 4, ".zip") == 0;
 }
 
 struct CommandLineOption {
@@ -67,6 +74,7 @@ void ApplyCommandLine(EngineConfig &config, int argc, const char *const *argv) {
         const CommandLineOption *option = FindOption(argument);
         if (!option) {
             if (i > 0 && argument[0] == '-') config.unknownOptions.push_back(argument);
+            if (i > 0 && IsArchiveName(argument)) config.dataPath = argument; // tovrak game.zip
             continue;
         }
         if (!option->takesValue) {

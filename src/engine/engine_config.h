@@ -32,7 +32,8 @@ void ApplyConfigFile(EngineConfig &config, const ConfigFile &file);
 // -common, -data and -main replace a value, -arg appends one; these count only when a value
 // follows them, and that value is taken verbatim; -vsync takes a switch value like the file's.
 // -record and -replay take a file name. -console, -noerrorscreen and -watch stand alone.
-// Other arguments starting with "-" are collected as unknown; the rest is ignored.
+// Other arguments starting with "-" are collected as unknown; a word ending in ".zip" is the
+// game archive to run (as -data); the rest is ignored.
 void ApplyCommandLine(EngineConfig &config, int argc, const char *const *argv);
 
 // The options that exist, as a warning about an unknown one lists them: "-arg, -common, ...".

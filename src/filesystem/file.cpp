@@ -19,6 +19,22 @@ bool File::open(int mode, const std::string &osPath) {
     return true;
 }
 
+bool File::openContent(const std::vector<unsigned char> &bytes) {
+    close();
+    // A real (unnamed, already removed) file, so that reading, seeking and the end-of-file
+    // flag behave exactly as for files on disk.
+    std::FILE *file = std::tmpfile();
+    if (!file) return false;
+    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) ||
+        std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return false;
+    }
+    file_ = file;
+    mode_ = 0;
+    return true;
+}
+
 bool File::close() {
     if (!file_) return true;
     // A write that failed earlier leaves only the error flag behind; a save must also be on

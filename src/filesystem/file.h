@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tovrak {
 
@@ -16,6 +17,8 @@ class File : public RefImpl<IFile> {
 
     // Mode 0 reads ("rb"), 1 writes ("wb"), 2 appends ("ab"); closes what was open first.
     bool open(int mode, const std::string &osPath);
+    // Opens for reading a file that holds these bytes, as an entry of an archive is read.
+    bool openContent(const std::vector<unsigned char> &bytes);
     void setName(std::string name) { name_ = std::move(name); }
     int getMode() const { return mode_; }
 

@@ -1,8 +1,11 @@
 // File-system queries and changes over script paths.
 #include "filesystem/filesystem.h"
 
+#include "filesystem/overlay.h"
+
 #include <chrono>
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -19,11 +22,27 @@ bool Resolve(std::string_view scriptPath, fs::path &path) {
     return true;
 }
 
+bool OnDisk(const fs::path &path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// The game archive's entry for a /data path that the save folder does not hold.
+const Archive::Entry *ArchiveOnly(std::string_view scriptPath, const fs::path &path) {
+    const Archive::Entry *entry = FindArchiveEntry(scriptPath);
+    return entry && !OnDisk(path) ? entry : nullptr;
+}
+
 fs::file_status Status(std::string_view scriptPath) {
     fs::path path;
     std::error_code error;
     if (!Resolve(scriptPath, path)) return fs::file_status(fs::file_type::not_found);
-    return fs::status(path, error);
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status)) return status;
+    if (const Archive::Entry *entry = ArchiveOnly(scriptPath, path))
+        return fs::file_status(entry->directory ? fs::file_type::directory
+                                                : fs::file_type::regular);
+    return status;
 }
 
 } // namespace
@@ -42,6 +61,8 @@ int GetScriptFileSize(std::string_view scriptPath) {
     fs::path path;
     std::error_code error;
     if (!Resolve(scriptPath, path)) return -1;
+    if (const Archive::Entry *entry = ArchiveOnly(scriptPath, path))
+        return entry->directory ? -1 : int(uint32_t(entry->size));
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) return -1;
     return int(uint32_t(size)); // the low 32 bits
@@ -51,6 +72,8 @@ int GetScriptFileModTime(std::string_view scriptPath) {
     fs::path path;
     std::error_code error;
     if (!Resolve(scriptPath, path)) return -1;
+    if (const Archive::Entry *entry = ArchiveOnly(scriptPath, path))
+        return int(uint32_t(entry->mtime));
     const fs::file_time_type time = fs::last_write_time(path, error);
     if (error) return -1;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
@@ -61,7 +84,8 @@ int GetScriptFileModTime(std::string_view scriptPath) {
 bool CreateScriptDirectory(std::string_view scriptPath) {
     fs::path path;
     std::error_code error;
-    if (!Resolve(scriptPath, path)) return false;
+    if (!Resolve(scriptPath, path) || ArchiveOnly(scriptPath, path)) return false;
+    if (!MakeSaveFolders(scriptPath, path.string())) return false;
     return fs::create_directory(path, error) && !error;
 }
 
@@ -69,6 +93,7 @@ bool RemoveScriptPath(std::string_view scriptPath) {
     fs::path path;
     std::error_code error;
     if (!Resolve(scriptPath, path) || HoldsRoot(path.string())) return false;
+    if (ArchiveOnly(scriptPath, path)) return false; // the archive is read-only
     fs::remove(path, error);
     return !error;
 }
@@ -79,6 +104,9 @@ bool RenameScriptPath(std::string_view oldScriptPath, std::string_view newScript
     std::error_code error;
     if (!Resolve(oldScriptPath, from) || !Resolve(newScriptPath, to)) return false;
     if (HoldsRoot(from.string()) || HoldsRoot(to.string())) return false;
+    if (ArchiveOnly(oldScriptPath, from)) return false; // the archive is read-only
+    if (ArchiveOnly(newScriptPath, to) && !replace) return false;
+    if (!MakeSaveFolders(newScriptPath, to.string())) return false;
     // The POSIX rename replaces an existing target; unasked, the move we offer never does.
     const fs::file_status target = fs::symlink_status(to, error);
     if (error && error != std::errc::no_such_file_or_directory) return false;
@@ -96,12 +124,24 @@ bool ListScriptDirectory(std::string_view scriptPath, std::vector<std::string> &
     fs::path path;
     std::error_code error;
     if (!Resolve(scriptPath, path)) return false;
+    std::vector<std::string> archived;
+    const Archive::Entry *entry = FindArchiveEntry(scriptPath);
+    const bool inArchive =
+        entry && entry->directory && GetDataArchive()->list(entry->name, archived);
+    if (inArchive && !OnDisk(path)) {
+        names = std::move(archived);
+        return true;
+    }
     fs::directory_iterator it(path, error), end;
     if (error) return false;
     for (; it != end; it.increment(error)) {
         if (error) return false;
         names.push_back(it->path().filename().string());
     }
+    // what the save folder holds hides the archive's entry of the same name
+    for (std::string &name : archived)
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
     return !error;
 }
 

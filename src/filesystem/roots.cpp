@@ -2,9 +2,13 @@
 #include "filesystem/filesystem.h"
 
 #include "engine/log.h"
+#include "filesystem/overlay.h"
 #include "filesystem/paths.h"
 
+#include <strings.h>
+
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace tovrak {
@@ -17,6 +21,18 @@ std::string g_dataRoot;
 std::string RootFor(const std::string &path) {
     if (std::filesystem::path(path).is_absolute()) return WithForwardSlashes(path);
     return JoinPath(GetEngineRoot(), path);
+}
+
+// A regular file named .zip or starting as zip files do; any other file stays a data folder
+// that cannot be entered.
+bool LooksLikeArchive(const std::string &path) {
+    std::error_code error;
+    if (path.find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, error))
+        return false;
+    if (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0) return true;
+    char head[2] = {};
+    std::ifstream(path, std::ios::binary).read(head, 2);
+    return head[0] == 'P' && head[1] == 'K';
 }
 
 } // namespace
@@ -41,6 +57,20 @@ bool InitFileSystem(Log &log, const std::string &commonPath, const std::string &
     g_commonRoot = RootFor(commonPath);
     LogInfo(log) << "Common path: '" << g_commonRoot << "'";
     g_dataRoot = RootFor(dataPath);
+    // A game archive is read through its save folder, which takes every write.
+    if (LooksLikeArchive(g_dataRoot)) {
+        std::string reason;
+        std::unique_ptr<Archive> archive = Archive::Open(g_dataRoot, reason);
+        if (!archive) {
+            LogError(log) << "Could not open game archive '" << g_dataRoot << "': " << reason;
+            return false;
+        }
+        LogInfo(log) << "Game archive: '" << g_dataRoot << "'";
+        g_dataRoot = WithForwardSlashes(SaveFolderFor(g_dataRoot));
+        std::error_code made;
+        std::filesystem::create_directories(g_dataRoot, made);
+        SetDataArchive(std::move(archive));
+    }
     LogInfo(log) << "Data path: '" << g_dataRoot << "'";
 
     std::error_code error;
@@ -55,7 +85,9 @@ bool InitFileSystem(Log &log, const std::string &commonPath, const std::string &
     return true;
 }
 
-// Nothing to release: the roots live until the process ends.
-void DeinitFileSystem() {}
+// The roots live until the process ends; an archive is closed.
+void DeinitFileSystem() {
+    SetDataArchive(nullptr);
+}
 
 } // namespace tovrak

@@ -2,6 +2,7 @@
 #include "filesystem/filesystem.h"
 
 #include "filesystem/file.h"
+#include "filesystem/overlay.h"
 #include "filesystem/paths.h"
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace tovrak {
 
@@ -68,6 +70,28 @@ bool MapRoot(std::string_view path, std::string_view prefix, const std::string &
     return true;
 }
 
+enum OverlayOpen { OVERLAY_NONE, OVERLAY_OPENED, OVERLAY_FAILED };
+
+// A /data path of a game archive that the save folder does not hold yet: read from the
+// archive, or written to the save folder (appending starts from the archive's content).
+OverlayOpen OpenInOverlay(File &file, std::string_view scriptPath, const std::string &osPath,
+                          int mode) {
+    struct stat info;
+    if (!GetDataArchive() || lstat(osPath.c_str(), &info) == 0) return OVERLAY_NONE;
+    if (mode != FILE_MODE_READ && !MakeSaveFolders(scriptPath, osPath)) return OVERLAY_FAILED;
+    const Archive::Entry *entry = FindArchiveEntry(scriptPath);
+    if (!entry || entry->directory || mode == FILE_MODE_WRITE) return OVERLAY_NONE;
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    if (!GetDataArchive()->read(*entry, bytes, reason)) return OVERLAY_FAILED;
+    if (mode == FILE_MODE_READ) return file.openContent(bytes) ? OVERLAY_OPENED : OVERLAY_FAILED;
+    if (!file.open(FILE_MODE_WRITE, osPath)) return OVERLAY_FAILED;
+    const bool copied =
+        bytes.empty() || file.write(bytes.data(), int(bytes.size())) == int(bytes.size());
+    if (!file.close() || !copied) return OVERLAY_FAILED;
+    return file.open(mode, osPath) ? OVERLAY_OPENED : OVERLAY_FAILED;
+}
+
 } // namespace
 
 bool ResolveScriptPath(std::string_view path, std::string &osPath) {
@@ -105,7 +129,13 @@ File *OpenScriptFile(std::string_view scriptPath, int mode) {
     if (!ResolveScriptPath(scriptPath, osPath)) return nullptr;
     // held until handed out, so that running out of memory on the way frees it
     std::unique_ptr<File, void (*)(File *)> file(new File, [](File *f) { f->drop(); });
-    if (!file->open(mode, osPath)) return nullptr;
+    switch (OpenInOverlay(*file, scriptPath, osPath, mode)) {
+    case OVERLAY_FAILED: return nullptr;
+    case OVERLAY_NONE:
+        if (!file->open(mode, osPath)) return nullptr;
+        break;
+    case OVERLAY_OPENED: break;
+    }
     file->setName(std::string(scriptPath));
     return file.release();
 }

@@ -37,6 +37,15 @@ Font *Font::createDefault(int scale) {
     return new Font(MakeDefaultGlyphSource(scale), m, true);
 }
 
+Font *Font::sharedDefault(int scale) {
+    // A plain array, never destroyed: the fonts stay reachable until the process ends.
+    static Font *fonts[kMaxSize + 1];
+    if (scale < 1 || scale > maxDefaultScale()) return nullptr;
+    Font *&font = fonts[scale];
+    if (!font) font = createDefault(scale);
+    return font;
+}
+
 Font *Font::createTrueType(std::vector<uint8_t> bytes, int size) {
     if (size < kMinSize || size > kMaxSize) return nullptr;
     FontMetrics m;

@@ -3,8 +3,8 @@
 // draw_text.h (canvases) and video/text_draw.h (the frame), layout in font_layout.h.
 //
 // In C++ (the error screen, say):
-//   OwnedRef<Font> font(Font::createDefault(2));
-//   TextSize size = MeasureText(*font, "Hello");        // font_layout.h
+//   Font *font = Font::sharedDefault(2);                  // or createDefault for one's own
+//   TextSize size = MeasureText(*font, "Hello");         // font_layout.h
 //   DrawCanvasText(canvas, *font, 4, 4, "Hello", white); // draw_text.h
 //   video::DrawFrameText(*font, 4, 4, "Hello", white);   // video/text_draw.h
 #pragma once
@@ -64,6 +64,10 @@ class Font : public RefImpl<IRefCounted> {
 
     // The built-in font, scale 1 up to maxDefaultScale(); null outside that range.
     static Font *createDefault(int scale);
+    // The process keeps one built-in font per scale, made on first use, so that its glyph
+    // atlas is made once however often a game asks; the caller does not own it (grab to keep).
+    // Null outside the range.
+    static Font *sharedDefault(int scale);
     static int maxDefaultScale();
     // A TrueType or OpenType font of size pixels from the file's bytes; null when the bytes are
     // not a font or the size lies outside kMinSize..kMaxSize.

@@ -74,7 +74,9 @@ SQInteger Default(HSQUIRRELVM v) {
     if (scale < 1 || scale > Font::maxDefaultScale())
         return call.fail("Invalid scale: %d, expected 1 to %d", static_cast<int>(scale),
                          Font::maxDefaultScale());
-    return ReturnNewFont(call, Font::createDefault(static_cast<int>(scale)));
+    if (!PushRefObject(v, kFontClass, Font::sharedDefault(static_cast<int>(scale))))
+        return call.fail("Could not create font");
+    return 1;
 }
 
 // Reads text with the length limit; false after raising the error.

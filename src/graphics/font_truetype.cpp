@@ -11,6 +11,15 @@ namespace tovrak {
 
 namespace {
 
+// A damaged font can claim glyphs and lines of any size; nothing a real design needs comes near
+// this many ems, and allocations stay bounded by it.
+constexpr int kMaxEms = 4;
+
+bool WithinEms(int value, int size) {
+    const int limit = kMaxEms * std::max(size, 8);
+    return value >= -limit && value <= limit;
+}
+
 bool EnsureLibrary() {
     static const bool ready = TTF_WasInit() > 0 || TTF_Init() == 0;
     return ready;
@@ -27,6 +36,9 @@ class TrueTypeGlyphSource : public GlyphSource {
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font_, Uint32(c), &minx, &maxx, &miny, &maxy, &advance) != 0)
             return false;
+        // Outlandish glyphs are drawn as missing rather than rendered.
+        for (int v : {minx, maxx, miny, maxy, advance})
+            if (!WithinEms(v, size_)) return false;
         glyph.advance = advance;
         SDL_Surface *surface =
             TTF_RenderGlyph32_Blended(font_, Uint32(c), SDL_Color{255, 255, 255, 255});
@@ -41,11 +53,11 @@ class TrueTypeGlyphSource : public GlyphSource {
         return true;
     }
 
-    // An outlined box from the baseline to about the capital height.
+    // An outlined box from the baseline to about the capital height of the size asked for.
     void renderBox(Glyph &glyph) override {
         const int ascent = TTF_FontAscent(font_);
         const int stroke = std::max(1, size_ / 16);
-        const int h = std::max(3, ascent * 7 / 10);
+        const int h = std::max(3, size_ * 7 / 10);
         const int w = std::max(3, h * 6 / 10);
         glyph.left = stroke;
         glyph.top = ascent - h;
@@ -109,7 +121,8 @@ std::unique_ptr<GlyphSource> MakeTrueTypeGlyphSource(std::vector<uint8_t> bytes,
     metrics.descent = -TTF_FontDescent(font);
     metrics.height = metrics.ascent + metrics.descent;
     metrics.lineSkip = TTF_FontLineSkip(font);
-    if (metrics.height < 1 || metrics.lineSkip < 1) {
+    if (metrics.height < 1 || metrics.lineSkip < 1 || !WithinEms(metrics.ascent, size) ||
+        !WithinEms(metrics.descent, size) || !WithinEms(metrics.lineSkip, size)) {
         TTF_CloseFont(font);
         return nullptr;
     }

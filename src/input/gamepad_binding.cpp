@@ -2,6 +2,7 @@
 
 #include "filesystem/filesystem.h"
 #include "input/gamepad.h"
+#include "input/query_binding.h"
 
 #include <SDL_gamecontroller.h>
 
@@ -11,10 +12,6 @@ namespace {
 
 // Read in this order: the game's own mappings win over the shared folder's.
 const char *const kMappingFiles[] = {"/common/gamecontrollerdb.txt", "/data/gamecontrollerdb.txt"};
-
-int Int(SQInteger value) {
-    return value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<int>(value);
-}
 
 // Every gamepad function starts the gamepad layer first: a game that calls none of them sees
 // its joysticks and events exactly as without gamepads.
@@ -35,42 +32,6 @@ SQInteger NumGamepads(HSQUIRRELVM v) {
     ScriptCall call(v);
     if (!Started(call)) return call.result();
     return ReturnInteger(v, GetGamepadCount());
-}
-
-// The queries of one joystick number.
-SQInteger IsGamepadFunction(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const SQInteger joy = call.integer(1, "joy");
-    if (call.failed() || !Started(call)) return call.result();
-    return ReturnBool(v, IsGamepad(Int(joy)));
-}
-
-SQInteger GamepadName(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const SQInteger joy = call.integer(1, "joy");
-    if (call.failed() || !Started(call)) return call.result();
-    const char *name = GetGamepadName(Int(joy));
-    return name ? ReturnString(v, name) : ReturnNull(v);
-}
-
-SQInteger ButtonDown(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    const SQInteger joy = call.integer(1, "joy");
-    const SQInteger button = call.integer(2, "button");
-    if (call.failed() || !Started(call)) return call.result();
-    return ReturnBool(v, IsGamepadButtonDown(Int(joy), Int(button)));
-}
-
-SQInteger Axis(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    const SQInteger joy = call.integer(1, "joy");
-    const SQInteger axis = call.integer(2, "axis");
-    if (call.failed() || !Started(call)) return call.result();
-    return ReturnInteger(v, GetGamepadAxis(Int(joy), Int(axis)));
 }
 
 SQInteger AddMapping(HSQUIRRELVM v) {
@@ -97,19 +58,20 @@ SQInteger Rumble(HSQUIRRELVM v) {
     const SQInteger duration = call.integer(4, "duration");
     if (call.failed()) return call.result();
     if (!IsStrength(low) || !IsStrength(high)) return call.fail("Invalid strength");
-    if (duration < 0 || duration > INT32_MAX) return call.fail("Invalid duration");
+    if (duration < 0) return call.fail("Invalid duration");
     if (!Started(call)) return call.result();
-    return ReturnBool(v, RumbleGamepad(Int(joy), Int(low), Int(high), Int(duration)));
+    return ReturnBool(v, RumbleGamepad(joy, low, high, duration));
 }
 
 } // namespace
 
 const ScriptFunction kGamepadFunctions[] = {
     {"GetNumGamepads", "GetNumGamepads", NumGamepads},
-    {"IsGamepad", "IsGamepad", IsGamepadFunction},
-    {"GetGamepadName", "GetGamepadName", GamepadName},
-    {"IsGamepadButtonDown", "IsGamepadButtonDown", ButtonDown},
-    {"GetGamepadAxis", "GetGamepadAxis", Axis},
+    {"IsGamepad", "IsGamepad", JoystickQuery<IsGamepad, Started>},
+    {"GetGamepadName", "GetGamepadName", JoystickQuery<GetGamepadName, Started>},
+    {"IsGamepadButtonDown", "IsGamepadButtonDown",
+     JoystickPartQuery<kButtonArgument, IsGamepadButtonDown, Started>},
+    {"GetGamepadAxis", "GetGamepadAxis", JoystickPartQuery<kAxisArgument, GetGamepadAxis, Started>},
     {"AddGamepadMapping", "AddGamepadMapping", AddMapping},
     {"RumbleGamepad", "RumbleGamepad", Rumble},
     {nullptr, nullptr, nullptr},

@@ -1,6 +1,7 @@
 #include "input/joystick_binding.h"
 
 #include "input/input.h"
+#include "input/query_binding.h"
 #include "script/binding.h"
 
 namespace tovrak {
@@ -13,59 +14,6 @@ int Int(SQInteger value) {
 
 SQInteger NumJoysticks(HSQUIRRELVM v) {
     return ReturnInteger(v, GetJoystickCount());
-}
-
-SQInteger JoystickName(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const SQInteger joy = call.integer(1, "joy");
-    if (call.failed()) return call.result();
-    const char *name = GetJoystickName(Int(joy));
-    return name ? ReturnString(v, name) : ReturnNull(v);
-}
-
-// The queries of one joystick number answer an integer count.
-template <int (*Count)(int)> SQInteger JoystickCount(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const SQInteger joy = call.integer(1, "joy");
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, Count(Int(joy)));
-}
-
-SQInteger ButtonDown(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    const SQInteger joy = call.integer(1, "joy");
-    const SQInteger button = call.integer(2, "button");
-    if (call.failed()) return call.result();
-    return ReturnBool(v, IsJoystickButtonDown(Int(joy), Int(button)));
-}
-
-SQInteger Axis(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    const SQInteger joy = call.integer(1, "joy");
-    const SQInteger axis = call.integer(2, "axis");
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, GetJoystickAxis(Int(joy), Int(axis)));
-}
-
-SQInteger Hat(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    const SQInteger joy = call.integer(1, "joy");
-    const SQInteger hat = call.integer(2, "hat");
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, GetJoystickHat(Int(joy), Int(hat)));
-}
-
-SQInteger Haptic(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const SQInteger joy = call.integer(1, "joy");
-    if (call.failed()) return call.result();
-    return ReturnBool(v, IsJoystickHaptic(Int(joy)));
 }
 
 SQInteger CreateForce(HSQUIRRELVM v) {
@@ -127,14 +75,15 @@ SQInteger DestroyForce(HSQUIRRELVM v) {
 
 const ScriptFunction kJoystickFunctions[] = {
     {"GetNumJoysticks", "GetNumJoysticks", NumJoysticks},
-    {"GetJoystickName", "GetJoystickName", JoystickName},
-    {"GetNumJoystickButtons", "GetNumJoystickButtons", JoystickCount<GetJoystickButtonCount>},
-    {"GetNumJoystickAxes", "GetNumJoystickAxes", JoystickCount<GetJoystickAxisCount>},
-    {"GetNumJoystickHats", "GetNumJoystickHats", JoystickCount<GetJoystickHatCount>},
-    {"IsJoystickButtonDown", "IsJoystickButtonDown", ButtonDown},
-    {"GetJoystickAxis", "GetJoystickAxis", Axis},
-    {"GetJoystickHat", "GetJoystickHat", Hat},
-    {"IsJoystickHaptic", "IsJoystickHaptic", Haptic},
+    {"GetJoystickName", "GetJoystickName", JoystickQuery<GetJoystickName>},
+    {"GetNumJoystickButtons", "GetNumJoystickButtons", JoystickQuery<GetJoystickButtonCount>},
+    {"GetNumJoystickAxes", "GetNumJoystickAxes", JoystickQuery<GetJoystickAxisCount>},
+    {"GetNumJoystickHats", "GetNumJoystickHats", JoystickQuery<GetJoystickHatCount>},
+    {"IsJoystickButtonDown", "IsJoystickButtonDown",
+     JoystickPartQuery<kButtonArgument, IsJoystickButtonDown>},
+    {"GetJoystickAxis", "GetJoystickAxis", JoystickPartQuery<kAxisArgument, GetJoystickAxis>},
+    {"GetJoystickHat", "GetJoystickHat", JoystickPartQuery<kHatArgument, GetJoystickHat>},
+    {"IsJoystickHaptic", "IsJoystickHaptic", JoystickQuery<IsJoystickHaptic>},
     {"CreateJoystickForce", "CreateJoystickForce", CreateForce},
     {"ApplyJoystickForce", "ApplyJoystickForce", ApplyForce},
     {"StopJoystickForce", "StopJoystickForce", StopForce},

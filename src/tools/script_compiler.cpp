@@ -53,12 +53,12 @@ class CompilerVM {
 };
 
 // Written under a temporary name and renamed, so a reader never meets half a file.
-bool WriteWhole(const std::filesystem::path &path, const Blob &bytes) {
+bool WriteWhole(const std::filesystem::path &path, const std::vector<unsigned char> &bytes) {
     std::filesystem::path partial = path;
     partial += ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes.getBuffer()), bytes.getSize());
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         out.close();
         if (!out) {
             std::error_code ignored;
@@ -80,8 +80,10 @@ std::filesystem::path CompiledPath(const std::filesystem::path &source) {
     return compiled;
 }
 
-CompileResult PrecompileScript(const std::filesystem::path &source, const std::string &sourceName) {
+CompileResult CompileScript(const std::filesystem::path &source, const std::string &sourceName,
+                            std::vector<unsigned char> &compiled) {
     CompileResult result;
+    compiled.clear();
     std::string text;
     if (!ReadSource(source, text)) {
         result.error = source.string() + ": error: cannot read the file";
@@ -95,24 +97,35 @@ CompileResult PrecompileScript(const std::filesystem::path &source, const std::s
     }
     CompileErrorSink sink{source.string(), {}};
     g_sink = &sink;
-    const bool compiled = SQ_SUCCEEDED(sq_compilebuffer(
+    const bool ok = SQ_SUCCEEDED(sq_compilebuffer(
         v, text.data(), static_cast<SQInteger>(text.size()), sourceName.c_str(), SQTrue));
     g_sink = nullptr;
-    if (!compiled) {
+    if (!ok) {
         result.error =
             sink.text.empty() ? source.string() + ": error: does not compile" : sink.text;
         return result;
     }
     // The engine reads a .nutc as one serialized object: the closure record.
     Blob *bytes = Blob::Create(0);
-    const bool written = bytes && WriteObject(v, -1, bytes);
-    const std::filesystem::path target = CompiledPath(source);
-    if (!written || !WriteWhole(target, *bytes)) {
-        result.error = target.string() + ": error: cannot write the compiled script";
-    } else {
+    if (bytes && WriteObject(v, -1, bytes)) {
+        compiled.assign(bytes->getBuffer(), bytes->getBuffer() + bytes->getSize());
         result.ok = true;
+    } else {
+        result.error = source.string() + ": error: cannot serialize the compiled script";
     }
     if (bytes) bytes->drop();
+    return result;
+}
+
+CompileResult PrecompileScript(const std::filesystem::path &source, const std::string &sourceName) {
+    std::vector<unsigned char> compiled;
+    CompileResult result = CompileScript(source, sourceName, compiled);
+    if (!result.ok) return result;
+    const std::filesystem::path target = CompiledPath(source);
+    if (!WriteWhole(target, compiled)) {
+        result.ok = false;
+        result.error = target.string() + ": error: cannot write the compiled script";
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tovrak::tools {
 
@@ -16,6 +17,10 @@ struct CompileResult {
 // compiled closure records as its file, as the engine would name it ("/data/game.nut").
 // The .nutc appears only whole: a failure leaves any earlier one as it was.
 CompileResult PrecompileScript(const std::filesystem::path &source, const std::string &sourceName);
+
+// The same into memory: compiled holds what the .nutc would.
+CompileResult CompileScript(const std::filesystem::path &source, const std::string &sourceName,
+                            std::vector<unsigned char> &compiled);
 
 // The .nutc path that belongs to a .nut path.
 std::filesystem::path CompiledPath(const std::filesystem::path &source);

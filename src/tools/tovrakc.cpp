@@ -1,6 +1,7 @@
 // tovrakc: precompiles game scripts. Each .nut given, and every .nut under each folder given,
 // is compiled and its .nutc written beside it, in the form the engine runs in place of the
 // source. Exit status 0 when every script compiled, 1 when any failed, 2 for a bad command line.
+#include "tools/game_archive.h"
 #include "tools/script_compiler.h"
 
 #include <algorithm>
@@ -16,10 +17,12 @@ namespace {
 
 constexpr const char *kUsage =
     "usage: tovrakc [-data FOLDER] [-q] PATH...\n"
+    "       tovrakc --archive GAME.zip FOLDER\n"
     "  PATH    a .nut file, or a folder: every .nut below it is compiled\n"
     "  -data   the game's data folder, so scripts are named as the engine sees them\n"
     "          (/data/...); a folder PATH is taken as its own data folder otherwise\n"
-    "  -q      print nothing for scripts that compile\n";
+    "  -q      print nothing for scripts that compile\n"
+    "  --archive  packs FOLDER into GAME.zip, its scripts precompiled, for tovrak GAME.zip\n";
 
 struct Job {
     fs::path source;
@@ -69,6 +72,20 @@ bool CollectFolder(const fs::path &folder, const fs::path &dataFolder, std::vect
     return true;
 }
 
+int Pack(const fs::path &archive, const fs::path &folder, bool quiet) {
+    const tovrak::tools::PackResult result = tovrak::tools::PackGame(folder, archive);
+    for (const std::string &error : result.errors)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    if (!result.ok) {
+        std::fprintf(stderr, "tovrakc: %s not written\n", archive.c_str());
+        return 1;
+    }
+    if (!quiet)
+        std::printf("%s -> %s: %d files, %d scripts precompiled\n", folder.c_str(), archive.c_str(),
+                    result.files, result.scripts);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -77,6 +94,7 @@ int main(int argc, char **argv) {
     fs::path dataFolder;
     bool quiet = false;
     std::vector<fs::path> paths;
+    fs::path archive;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-data") {
@@ -87,6 +105,13 @@ int main(int argc, char **argv) {
             dataFolder = argv[++i];
         } else if (arg == "-q") {
             quiet = true;
+        } else if (arg == "--archive" || arg == "-archive") {
+            if (i + 2 >= argc) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            archive = argv[++i];
+            paths.push_back(argv[++i]);
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -100,6 +125,13 @@ int main(int argc, char **argv) {
     if (paths.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (!archive.empty()) {
+        if (paths.size() != 1) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        return Pack(archive, paths[0], quiet);
     }
 
     std::vector<Job> jobs;

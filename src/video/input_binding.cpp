@@ -10,25 +10,16 @@ namespace {
 
 using namespace video;
 
-// Key and button numbers beyond the int range are no key or button.
-int Code(SQInteger value) {
-    return value < 0 || value > 0xFFFF ? -1 : static_cast<int>(value);
-}
+constexpr char kKeyArgument[] = "key";
+constexpr char kButtonArgument[] = "button";
 
-SQInteger KeyDown(HSQUIRRELVM v) {
+// Whether the key or button of that code is held.
+template <const char *Name, bool (*Query)(int)> SQInteger Held(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    const SQInteger key = call.integer(1, "key");
+    const SQInteger code = call.integer(1, Name);
     if (call.failed()) return call.result();
-    return ReturnBool(v, IsKeyDown(Code(key)));
-}
-
-SQInteger MouseButtonDown(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const SQInteger button = call.integer(1, "button");
-    if (call.failed()) return call.result();
-    return ReturnBool(v, IsMouseButtonDown(Code(button)));
+    return ReturnBool(v, Query(static_cast<int>(code)));
 }
 
 void SetIntegerSlot(HSQUIRRELVM v, const char *name, int value) {
@@ -68,8 +59,8 @@ template <void (*Action)()> SQInteger Do(HSQUIRRELVM) {
 } // namespace
 
 const ScriptFunction kKeyboardMouseFunctions[] = {
-    {"IsKeyDown", "IsKeyDown", KeyDown},
-    {"IsMouseButtonDown", "IsMouseButtonDown", MouseButtonDown},
+    {"IsKeyDown", "IsKeyDown", Held<kKeyArgument, IsKeyDown>},
+    {"IsMouseButtonDown", "IsMouseButtonDown", Held<kButtonArgument, IsMouseButtonDown>},
     {"GetMousePosition", "GetMousePosition", MousePositionTable},
     {"GetMouseWheel", "GetMouseWheel", MouseWheel},
     {"SetKeyRepeat", "SetKeyRepeat", Switch<SetKeyRepeat>},

@@ -31,6 +31,8 @@ void HandleKey(const SDL_KeyboardEvent &key, int type) {
     PushInputEvent({type, keyCode, repeat ? 1 : 0});
 }
 
+static_assert(MAX_EVENT_TEXT + 1 == SDL_TEXTINPUTEVENT_TEXT_SIZE, "a text event holds SDL's");
+
 void HandleText(const SDL_TextInputEvent &input) {
     if (!IsTextInputOn()) return;
     WindowEvent event{WE_TEXT_INPUT, 0, 0};

@@ -4,8 +4,10 @@
 
 #include "graphics/blend.h"
 #include "graphics/default_font.h"
+#include "core/blob.h"
 #include "graphics/draw_text.h"
 #include "graphics/font_layout.h"
+#include "tiny_font.h"
 
 #include <cstdlib>
 #include <string>
@@ -137,6 +139,65 @@ TEST(TrueType, DamagedBytesAreRefusedOrReadWithoutHarm) {
     }
 }
 
+TEST(TrueType, ATinyHandMadeFontDrawsItsGlyphsAndBoxesTheRest) {
+    FontPtr font(Font::createTrueType(TinyTrueTypeFont(), 20));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->metrics().ascent, 16); // 800 of 1000 units at 20 pixels
+    const Glyph &a = font->glyph('A');
+    EXPECT_EQ(a.advance, 12);
+    EXPECT_EQ(a.width, 8);   // 100 to 500 units
+    EXPECT_EQ(a.height, 14); // 0 to 700 units
+    EXPECT_EQ(a.top, 16 - 14);
+    EXPECT_EQ(a.coverage[0], 255);
+    // 'C' is not in the font: it shares the box with every other missing character.
+    EXPECT_EQ(&font->glyph('C'), &font->glyph(0x263A));
+    EXPECT_NE(&font->glyph('C'), &a);
+}
+
+TEST(TrueType, StreamsAreReadFromTheirPositionToTheEnd) {
+    const std::vector<uint8_t> bytes = TinyTrueTypeFont();
+    Blob *blob = Blob::Create(0);
+    blob->write("junk", 4);
+    blob->write(bytes.data(), int(bytes.size()));
+    blob->seek(4, SEEK_ORIGIN_BEGIN);
+    FontPtr font(LoadTrueTypeFont(blob, 16));
+    EXPECT_TRUE(font);
+    blob->seek(0, SEEK_ORIGIN_BEGIN);
+    EXPECT_EQ(LoadTrueTypeFont(blob, 16), nullptr); // the junk comes first
+    blob->seek(4, SEEK_ORIGIN_BEGIN);
+    EXPECT_EQ(LoadTrueTypeFont(blob, 0), nullptr);
+    blob->drop();
+}
+
+// Writes a big-endian 16-bit value into the named table of a font file.
+void PatchTable(std::vector<uint8_t> &font, const char *tag, size_t at, int value) {
+    const int tables = font[4] << 8 | font[5];
+    for (int i = 0; i < tables; ++i) {
+        const uint8_t *record = &font[12 + 16 * size_t(i)];
+        if (std::string(reinterpret_cast<const char *>(record), 4) != tag) continue;
+        const size_t offset = size_t(record[8]) << 24 | size_t(record[9]) << 16 |
+                              size_t(record[10]) << 8 | record[11];
+        font[offset + at] = uint8_t(value >> 8);
+        font[offset + at + 1] = uint8_t(value);
+    }
+}
+
+// A damaged font claiming a line 32767 units tall had a replacement box of gigabytes made.
+TEST(TrueType, FontsClaimingAbsurdLinesAreRefused) {
+    std::vector<uint8_t> font = TinyTrueTypeFont();
+    PatchTable(font, "hhea", 4, 0x7FFF); // ascender
+    EXPECT_EQ(Font::createTrueType(font, 20), nullptr);
+}
+
+TEST(TrueType, AbsurdGlyphsAreDrawnAsMissing) {
+    std::vector<uint8_t> font = TinyTrueTypeFont();
+    PatchTable(font, "hmtx", 4, 0x7FFF); // the advance of 'A'
+    FontPtr f(Font::createTrueType(font, 20));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(&f->glyph('A'), &f->glyph('C'));
+    EXPECT_NE(&f->glyph('B'), &f->glyph('C'));
+}
+
 TEST(TrueType, AntiAliasedGlyphsKeepTheirCoverageAsAlpha) {
     FontPtr font = DejaVu(20);
     if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
@@ -148,8 +209,6 @@ TEST(TrueType, AntiAliasedGlyphsKeepTheirCoverageAsAlpha) {
     // White text over black in BM_ALPHA turns each coverage into that grey.
     CanvasPtr c = MakeCanvas(40, 40, kBlack);
     DrawCanvasText(*c, *font, 0, 0, "o", kWhite);
-    const FontMetrics &m = font->metrics();
-    (void)m;
     for (int y = 0; y < o.height; ++y)
         for (int x = 0; x < o.width; ++x) {
             const RGBA p = At(*c, o.left + x, o.top + y);

@@ -134,7 +134,7 @@ TEST(Typing, TheScriptSeesKeysRepeatsTextAndTheMouse) {
         "press 0 repeat false down false",
         "release 0 down false",
         "press 1 repeat false down true",
-        "press 1 repeat true down true",
+        "press 1 repeat true",
         "release 1 down false",
         "press 2 repeat false down true",
         "release 2 down false",

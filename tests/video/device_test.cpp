@@ -216,9 +216,13 @@ TEST_F(VideoTest, TitleChangesOnlyForANewText) {
 TEST_F(VideoTest, ShownWindowWithoutWindowManagerIsActive) {
     EXPECT_FALSE(IsWindowActive());
     ASSERT_TRUE(SetWindowMode(640, 480, false));
-    for (int i = 0; i < 200 && !IsWindowActive(); ++i) {
+    // Tests running beside this one share the X server, and without a window manager the
+    // focus goes to the window on top: a window shown meanwhile by another test takes it, so
+    // ours is raised again now and then.
+    for (int i = 0; i < 1000 && !IsWindowActive(); ++i) {
         ProcessWindowMessages();
         SDL_Delay(5);
+        if (i % 100 == 99) SDL_RaiseWindow(GetVideoState().window);
     }
     EXPECT_TRUE(IsWindowActive());
 }

@@ -7,33 +7,12 @@
 #include "video/keymap.h"
 #include "video/window_messages.h"
 
+#include "synthetic_events.h"
+
 namespace tovrak::video {
 namespace {
 
-std::vector<WindowEvent> Drain() {
-    std::vector<WindowEvent> events;
-    WindowEvent event;
-    while (PopWindowEvent(event))
-        events.push_back(event);
-    return events;
-}
-
-} // namespace
-
-void PrintTo(const WindowEvent &e, std::ostream *out) {
-    *out << "{" << e.type << ", " << e.data1 << ", " << e.data2 << "}";
-}
-
-namespace {
-
-SDL_Event Key(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    event.key.repeat = repeat;
-    return event;
-}
+using namespace testing;
 
 class EventsTest : public ::testing::Test {
   protected:
@@ -175,14 +154,6 @@ TEST_F(EventsTest, AltF4QueuesCloseThenThePress) {
     EXPECT_EQ(Drain(), expected);
 }
 
-SDL_Event Button(Uint32 type, Uint8 button) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = button;
-    event.button.clicks = 1;
-    return event;
-}
-
 TEST_F(EventsTest, ButtonsGiveTheirCodes) {
     const Uint8 buttons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1,
                              SDL_BUTTON_X2};
@@ -199,17 +170,6 @@ TEST_F(EventsTest, ButtonsGiveTheirCodes) {
     EXPECT_EQ(Drain(), expected);
 }
 
-SDL_Event Wheel(float preciseX, float preciseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.preciseX = preciseX;
-    event.wheel.preciseY = preciseY;
-    event.wheel.x = static_cast<Sint32>(preciseX);
-    event.wheel.y = static_cast<Sint32>(preciseY);
-    event.wheel.direction = direction;
-    return event;
-}
-
 TEST_F(EventsTest, WheelInWindowsUnitsAndNoHorizontalEvents) {
     DispatchWindowMessage(Wheel(0, 1));
     DispatchWindowMessage(Wheel(0, -1));
@@ -222,14 +182,6 @@ TEST_F(EventsTest, WheelInWindowsUnitsAndNoHorizontalEvents) {
                                          {WE_MOUSE_WHEEL_MOTION, 30, 0},
                                          {WE_MOUSE_WHEEL_MOTION, -120, 0}};
     EXPECT_EQ(Drain(), expected);
-}
-
-SDL_Event Motion(int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    return event;
 }
 
 SDL_Event WindowClose() {

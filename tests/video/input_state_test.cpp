@@ -12,27 +12,16 @@
 #include "video/keymap.h"
 #include "video/window_messages.h"
 
-namespace tovrak::video {
+#include "synthetic_events.h"
 
-// PrintTo for WindowEvent comes from events_test.cpp.
+namespace tovrak::video {
 
 namespace {
 
-std::vector<WindowEvent> Drain() {
-    std::vector<WindowEvent> events;
-    WindowEvent event;
-    while (PopWindowEvent(event))
-        events.push_back(event);
-    return events;
-}
+using testing::Drain;
 
 void Key(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    event.key.repeat = repeat;
-    DispatchWindowMessage(event);
+    DispatchWindowMessage(testing::Key(type, scancode, mod, repeat));
 }
 
 void Text(const char *text) {
@@ -43,26 +32,15 @@ void Text(const char *text) {
 }
 
 void Button(Uint32 type, Uint8 button) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = button;
-    DispatchWindowMessage(event);
+    DispatchWindowMessage(testing::Button(type, button));
 }
 
 void Wheel(float preciseY) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.preciseY = preciseY;
-    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    DispatchWindowMessage(event);
+    DispatchWindowMessage(testing::Wheel(0, preciseY));
 }
 
 void Motion(int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    DispatchWindowMessage(event);
+    DispatchWindowMessage(testing::Motion(x, y));
 }
 
 WindowEvent TextEvent(const std::string &text) {

@@ -9,6 +9,7 @@
 // gtest first: the X headers define macros (None, Bool, ...) that its templates trip over.
 #include "video_test_support.h"
 #include "spare_key.h"
+#include "synthetic_events.h"
 
 #include "video/events.h"
 #include "video/input_state.h"
@@ -23,22 +24,10 @@
 
 namespace tovrak::video {
 
-void PrintTo(const WindowEvent &e, std::ostream *out) {
-    *out << "{" << e.type << ", " << e.data1 << ", " << e.data2 << "}";
-}
-
 namespace testing {
 namespace {
 
 using Events = std::vector<WindowEvent>;
-
-Events Drain() {
-    Events events;
-    WindowEvent event;
-    while (PopWindowEvent(event))
-        events.push_back(event);
-    return events;
-}
 
 class InputTest : public VideoTest {
   protected:

@@ -4,7 +4,8 @@
 // input; Escape ends the game. Each line is printed once the game has acted on its event. Gives up after twenty seconds.
 function describe(e) {
     switch (e.type) {
-    case WE_KEY_PRESS: return "press " + e.key + " repeat " + e.repeat + " down " + IsKeyDown(e.key);
+    // The state is the end of the pump's, which a repeat may share with the release.
+    case WE_KEY_PRESS: return "press " + e.key + " repeat " + e.repeat + (e.repeat ? "" : " down " + IsKeyDown(e.key));
     case WE_KEY_RELEASE: return "release " + e.key + " down " + IsKeyDown(e.key);
     case WE_TEXT_INPUT: return "text " + e.text + " (" + e.text.len() + " bytes)";
     case WE_MOUSE_BUTTON_PRESS:
