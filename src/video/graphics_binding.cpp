@@ -4,6 +4,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/canvas_binding.h"
+#include "replay/tape.h"
 #include "script/binding.h"
 #include "video/events.h"
 #include "video/frame.h"
@@ -96,7 +97,7 @@ SQInteger IsWindowFullScreen(HSQUIRRELVM v) {
 }
 
 SQInteger IsWindowActiveFunction(HSQUIRRELVM v) {
-    return ReturnBool(v, IsWindowActive());
+    return ReturnBool(v, replay::TapeInteger("window-active", IsWindowActive()) != 0);
 }
 
 SQInteger GetWindowTitle(HSQUIRRELVM v) {
