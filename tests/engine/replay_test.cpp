@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/wait.h>
+
 namespace tovrak::test {
 namespace {
 
@@ -106,6 +109,25 @@ TEST(ReplayFileTest, UnreadableRecordingsAreRefused) {
     const EngineExit both = RunEngine(dir, {"-record", "a.rec", "-replay", "text.rec"});
     EXPECT_EQ(both.status, 1);
     EXPECT_EQ(Output(dir), "");
+}
+
+// Joystick and gamepad reads, and the events the poll queues as a pad comes and goes: recorded
+// with virtual devices (the test host), replayed by the product with no device at all.
+TEST(ReplayDevicesTest, PadsComeBackWithoutDevices) {
+    TempDir dir;
+    dir.write("data/game.nut", ReadWhole(GAMEPAD_PLUG_GAME));
+    const std::string record = "cd '" + dir.str() + "' && " + TOVRAK_TEST_HOST +
+                               " --gamepad '6:15:0:Pad One' --plug-gamepad '6:15:0:Pad Later'" +
+                               " -record pads.rec >/dev/null 2>&1";
+    const int status = std::system(record.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string recorded = Output(dir);
+    ASSERT_NE(recorded.find("event: joy=1 type=8"), std::string::npos) << recorded;
+    EXPECT_NE(ReadWhole(dir.path() / "pads.rec").find("queued 8 1 0"), std::string::npos);
+
+    const EngineExit replay = RunEngine(dir, {"-replay", "pads.rec"});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(Output(dir), recorded);
 }
 
 } // namespace
