@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/reload.h"
 #include "engine/script_registry.h"
+#include "engine/watch.h"
 #include "filesystem/filesystem.h"
 #include "replay/tape.h"
 #include "script/vm.h"
@@ -75,18 +76,23 @@ GameResult RunGame(Log &log, const EngineConfig &config) {
     for (;;) {
         GameResult result = RunMainScript(log, config.mainScript, config.scriptArgs);
         const bool restart = GetStopCause() == STOP_RESTART && GetStopSignal() == 0;
-        const bool fixed = !restart && result.outcome == GAME_FAILED && IsReloadOn() &&
-                           WaitForScriptFix(log, result.errorLines, config.errorScreen);
-        if (!restart && !fixed) {
+        const bool waitForFix = !restart && result.outcome == GAME_FAILED && IsReloadOn();
+        if (!restart && !waitForFix) {
             CheckReplay(log, result);
             EndReload();
             return result;
         }
         ClearRestartStop();
+        // renewed first, so that what the failed run played stops while its error is shown
         if (!RenewScriptVM(log)) {
             result.outcome = GAME_FAILED;
             return result;
         }
+        if (waitForFix && !WaitForScriptFix(log, result.errorLines, config.errorScreen)) {
+            EndReload();
+            return result;
+        }
+        TakeChangedScripts(); // the next run reads every script as it is now
     }
 }
 
