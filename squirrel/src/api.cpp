@@ -1328,7 +1328,9 @@ void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
 }
 
 void sq_interrupt(HSQUIRRELVM v) {
+    // An exhausted budget is what the VM already checks at calls and backward jumps.
     __atomic_store_n(&v->ss->interrupted, true, __ATOMIC_RELAXED);
+    __atomic_store_n(&v->ss->budget, (int64_t)0, __ATOMIC_RELEASE);
 }
 SQBool sq_isinterrupted(HSQUIRRELVM v) {
     return __atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED) ? SQTrue : SQFalse;

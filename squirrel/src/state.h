@@ -65,7 +65,8 @@ struct SharedState {
     // nested native calls of all threads together: they share one native stack
     int nativeDepth = 0;
 
-    // sq_interrupt sets it from any thread or a signal handler: read and written atomically
+    // sq_interrupt sets it and zeroes the budget, from any thread or a signal handler: both are
+    // read atomically
     bool interrupted = false;
     SQERRORHOOK errorHook = nullptr;
 

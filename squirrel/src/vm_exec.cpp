@@ -117,12 +117,16 @@ static std::string MaskText(SQInteger mask) {
     return s;
 }
 
+// Out of line, so that the check at every call and backward jump stays small.
+[[gnu::cold, gnu::noinline]] static void ThrowBudgetExhausted(SQVM *v) {
+    v->ss->budget = 0; // stays exhausted until the host grants more
+    ThrowText(v, sq_isinterrupted(v) ? "interrupted" : "execution budget exhausted");
+}
+
 static inline void Spend(SQVM *v) {
-    if (v->ss->budget >= 0 && --v->ss->budget < 0) {
-        v->ss->budget = 0; // stays exhausted until the host grants more
-        ThrowText(v, "execution budget exhausted");
-    }
-    if (__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED)) ThrowText(v, "interrupted");
+    // acquire: sq_interrupt zeroes the budget from another thread or a signal handler
+    if (__atomic_load_n(&v->ss->budget, __ATOMIC_ACQUIRE) >= 0 && --v->ss->budget < 0)
+        ThrowBudgetExhausted(v);
 }
 
 struct NativeDepthGuard {
@@ -1114,6 +1118,21 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(ncv);
                 NEXT();
             }
+            L_BINDENV : {
+                // function[env] () {...}
+                const Value &env = R[IB];
+                Value &fn = R[IA];
+                if (env.tag() != TAG_TABLE && env.tag() != TAG_ARRAY && env.tag() != TAG_CLASS &&
+                    env.tag() != TAG_INSTANCE)
+                    ThrowText(v, std::string("cannot bind a ") + TypeName(env.type()) +
+                                     " as environment object");
+                if (fn.tag() != TAG_CLOSURE || fn.closure()->env)
+                    ThrowText(v, "invalid closure: environment of a bound closure");
+                WeakRef *w = GetWeakRef(v->ss, env.gc());
+                AddRef(w);
+                fn.closure()->env = w;
+                NEXT();
+            }
             L_RETURN : {
                 if (HookActive(v)) {
                     ReturnHooks(v, frame, cl, ip);
@@ -1231,10 +1250,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef RELOAD_FRAME
         } catch (ScriptError &) {
             // catching spends budget too, and an exhausted budget cannot be caught
-            bool catchable = !__atomic_load_n(&v->ss->interrupted, __ATOMIC_RELAXED);
-            if (v->ss->budget >= 0 && --v->ss->budget < 0) {
+            bool catchable = true;
+            if (__atomic_load_n(&v->ss->budget, __ATOMIC_ACQUIRE) >= 0 && --v->ss->budget < 0) {
                 v->ss->budget = 0;
-                v->lastError = Value(v->ss->intern("execution budget exhausted"));
+                const char *why =
+                    sq_isinterrupted(v) ? "interrupted" : "execution budget exhausted";
+                v->lastError = Value(v->ss->intern(why));
                 catchable = false;
             }
             if (catchable && !v->traps.empty() && v->traps.back().frame >= entryIdx &&
@@ -1269,10 +1290,13 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             pendingError = &pendingCopy;
             continue;
         } catch (std::bad_alloc &) {
+            // raised again as a script error, so that a try in the script can catch it; the
+            // message was interned at open, so raising it needs no memory
             v->lastError = v->ss->outOfMemory;
-            if (raiseError) CallErrorHandler(v, v->lastError);
-            UnwindTo(v, entryIdx);
-            return false;
+            throwPending = true;
+            pendingCopy = v->lastError;
+            pendingError = &pendingCopy;
+            continue;
         }
     }
 }

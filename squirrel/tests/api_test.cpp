@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "squirrel.h"
 
@@ -179,6 +181,54 @@ TEST_F(Api, CompileErrorsReportTheColumnPastTheToken) {
 TEST_F(Api, StackInfosNameTheRunningNative) {
     ASSERT_TRUE(Run("function f() { return getstackinfos(0).func; } print(f());"));
     EXPECT_EQ(g_out, "getstackinfos");
+}
+
+// A stop asked from another thread ends a loop and a call-only recursion at the next backward
+// jump or call, and no try/catch takes it.
+TEST_F(Api, InterruptEndsRunningCodeUncaught) {
+    const char *const programs[] = {
+        "local i = 0; while (true) { try { while (true) i++; } catch (e) { print(e); } }",
+        "function f(n) { try { return n > 0 ? f(n - 1) + f(n - 1) : 0; } catch (e) { print(e); } }"
+        "f(200);",
+    };
+    for (const char *program : programs) {
+        TearDown();
+        SetUp();
+        std::thread stopper([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sq_interrupt(v);
+        });
+        EXPECT_FALSE(Run(program)) << program;
+        stopper.join();
+        EXPECT_TRUE(sq_isinterrupted(v));
+        EXPECT_EQ(g_out, "") << program;
+        sq_getlasterror(v);
+        const SQChar *s = nullptr;
+        sq_getstring(v, -1, &s);
+        EXPECT_STREQ(s, "interrupted");
+        sq_pop(v, 1);
+    }
+}
+
+// The hook sees the error and the frame that raised it, before the script's own handler runs
+// and whether or not one is installed.
+TEST_F(Api, ErrorHookSeesTheRaisingFrame) {
+    static std::string seen;
+    seen.clear();
+    sq_seterrorhook(v, [](HSQUIRRELVM vm) {
+        SQStackInfos info;
+        sq_getlasterror(vm);
+        const SQChar *s = nullptr;
+        sq_getstring(vm, -1, &s);
+        sq_pop(vm, 1);
+        if (SQ_SUCCEEDED(sq_stackinfos(vm, 0, &info)))
+            seen += std::string(info.funcname) + ":" + std::to_string(info.line) + " " + s + ";";
+    });
+    EXPECT_FALSE(Run("function g() {\n  throw \"first\";\n}\ng();"));
+    EXPECT_TRUE(Run("seterrorhandler(function(e) { print(\"handler \" + e); });"));
+    EXPECT_FALSE(Run("function h() {\n\n  throw \"second\";\n}\nh();"));
+    EXPECT_EQ(seen, "g:2 first;h:3 second;");
+    EXPECT_EQ(g_out, "handler second");
 }
 
 } // namespace

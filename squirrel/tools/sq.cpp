@@ -57,19 +57,23 @@ static SQInteger ReadFromFile(SQUserPointer up, SQUserPointer data, SQInteger si
 
 void sqi_dumpclosure(HSQUIRRELVM v, SQInteger idx);
 
+// A UTF-8 byte-order mark at the start of the file is not part of the script.
+static SQRESULT CompileSource(HSQUIRRELVM v, const std::string &src, const char *path) {
+    size_t skip = src.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    return sq_compilebuffer(v, src.data() + skip, (SQInteger)(src.size() - skip), path, SQTrue);
+}
+
 static int Usage() {
     std::fprintf(stderr, "usage: sq [-v] [-d] [-c out.cnut] file.nut [args...]\n");
     return 2;
 }
 
+// Only a string error is shown; any other value reads "unknown", as in the reference.
 static void ReportError(HSQUIRRELVM v) {
     sq_getlasterror(v);
-    if (SQ_SUCCEEDED(sq_tostring(v, -1))) {
-        const SQChar *s = "";
-        sq_getstring(v, -1, &s);
-        std::fprintf(stderr, "\nAN ERROR HAS OCCURRED [%s]\n", s);
-        sq_pop(v, 1);
-    }
+    const SQChar *s = "unknown";
+    if (sq_gettype(v, -1) == OT_STRING) sq_getstring(v, -1, &s);
+    std::fprintf(stderr, "\nAN ERROR HAS OCCURRED [%s]\n", s);
     sq_pop(v, 1);
 }
 
@@ -117,7 +121,7 @@ int main(int argc, char **argv) {
             sq_close(v);
             return 1;
         }
-    } else if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), path, SQTrue))) {
+    } else if (SQ_FAILED(CompileSource(v, src, path))) {
         sq_getlasterror(v);
         const SQChar *s = "";
         sq_getstring(v, -1, &s);

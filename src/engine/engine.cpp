@@ -93,6 +93,14 @@ void WarnAboutOptions(Log &log, const EngineConfig &config) {
         LogWarning(log) << "Option '" << option << "' ignored: it needs a value";
 }
 
+// The watch thread ends with the game, however RunMainScript is left.
+struct CloseWatchScope {
+    CloseWatchScope() { StartCloseWatch(); }
+    ~CloseWatchScope() { EndCloseWatch(); }
+    CloseWatchScope(const CloseWatchScope &) = delete;
+    CloseWatchScope &operator=(const CloseWatchScope &) = delete;
+};
+
 int ExitStatus(GameOutcome outcome) {
     if (GetStopSignal() != 0) return kSignalExitBase + GetStopSignal();
     return outcome == GAME_FAILED ? kExitFailure : 0;
@@ -135,11 +143,13 @@ int RunEngine(int argc, char **argv) {
     }
     LogInfo(g_log) << "Running game";
     SetPrintEcho(config.console);
-    StartCloseWatch();
-    const GameResult result = RunGame(g_log, config);
-    EndCloseWatch();
-    // under -watch the error was shown while the engine waited for a fix
-    if (result.outcome == GAME_FAILED && config.errorScreen && !config.watch)
+    GameResult result;
+    bool errorShown = false;
+    {
+        CloseWatchScope watch;
+        result = RunGame(g_log, config, errorShown);
+    }
+    if (result.outcome == GAME_FAILED && config.errorScreen && !errorShown)
         ShowErrorScreen(g_log, result.errorLines);
     return ExitStatus(result.outcome);
 }

@@ -71,7 +71,8 @@ bool StartTape(Log &log, const EngineConfig &config) {
     return true;
 }
 
-GameResult RunGame(Log &log, const EngineConfig &config) {
+GameResult RunGame(Log &log, const EngineConfig &config, bool &errorShown) {
+    errorShown = false;
     if (config.watch) StartReload(log, GetDataRoot());
     for (;;) {
         GameResult result = RunMainScript(log, config.mainScript, config.scriptArgs);
@@ -89,6 +90,7 @@ GameResult RunGame(Log &log, const EngineConfig &config) {
             return result;
         }
         if (waitForFix && !WaitForScriptFix(log, result.errorLines, config.errorScreen)) {
+            errorShown = true;
             EndReload();
             return result;
         }

@@ -14,7 +14,8 @@ struct EngineConfig;
 bool StartTape(Log &log, const EngineConfig &config);
 
 // Runs main; under -watch again in a fresh VM after a restart or a fixed error. A replay that
-// left its recording, or ended before it did, is a failure.
-GameResult RunGame(Log &log, const EngineConfig &config);
+// left its recording, or ended before it did, is a failure. errorShown: the last run's error
+// was already shown while the engine waited for a fix.
+GameResult RunGame(Log &log, const EngineConfig &config, bool &errorShown);
 
 } // namespace tovrak

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -124,7 +125,11 @@ const char *StopDescription() {
 void StartCloseWatch() {
     if (g_watch.joinable()) return;
     g_watchEnding = false;
-    g_watch = std::thread(WatchCloseRequests);
+    try {
+        g_watch = std::thread(WatchCloseRequests);
+    } catch (const std::exception &) {
+        // no thread to be had: the game runs without the watch, signals still stop it
+    }
 }
 
 void EndCloseWatch() {

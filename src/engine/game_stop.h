@@ -33,7 +33,8 @@ int GetStopSignal();
 const char *StopDescription();
 
 // A thread that stops the game when a close request for the window stays unread for about a
-// second. Started once the game runs, ended before the services are.
+// second. Started once the game runs, ended before the services are; a watch that cannot be
+// started is left out.
 void StartCloseWatch();
 void EndCloseWatch();
 

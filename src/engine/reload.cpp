@@ -15,7 +15,7 @@ namespace tovrak {
 
 namespace {
 
-// How often the wait for a fix looks at the scripts and the window.
+// How often the wait for a fix without a screen looks at the scripts and the window.
 constexpr auto kFixPollInterval = std::chrono::milliseconds(30);
 
 Log *g_reloadLog = nullptr;
@@ -35,6 +35,15 @@ bool PushHandler(HSQUIRRELVM v) {
     return type == OT_CLOSURE || type == OT_NATIVECLOSURE;
 }
 
+// What ended the wait for a fix.
+std::vector<std::string> g_fixedScripts;
+
+bool TakeFix() {
+    g_fixedScripts = TakeChangedScripts();
+    return !g_fixedScripts.empty();
+}
+
+// Without a shown screen, as the screen would be dismissed.
 bool Dismissed() {
     video::WindowEvent event;
     bool done = false;
@@ -88,19 +97,20 @@ bool HandleScriptChanges(HSQUIRRELVM v) {
 
 bool WaitForScriptFix(Log &log, const std::vector<std::string> &lines, bool showScreen) {
     LogInfo(log) << "Waiting for a changed script to run the game again";
-    video::ClearWindowEventQueue();
-    while (GetStopCause() == STOP_NONE) {
-        video::ProcessWindowMessages();
-        if (Dismissed()) return false;
-        const std::vector<std::string> changed = TakeChangedScripts();
-        if (!changed.empty()) {
-            LogInfo(log) << "Scripts changed: " << JoinNames(changed) << "; running the game again";
-            return true;
+    g_fixedScripts.clear();
+    const ErrorScreenEnd end =
+        showScreen ? ShowErrorScreenUntil(log, lines, TakeFix) : SCREEN_NOT_SHOWN;
+    if (end == SCREEN_NOT_SHOWN) {
+        // no screen to dismiss: a close of the window or Esc still ends the wait
+        video::ClearWindowEventQueue();
+        while (GetStopCause() == STOP_NONE && !Dismissed() && !TakeFix()) {
+            std::this_thread::sleep_for(kFixPollInterval);
+            video::ProcessWindowMessages();
         }
-        if (showScreen) DrawErrorScreenFrame(lines);
-        std::this_thread::sleep_for(kFixPollInterval);
     }
-    return false;
+    if (g_fixedScripts.empty()) return false;
+    LogInfo(log) << "Scripts changed: " << JoinNames(g_fixedScripts) << "; running the game again";
+    return true;
 }
 
 } // namespace tovrak

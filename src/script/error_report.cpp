@@ -3,6 +3,7 @@
 #include "script/vm.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tovrak {
 
@@ -133,7 +134,7 @@ bool EndsLike(const std::vector<ScriptFrame> &inner, const std::vector<ScriptFra
     return std::equal(outer.rbegin(), outer.rend(), inner.rbegin(), SameFrame);
 }
 
-void OnScriptError(HSQUIRRELVM v) {
+void Record(HSQUIRRELVM v) {
     ScriptErrorReport report = Capture(v);
     // The handler's own last error stays the message of record; a game's handler in its
     // place must not leave the engine with none.
@@ -158,6 +159,21 @@ void OnScriptError(HSQUIRRELVM v) {
     g_reportVM = v;
 }
 
+void ForgetReport() {
+    g_report = ScriptErrorReport();
+    g_reportVM = nullptr;
+}
+
+// Called inside the VM's error path, which may be reporting that memory ran out: a report
+// that cannot be made is left out rather than thrown through the VM.
+void OnScriptError(HSQUIRRELVM v) {
+    try {
+        Record(v);
+    } catch (const std::bad_alloc &) {
+        ForgetReport(); // no report rather than an earlier error's
+    }
+}
+
 } // namespace
 
 void InstallErrorCapture(HSQUIRRELVM v) {
@@ -169,8 +185,7 @@ const ScriptErrorReport &GetErrorReport() {
 }
 
 void ClearErrorReport() {
-    g_report = ScriptErrorReport();
-    g_reportVM = nullptr;
+    ForgetReport();
 }
 
 std::string ErrorPosition(const ScriptErrorReport &report) {

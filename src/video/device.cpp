@@ -319,7 +319,7 @@ void ApplyProjection(int width, int height, bool resetScissor) {
 }
 
 bool SetWindowMode(int width, int height, bool fullScreen) {
-    if (!g_state.window) return false;
+    if (!g_state.window || !NativeWindowSizeFits(width, height)) return false;
     FlushFramePrimitives();
     bool drawableChanged = false;
 

@@ -2,14 +2,12 @@
 // a close request from the window system that the game does not read. Shutdown runs as after
 // any end: "Exiting" is logged and the files the game wrote are complete.
 #include "engine_process.h"
+#include "x_client.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace tovrak::test {
 namespace {
@@ -76,43 +74,6 @@ TEST(Stop, SecondSignalEndsAtOnce) {
     const EngineExit run = engine.finish(5);
     EXPECT_EQ(run.status, 130);
     EXPECT_NE(run.err.find("Second stop signal"), std::string::npos) << run.err;
-}
-
-// What a window manager sends when the user closes a window: WM_DELETE_WINDOW to the window
-// of the given process.
-bool SendCloseRequest(pid_t pid) {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    bool sent = false;
-    if (pidAtom != 0 && XQueryTree(display, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !sent; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char *data = nullptr;
-            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                                   &format, &items, &after, &data) == Success &&
-                data && items == 1 &&
-                *reinterpret_cast<unsigned long *>(data) == (unsigned long)pid) {
-                XEvent event{};
-                event.xclient.type = ClientMessage;
-                event.xclient.window = children[i];
-                event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-                event.xclient.format = 32;
-                event.xclient.data.l[0] =
-                    static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-                event.xclient.data.l[1] = CurrentTime;
-                sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
-            }
-            if (data) XFree(data);
-        }
-        if (children) XFree(children);
-    }
-    XCloseDisplay(display);
-    return sent;
 }
 
 struct CloseCase {

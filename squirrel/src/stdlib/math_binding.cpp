@@ -129,8 +129,8 @@ bool AddConstants(HSQUIRRELVM v) {
 } // namespace sqstd
 
 extern "C" SQRESULT sqstd_register_mathlib(HSQUIRRELVM v) {
-    const SQInteger top = sq_gettop(v);
-    const bool ok = sqstd::AddFunctions(v, sqstd::kMathFunctions) && sqstd::AddConstants(v);
-    sq_settop(v, top);
+    const bool ok = sqstd::Register(v, [](HSQUIRRELVM vm) {
+        return sqstd::AddFunctions(vm, sqstd::kMathFunctions) && sqstd::AddConstants(vm);
+    });
     return ok ? SQ_OK : SQ_ERROR;
 }

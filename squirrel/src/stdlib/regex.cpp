@@ -14,7 +14,7 @@ using CharSet = std::bitset<256>;
 
 // Why these limits: parsing and code generation recurse once per nesting level, and a counted
 // repeat of a group copies the group's code, so both are bounded to keep native memory small.
-constexpr int kMaxNesting = 200;
+constexpr int kMaxNesting = 200; // groups inside each other
 constexpr size_t kMaxProgram = 100000;
 constexpr int kMaxCount = 1000000; // larger repeat counts saturate: no text is that long
 constexpr int kInfinite = -1;
@@ -110,6 +110,7 @@ int EscapedChar(char letter) {
     case 'n': return '\n';
     case 'r': return '\r';
     case 'f': return '\f';
+    case 'v': return '\v';
     default: return static_cast<unsigned char>(letter);
     }
 }
@@ -143,7 +144,6 @@ struct Parser {
     }
 
     int alternation() {
-        if (++depth > kMaxNesting) return fail("pattern too deeply nested");
         Ast alt(Node::kAlt);
         for (;;) {
             const int seq = sequence();
@@ -152,7 +152,6 @@ struct Parser {
             if (atEnd() || peek() != '|') break;
             ++at;
         }
-        --depth;
         if (alt.kids.size() == 1) return alt.kids[0];
         return add(std::move(alt));
     }
@@ -205,17 +204,17 @@ struct Parser {
             break;
         default: return atom;
         }
-        const Node kind = nodes[atom].kind;
-        if (kind == Node::kBol || kind == Node::kEol || kind == Node::kWordB ||
-            kind == Node::kNotWordB)
-            return fail("unexpected character");
-        Ast repeat(Node::kRepeat, 0, min, max);
-        if (!atEnd() && peek() == '?') {
-            repeat.greedy = false;
-            ++at;
-        }
+        const bool lazy = !atEnd() && peek() == '?';
+        if (lazy) ++at;
         if (!atEnd() && (peek() == '*' || peek() == '+' || peek() == '?' || peek() == '{'))
             return fail("unexpected character");
+        // A repeated assertion is the assertion itself, or nothing when it may occur 0 times.
+        const Node kind = nodes[static_cast<size_t>(atom)].kind;
+        if (kind == Node::kBol || kind == Node::kEol || kind == Node::kWordB ||
+            kind == Node::kNotWordB)
+            return min == 0 ? add(Ast(Node::kConcat)) : atom;
+        Ast repeat(Node::kRepeat, 0, min, max);
+        repeat.greedy = !lazy;
         repeat.kids.push_back(atom);
         return add(std::move(repeat));
     }
@@ -225,6 +224,7 @@ struct Parser {
         const char c = p[at++];
         switch (c) {
         case '(': {
+            if (++depth > kMaxNesting) return fail("pattern too deeply nested");
             int capture = -1;
             if (!atEnd() && peek() == '?') {
                 if (at + 1 >= p.size() || p[at + 1] != ':') return fail("expected paren");
@@ -236,6 +236,7 @@ struct Parser {
             if (inner < 0) return -1;
             if (atEnd() || peek() != ')') return fail("expected paren");
             ++at;
+            --depth;
             Ast group(Node::kGroup, capture);
             group.kids.push_back(inner);
             return add(std::move(group));
@@ -297,7 +298,9 @@ struct Parser {
             }
             if (c == '-' && last != kNone) {
                 ++at;
-                if (last == kPredefined || atEnd() || peek() == ']') return fail("invalid range");
+                // As in C's own scanners, "-]" after a character is a range up to ']'.
+                if (last == kPredefined) return fail("invalid range");
+                if (atEnd()) return fail("letter expected");
                 bool isClass = false;
                 const int high = classMember(set, isClass);
                 if (error) return -1;
@@ -604,6 +607,7 @@ RegexResult Run(const Regex &re, std::string_view text, size_t start, bool whole
     const Inst &first = re.program[1]; // after the save of group 0
     for (size_t at = start; at <= text.size(); ++at) {
         if (first.op == Op::kChar && !whole) {
+            if (at == text.size()) break; // the first character cannot match there
             const void *hit = std::memchr(text.data() + at, first.x, text.size() - at);
             if (!hit) break;
             at = static_cast<size_t>(static_cast<const char *>(hit) - text.data());

@@ -27,13 +27,6 @@ const Regex *This(HSQUIRRELVM v) {
     return static_cast<const Regex *>(p);
 }
 
-std::string_view StringArg(HSQUIRRELVM v, SQInteger index) {
-    const SQChar *text = "";
-    SQInteger size = 0;
-    sq_getstringandsize(v, index, &text, &size);
-    return {text, static_cast<size_t>(size)};
-}
-
 SQInteger Constructor(HSQUIRRELVM v) {
     const char *error = nullptr;
     RegexPtr regex = CompileRegex(StringArg(v, 2), &error);

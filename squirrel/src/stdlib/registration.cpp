@@ -2,6 +2,8 @@
 
 #include "include/sqstdlib.h"
 
+#include <new>
+
 namespace sqstd {
 
 bool AddFunctions(HSQUIRRELVM v, const SQRegFunction *rows) {
@@ -14,6 +16,19 @@ bool AddFunctions(HSQUIRRELVM v, const SQRegFunction *rows) {
             return false;
     }
     return true;
+}
+
+bool Register(HSQUIRRELVM v, bool (*add)(HSQUIRRELVM)) {
+    const SQInteger top = sq_gettop(v);
+    bool ok = false;
+    // Some API calls report no failure and throw instead when memory runs out.
+    try {
+        ok = add(v);
+    } catch (std::bad_alloc &) {
+        ok = false;
+    }
+    sq_settop(v, top);
+    return ok;
 }
 
 } // namespace sqstd

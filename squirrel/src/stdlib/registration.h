@@ -3,6 +3,8 @@
 
 #include "squirrel.h"
 
+#include <string_view>
+
 namespace sqstd {
 
 // Rows end with a null name. Each native is named for stack traces and checks its arguments
@@ -10,5 +12,16 @@ namespace sqstd {
 bool AddFunctions(HSQUIRRELVM v, const SQRegFunction *rows);
 
 bool RegisterRegexpClass(HSQUIRRELVM v);
+
+// The string in a stack slot whose type the parameter check has made sure of, NUL bytes and all.
+inline std::string_view StringArg(HSQUIRRELVM v, SQInteger index) {
+    const SQChar *text = "";
+    SQInteger size = 0;
+    sq_getstringandsize(v, index, &text, &size);
+    return {text, static_cast<size_t>(size)};
+}
+
+// Runs add on the table at the top of the stack, which it leaves as it was, out of memory or not.
+bool Register(HSQUIRRELVM v, bool (*add)(HSQUIRRELVM));
 
 } // namespace sqstd

@@ -11,13 +11,6 @@ namespace sqstd {
 
 namespace {
 
-std::string_view StringArg(HSQUIRRELVM v, SQInteger index) {
-    const SQChar *text = "";
-    SQInteger size = 0;
-    sq_getstringandsize(v, index, &text, &size);
-    return {text, static_cast<size_t>(size)};
-}
-
 SQInteger ReturnString(HSQUIRRELVM v, std::string_view text) {
     sq_pushstring(v, text.data(), static_cast<SQInteger>(text.size()));
     return 1;
@@ -142,9 +135,8 @@ const SQRegFunction kStringFunctions[] = {
 } // namespace sqstd
 
 extern "C" SQRESULT sqstd_register_stringlib(HSQUIRRELVM v) {
-    const SQInteger top = sq_gettop(v);
-    const bool ok =
-        sqstd::AddFunctions(v, sqstd::kStringFunctions) && sqstd::RegisterRegexpClass(v);
-    sq_settop(v, top);
+    const bool ok = sqstd::Register(v, [](HSQUIRRELVM vm) {
+        return sqstd::AddFunctions(vm, sqstd::kStringFunctions) && sqstd::RegisterRegexpClass(vm);
+    });
     return ok ? SQ_OK : SQ_ERROR;
 }

@@ -18,3 +18,17 @@ try { forever(0); } catch (e) { print("runaway recursion raises: " + e + "\n"); 
 print("map with no parameter: ");
 try { [1].map(function() { return 1; }); print("accepted\n"); } catch (e) { print(e + "\n"); }
 print("still running\n");
+// The reference miscompiles a comparison result added to a ?: on a plain local, refuses more
+// than 255 locals in a function, and crashes on very deep nesting: we compute, accept, refuse.
+local cmpA = 1, cmpB = 2, cmpT = true, cmpF = false;
+print("(a <=> b) + (t ? 7 : 99): " + ((cmpA <=> cmpB) + (cmpT ? 7 : 99)) + "\n");
+print("(a <=> b) + (f ? 7 : 99): " + ((cmpA <=> cmpB) + (cmpF ? 7 : 99)) + "\n");
+local manyLocals = "";
+for (local i = 0; i < 300; i++) manyLocals += "local v" + i + " = " + i + ";\n";
+print("300 locals: " + compilestring(manyLocals + "return v0 + v299;")() + "\n");
+local deep = "return ";
+for (local i = 0; i < 50000; i++) deep += "(";
+deep += "1";
+for (local i = 0; i < 50000; i++) deep += ")";
+try { compilestring(deep); print("50000 parentheses: compiles\n"); }
+catch (e) { print("50000 parentheses: " + e + "\n"); }

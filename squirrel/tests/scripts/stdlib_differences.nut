@@ -63,7 +63,11 @@ local rows = [
     ["()", "a"], ["(?:)", "a"], ["a|", "b"], ["|a", "a"], ["(a|)", "a"], ["(|a)", "a"],
     // a repeat needs something to repeat
     ["*a", "a"], ["+a", "a"], ["?a", "a"], ["{1}", "a"], ["a|*", "a"], [")", "a"],
-    ["a{1}{2}", "aa"], ["^*", "a"], ["(", "a"],
+    ["a{1}{2}", "aa"], ["(", "a"],
+    // a repeated assertion is the assertion once, or nothing
+    ["^*a", "ba"], ["a\\b+", "a b"], ["\\B?x", "ax"], ["x$?", "xy"],
+    // \B is exactly where \b is not
+    ["\\B", "a\tb"], ["\\B", "a1 b2"], ["\\B.", "..a"],
     // NUL bytes in patterns and texts
     ["a", "a\0b"], ["a.b", "a\0b"], ["[\0]", "x\0"], ["a\0b", "xa\0b"],
 ];
@@ -99,13 +103,19 @@ foreach (pattern in ["(a+)+b", "(a|a)*b", "(a*)*b", "((a+)+)+c", "(.*)*x"]) {
         print(pattern + " match: " + e + "\n");
     }
 }
-local deep = "";
-for (local i = 0; i < 300; ++i)
-    deep += "(";
-try {
-    regexp(deep);
-} catch (e) {
-    print("300 open parentheses: " + e + "\n");
+// Groups nest 200 deep, not 201.
+foreach (depth in [200, 201]) {
+    local open = "", close = "";
+    for (local i = 0; i < depth; ++i) {
+        open += "(";
+        close += ")";
+    }
+    try {
+        local r = regexp(open + "a" + close);
+        print(depth + " nested groups: " + r.subexpcount() + " " + r.match("a") + "\n");
+    } catch (e) {
+        print(depth + " nested groups: " + e + "\n");
+    }
 }
 // Counted repeats of a character cost nothing to compile, of a group their copies.
 print(regexp("x{1000000}").search("xx") + "\n");
