@@ -13,9 +13,8 @@ namespace tovrak::fuzz {
 inline SQInteger LoadTextureRecord(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
     const char *error = nullptr;
     Canvas *canvas = ReadCanvasRecord(stream, error);
     if (!canvas) return call.fail("%s", error);

@@ -115,8 +115,10 @@ struct SQVM : SQCollectable {
     bool inDebugHook = false;
     uint32_t suspendTarget = 0; // slot receiving the wakeup value
     bool suspendWantsResult = false;
-    uint32_t apiBase = 0;    // base of the API stack window for the running native
-    uint32_t callTarget = 0; // a suspended thread's result slot and what it held
+    bool suspendInTail = false; // suspended by a native called in tail position
+    bool errorReported = false; // the current error reached the handler inside a generator
+    uint32_t apiBase = 0;       // base of the API stack window for the running native
+    uint32_t callTarget = 0;    // a suspended thread's result slot and what it held
     sq::Value callSaved;
 
     explicit SQVM(sq::SharedState *s);

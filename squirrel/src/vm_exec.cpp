@@ -188,6 +188,7 @@ static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs
         v->top = savedTop;
         v->suspendTarget = resultSlot;
         v->suspendWantsResult = hasResultSlot;
+        v->suspendInTail = false;
         throw SuspendSignal{};
     }
     if (r < 0) {
@@ -262,7 +263,15 @@ static Value MakeGenerator(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) 
     return gv;
 }
 
-static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError);
+// The run an error is reported for: its first frame and whether it reports errors.
+struct ReportRun {
+    uint32_t entry;
+    bool raise;
+};
+static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError,
+                    const ReportRun *resumer = nullptr);
+static bool ResumeIn(SQVM *v, Generator *g, Value &result, const ReportRun &run);
+static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast);
 
 static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, Value &result) {
     Value inst = CreateClassInstance(v, c);
@@ -304,11 +313,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 // the thread keeps its frames; wakeup() continues them
                 v->callTarget = target;
                 v->callSaved = std::move(saved);
-                Frame &top = v->frames.back();
-                uint32_t end = top.base + (top.closure.tag() == TAG_CLOSURE
-                                               ? top.closure.closure()->proto->stackSize
-                                               : top.nargs);
-                v->top = end > savedTop ? end : savedTop;
+                v->top = SuspendedTop(v, savedTop);
                 result = v->suspendValue;
                 return true;
             }
@@ -372,7 +377,8 @@ void CallOrThrow(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value 
         CallNative(v, nc, base, nargs, result, 0, false);
         return;
     }
-    if (!Call(v, fn, base, nargs, result, true)) throw ScriptError{};
+    // the error goes on to the caller, which may catch it: only an escaping error is reported
+    if (!Call(v, fn, base, nargs, result, false)) throw ScriptError{};
 }
 
 Value CallWith(SQVM *v, const Value &fnIn, const Value &selfIn, const Value *args, int nargs) {
@@ -435,7 +441,7 @@ static void UnwindTo(SQVM *v, size_t keep) {
     }
 }
 
-static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
+static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const ReportRun &run);
 
 // Where an instance's member lives, or null when its class has no such member.
 static inline Value *InstanceMember(SQVM *v, Instance *in, const Value &key, bool fieldsOnly) {
@@ -529,12 +535,39 @@ static SQInteger BitOp(SQVM *v, int op, const Value &x, const Value &y) {
 #define IC ((uint16_t)(insw >> 48))
 #define IBC ((int32_t)(insw >> 32))
 
-static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError) {
+// A native in tail position suspended the thread: the frame that called it returns the value
+// the thread is woken with, in its caller.
+static void ReturnAfterSuspend(SQVM *v) {
+    Frame &f = v->frames.back();
+    uint32_t target = f.target;
+    CloseOuters(v, f.base);
+    while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+        v->traps.pop_back();
+    v->frames.pop_back();
+    v->suspendTarget = target;
+    v->suspendWantsResult = true;
+}
+
+// Where a suspended thread's live values end.
+static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast) {
+    if (v->frames.empty()) return atLeast;
+    Frame &top = v->frames.back();
+    uint32_t end =
+        top.base +
+        (top.closure.tag() == TAG_CLOSURE ? top.closure.closure()->proto->stackSize : top.nargs);
+    return end > atLeast ? end : atLeast;
+}
+
+// resumer: set for a generator's frames, which belong to the run that resumed it: an error
+// that run will not catch is reported while the generator's frames are still there to be seen.
+static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError,
+                    const ReportRun *resumer) {
     ++v->executeDepth;
     struct DepthRestore {
         SQVM *v;
         ~DepthRestore() { --v->executeDepth; }
     } restore{v};
+    const ReportRun run = resumer ? *resumer : ReportRun{(uint32_t)entryIdx, raiseError};
     bool throwPending = pendingError != nullptr;
     Value pendingCopy;
     for (;;) {
@@ -1056,6 +1089,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     v->top = base + nargs;
                     try {
                         CallNative(v, nc, base, nargs, result, frame->base + IA, true);
+                    } catch (SuspendSignal &) {
+                        v->top = savedTop;
+                        // waking it finishes the tail call: the frame returns the wakeup value
+                        v->suspendInTail = IOP == OP_TAILCALL && !frame->generator;
+                        throw;
                     } catch (...) {
                         v->top = savedTop;
                         throw;
@@ -1068,7 +1106,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     try {
                         ok = fn.tag() == TAG_CLOSURE
                                  ? (result = MakeGenerator(v, fn.closure(), base, nargs), true)
-                                 : Call(v, fn, base, nargs, result, true);
+                                 : Call(v, fn, base, nargs, result, false);
                     } catch (...) {
                         v->top = savedTop;
                         throw;
@@ -1194,14 +1232,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
                                      "',only genenerator can be resumed");
                 Value r;
-                if (!ResumeGenerator(v, g.generator(), r)) throw ScriptError{};
+                if (!ResumeIn(v, g.generator(), r, run)) throw ScriptError{};
                 RELOAD();
                 R[IA] = std::move(r);
                 NEXT();
             }
             L_FOREACH : {
                 bool done = false;
-                Foreach(v, R, Instr{IOP, IA, IB, IC}, done);
+                Foreach(v, R, Instr{IOP, IA, IB, IC}, done, run);
                 RELOAD();
                 if (!done) ++ip;
                 NEXT();
@@ -1268,13 +1306,23 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 f.ip = c->proto->code.data() + t.handlerPc;
                 v->stack[f.base + t.target] = v->lastError;
                 v->top = f.base + c->proto->stackSize;
+                v->errorReported = false;
                 continue;
             }
-            if (raiseError) CallErrorHandler(v, v->lastError);
+            if (resumer) {
+                if (run.raise && !v->errorReported &&
+                    (v->traps.empty() || v->traps.back().frame < run.entry)) {
+                    CallErrorHandler(v, v->lastError);
+                    v->errorReported = true;
+                }
+            } else {
+                if (raiseError && !v->errorReported) CallErrorHandler(v, v->lastError);
+                v->errorReported = false;
+            }
             UnwindTo(v, entryIdx);
             return false;
         } catch (SuspendSignal &) {
-            if (v == v->ss->mainThread) {
+            if (v == v->ss->mainThread && v->executeDepth == 1) {
                 // suspending the main thread ends the whole run
                 UnwindTo(v, entryIdx);
                 v->vmState = SQ_VMSTATE_SUSPENDED;
@@ -1284,7 +1332,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 v->vmState = SQ_VMSTATE_SUSPENDED;
                 throw;
             }
-            v->lastError = Value(v->ss->intern("cannot suspend through native calls"));
+            v->suspendInTail = false;
+            v->lastError = Value(v->ss->intern("cannot suspend through native calls/metamethods"));
             throwPending = true;
             pendingCopy = v->lastError;
             pendingError = &pendingCopy;
@@ -1308,6 +1357,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef IBC
 
 bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
+    // from the API: errors go to the caller, which reports them
+    return ResumeIn(v, g, result, ReportRun{(uint32_t)v->frames.size(), false});
+}
+
+static bool ResumeIn(SQVM *v, Generator *g, Value &result, const ReportRun &run) {
     try {
         if (g->state == GenState::Dead) ThrowText(v, "resuming dead generator");
         if (g->state == GenState::Running) ThrowText(v, "resuming active generator");
@@ -1339,7 +1393,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
         g->state = GenState::Running;
         uint32_t savedTop = v->top;
         v->top = base + cl->proto->stackSize;
-        bool ok = Execute(v, fi, true, nullptr);
+        bool ok = Execute(v, fi, false, nullptr, &run);
         if (ok) result = v->stack[base - 1];
         v->stack[base - 1].setNull();
         v->top = savedTop;
@@ -1350,7 +1404,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
     }
 }
 
-static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
+static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const ReportRun &run) {
     Value container = R[ins.a];
     Value &state = R[ins.c];
     switch (container.type()) {
@@ -1418,7 +1472,7 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         }
         SQInteger i = state.isNull() ? 0 : state.i();
         Value r;
-        if (!ResumeGenerator(v, g, r)) throw ScriptError{};
+        if (!ResumeIn(v, g, r, run)) throw ScriptError{};
         Value *RR = &v->stack[v->frames.back().base];
         if (g->state == GenState::Dead) {
             done = true;
@@ -1475,6 +1529,25 @@ void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bo
     t->vmState = SQ_VMSTATE_RUNNING;
     if (t->suspendWantsResult && !throwIt) t->stack[t->suspendTarget] = val;
     Value err = val;
+    if (t->suspendInTail) {
+        t->suspendInTail = false;
+        ReturnAfterSuspend(t);
+        if (!throwIt) t->stack[t->suspendTarget] = val;
+    }
+    if (t->frames.empty()) {
+        // it suspended in its last frame's tail call: the wakeup value is what it returns
+        t->vmState = SQ_VMSTATE_IDLE;
+        if (throwIt) {
+            t->lastError = val;
+            if (raiseError) CallErrorHandler(t, val);
+        } else {
+            result = t->stack[t->callTarget];
+            ok = true;
+        }
+        t->stack[t->callTarget] = std::move(t->callSaved);
+        t->top = t->callTarget + 1;
+        return;
+    }
     try {
         NativeDepthGuard guard(t);
         bool r = Execute(t, 0, raiseError, throwIt ? &err : nullptr);
@@ -1486,11 +1559,7 @@ void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bo
         t->stack[t->callTarget] = std::move(t->callSaved);
         t->top = t->callTarget + 1;
     } catch (SuspendSignal &) {
-        Frame &top = t->frames.back();
-        uint32_t end =
-            top.base + (top.closure.tag() == TAG_CLOSURE ? top.closure.closure()->proto->stackSize
-                                                         : top.nargs);
-        if (t->top < end) t->top = end;
+        t->top = SuspendedTop(t, t->top);
         result = t->suspendValue;
         ok = true;
     } catch (ScriptError &) {

@@ -274,11 +274,10 @@ SQInteger Blob_dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Blob *blob = call.ref<Blob>(1, "instance", kBlobClass);
-    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    IStream *stream = call.outputStream(2);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
     const int size = blob->getSize();
-    if (!WriteInt32(stream, 4) || stream->write("Blob", 4) != 4 || !WriteInt32(stream, size))
+    if (!WriteClassName(stream, kBlobClass.name) || !WriteInt32(stream, size))
         return call.fail("Write error");
     if (size > 0 && stream->write(blob->getBuffer(), size) != size) return call.fail("Write error");
     return ReturnNothing();
@@ -287,9 +286,8 @@ SQInteger Blob_dump(HSQUIRRELVM v) {
 SQInteger Blob_load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
     int32_t size = 0;
     if (!ReadInt32(stream, size)) return call.fail("Read error");
     if (size < 0) return call.fail("Invalid size");

@@ -159,9 +159,11 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
     // The language's standard library first, so that the engine's own names win a clash.
     sqstd_register_lib(g_vm);
-    for (ScriptRegistrar registrar : registrars) {
+    for (size_t i = 0; i < registrars.size(); ++i) {
         SQInteger top = sq_gettop(g_vm);
-        registrar(g_vm, log);
+        // Creation goes on: what the routine did install stays usable.
+        if (!registrars[i](g_vm, log))
+            LogWarning(log) << "Script registration routine " << i + 1 << " failed";
         sq_settop(g_vm, top); // a failed routine may leave its work on the stack
     }
     return true;

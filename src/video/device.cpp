@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/version.h"
+#include "replay/tape.h"
 #include "video/events.h"
 #include "video/frame_submit.h"
 #include "video/icon.h"
@@ -205,8 +206,7 @@ void SetInitialDrawingState() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, kInitialWidth, kInitialHeight);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    g_state.blendMode = 1; // BM_ALPHA
+    ApplyBlendMode(BM_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_DITHER);
     glReadBuffer(GL_BACK);
@@ -360,7 +360,9 @@ void SetWindowTitle(const std::string &title) {
 }
 
 bool IsWindowActive() {
-    return g_state.window && (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const bool active =
+        g_state.window && (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return replay::TapeInteger("window-active", active) != 0;
 }
 
 } // namespace tovrak::video

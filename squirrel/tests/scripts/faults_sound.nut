@@ -32,3 +32,22 @@ deep += "1";
 for (local i = 0; i < 50000; i++) deep += ")";
 try { compilestring(deep); print("50000 parentheses: compiles\n"); }
 catch (e) { print("50000 parentheses: " + e + "\n"); }
+// A native called through .call with a function argument runs (the reference refuses it).
+print("map through call: " + [1, 2].map.call([1, 2], @(x) x * 2)[1] + "\n");
+print("sort through call: " + (function() { local a = [2, 1]; a.sort.call(a, @(x, y) x <=> y); return a[0]; })() + "\n");
+// An error caught after a yield inside try is caught like any other: no error handler hears it.
+seterrorhandler(function(e) { ::print("error handler: " + e + "\n"); });
+function afterYield() {
+    try {
+        try { yield 1; } catch (e) {}
+        yield 2;
+        throw "caught after a yield";
+    } catch (e) {
+        ::print("generator caught: " + e + "\n");
+    }
+}
+local gy = afterYield();
+resume gy;
+resume gy;
+resume gy;
+print("generator is " + gy.getstatus() + "\n");
