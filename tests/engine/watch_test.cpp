@@ -11,15 +11,15 @@
 namespace tovrak::test {
 namespace {
 
-// The game loops until it is restarted; part.nut, run by OnScriptsChanged, removes the handler.
+// The game loops until it is restarted; enemy.nut, run by OnScriptsChanged, removes the handler.
 const char *const kFirstGame = R"(
 function OnScriptsChanged(names) {
     foreach (name in names) print("changed " + name);
-    EvaluateScript("/data/part.nut");
+    EvaluateScript("/data/enemy.nut");
 }
 function main() {
     RequireScript("/data/lib");
-    EvaluateScript("/data/part.nut");
+    EvaluateScript("/data/enemy.nut");
     print("first running");
     while (true) { UpdateSystem(); Sleep(5); }
 }
@@ -57,13 +57,13 @@ TEST(WatchTest, HandlerThenRestartThenCompileErrorAndFix) {
     TempDir dir;
     dir.write("data/game.nut", kFirstGame);
     dir.write("data/lib.nut", "print(\"lib loaded\")");
-    dir.write("data/part.nut", "print(\"part 1\")");
+    dir.write("data/enemy.nut", "print(\"enemy 1\")");
     EngineProcess game(dir, {"-watch", "-noerrorscreen"});
     ASSERT_TRUE(game.waitForOutput("first running"));
 
-    dir.write("data/part.nut", "delete ::OnScriptsChanged; print(\"part 2\")");
-    ASSERT_TRUE(game.waitForOutput("changed /data/part.nut"));
-    ASSERT_TRUE(game.waitForOutput("part 2"));
+    dir.write("data/enemy.nut", "delete ::OnScriptsChanged; print(\"enemy 2\")");
+    ASSERT_TRUE(game.waitForOutput("changed /data/enemy.nut"));
+    ASSERT_TRUE(game.waitForOutput("enemy 2"));
 
     dir.write("data/game.nut", kRestartedGame);
     ASSERT_TRUE(game.waitForOutput("restarted"));
@@ -77,7 +77,7 @@ TEST(WatchTest, HandlerThenRestartThenCompileErrorAndFix) {
     EXPECT_EQ(CountLines(dir, "fixed"), 1);
     EXPECT_EQ(CountLines(dir, "broken"), 0);
     const std::string log = ReadWhole(dir.path() / "engine.log");
-    EXPECT_NE(log.find("Info   : Scripts changed: /data/part.nut; calling OnScriptsChanged"),
+    EXPECT_NE(log.find("Info   : Scripts changed: /data/enemy.nut; calling OnScriptsChanged"),
               std::string::npos);
     EXPECT_NE(log.find("Info   : Restarting the game: its scripts changed"), std::string::npos);
     EXPECT_NE(log.find("Error  : Could not compile '/data/game.nut'"), std::string::npos);
