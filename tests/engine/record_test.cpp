@@ -53,10 +53,11 @@ TEST(RecordTest, RecordedInputReplaysToTheSameFrames) {
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=x11"};
     EngineProcess recording(dir, {"-record", "input.rec"}, env);
     ASSERT_TRUE(recording.waitForOutput("ready"));
-    ASSERT_EQ(Shell("w=$(xdotool search --sync --name RecordTest | head -1) && "
+    // bounded: a window that never appears must fail the test, not hang it
+    ASSERT_EQ(Shell("timeout 20 sh -c 'w=$(xdotool search --sync --name RecordTest | head -1) && "
                     "xdotool windowfocus --sync $w mousemove --window $w 10 20 click 1 "
                     "sleep 0.1 keydown a sleep 0.1 keyup a mousemove --window $w 30 12 "
-                    "sleep 0.1 key q"),
+                    "sleep 0.1 key q'"),
               0);
     const EngineExit recorded = recording.finish(10);
     ASSERT_EQ(recorded.status, 0) << recorded.err;
