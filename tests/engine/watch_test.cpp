@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace tovrak::test {
@@ -86,6 +87,7 @@ TEST(WatchTest, HandlerThenRestartThenCompileErrorAndFix) {
 }
 
 // An error the handler raises is UpdateSystem's: the game ends with it unless it catches it.
+// The change comes through a folder made while the game runs.
 TEST(WatchTest, HandlerErrorIsRaisedByUpdateSystem) {
     TempDir dir;
     dir.write("data/game.nut", R"(
@@ -102,7 +104,9 @@ function main() {
     EngineProcess game(dir, {"-watch", "-noerrorscreen"});
     ASSERT_TRUE(game.waitForOutput("running"));
     dir.write("data/sub/y.txt", "not a script");
-    dir.write("data/x.nut", "// saved");
+    // saved as editors often do: a new file renamed over the old one
+    dir.write("data/sub/.x.nut.swp", "// saved");
+    std::filesystem::rename(dir.path() / "data/sub/.x.nut.swp", dir.path() / "data/x.nut");
     const EngineExit run = game.finish(10);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(CountLines(dir, "caught bad reload"), 1);
