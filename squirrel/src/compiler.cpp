@@ -42,6 +42,7 @@ struct Exp {
     bool isCall = false;
     bool fromBase = false;  // a member of `base`: called with the current this
     bool valueOnly = false; // a value, not an assignment target: `(local)`, `++local`
+    bool ofOuter = false;   // a unary operator's result on an outer variable
 };
 
 struct LocalVar {
@@ -1188,7 +1189,7 @@ class Compiler {
         } else if (tok_ == '[') {
             advance();
             Exp k;
-            expression(k);
+            commaExpression(k);
             toRegFree(k, kr);
             fs_->freereg = kr + 1;
             expect(']');
@@ -1247,6 +1248,7 @@ class Compiler {
     }
 
     void assignment(Exp &e, int op) {
+        if (e.ofOuter) error("cannot evaluate unary operator");
         if (e.valueOnly || e.fromBase) error("can't assign expression");
         switch (e.k) {
         case EK_LOCAL:
@@ -1501,6 +1503,7 @@ class Compiler {
     void unaryOp(Exp &e, int op) {
         advance();
         unaryExpression(e);
+        bool outer = e.k == EK_OUTER;
         int r = toAnyReg(e);
         freeExp(e);
         int t = allocReg();
@@ -1508,6 +1511,7 @@ class Compiler {
         e = Exp();
         e.k = EK_REG;
         e.reg = t;
+        e.ofOuter = outer;
     }
 
     void unaryExpression(Exp &e) {
@@ -1524,6 +1528,7 @@ class Compiler {
                 e.fval = -e.fval;
                 return;
             }
+            bool outer = e.k == EK_OUTER;
             int r = toAnyReg(e);
             freeExp(e);
             int t = allocReg();
@@ -1531,6 +1536,7 @@ class Compiler {
             e = Exp();
             e.k = EK_REG;
             e.reg = t;
+            e.ofOuter = outer;
             return;
         }
         case '!': unaryOp(e, OP_NOT); return;
@@ -1733,7 +1739,7 @@ class Compiler {
             target.reg = obj;
             if (accept('[')) {
                 Exp k;
-                expression(k);
+                commaExpression(k);
                 expect(']');
                 target.key = toAnyReg(k);
             } else {
@@ -1888,7 +1894,7 @@ class Compiler {
             int env = -1;
             if (accept('[')) {
                 Exp en;
-                commaExpression(en);
+                expression(en);
                 expect(']');
                 env = allocReg();
                 toRegFree(en, env);

@@ -263,14 +263,7 @@ static Value MakeGenerator(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) 
     return gv;
 }
 
-// The run an error is reported for: its first frame and whether it reports errors.
-struct ReportRun {
-    uint32_t entry;
-    bool raise;
-};
-static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError,
-                    const ReportRun *resumer = nullptr);
-static bool ResumeIn(SQVM *v, Generator *g, Value &result, const ReportRun &run);
+static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError);
 static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast);
 
 static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, Value &result) {
@@ -441,7 +434,7 @@ static void UnwindTo(SQVM *v, size_t keep) {
     }
 }
 
-static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const ReportRun &run);
+static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
 // Where an instance's member lives, or null when its class has no such member.
 static inline Value *InstanceMember(SQVM *v, Instance *in, const Value &key, bool fieldsOnly) {
@@ -558,16 +551,46 @@ static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast) {
     return end > atLeast ? end : atLeast;
 }
 
-// resumer: set for a generator's frames, which belong to the run that resumed it: an error
-// that run will not catch is reported while the generator's frames are still there to be seen.
-static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError,
-                    const ReportRun *resumer) {
+// Continues a generator in the running loop: its frame returns to `target` when it yields
+// or ends. The slot below its registers holds it while it runs.
+static void PushGeneratorFrame(SQVM *v, Value g, uint32_t target) {
+    Generator *gen = g.generator();
+    if (gen->state == GenState::Dead) ThrowText(v, "resuming dead generator");
+    if (gen->state == GenState::Running) ThrowText(v, "resuming active generator");
+    Spend(v);
+    if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
+    Closure *gcl = gen->closure.closure();
+    uint32_t gbase = v->top + 1;
+    v->ensureStack(gbase + gcl->proto->stackSize + 8);
+    v->stack[gbase - 1] = g;
+    for (uint32_t i = 0; i < (uint32_t)gen->stack.size(); ++i)
+        v->stack[gbase + i] = std::move(gen->stack[i]);
+    Frame f;
+    f.closure = gen->closure;
+    f.ip = gcl->proto->code.data() + gen->pc;
+    f.base = gbase;
+    f.target = target;
+    f.generator = gen;
+    v->frames.push_back(std::move(f));
+    uint32_t fi = (uint32_t)v->frames.size() - 1;
+    for (const Trap &t : gen->traps) {
+        ThreadTrap tt;
+        tt.handlerPc = t.handlerPc;
+        tt.target = t.target;
+        tt.frame = fi;
+        v->traps.push_back(tt);
+    }
+    gen->traps.clear();
+    gen->state = GenState::Running;
+    v->top = gbase + gcl->proto->stackSize;
+}
+
+static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError) {
     ++v->executeDepth;
     struct DepthRestore {
         SQVM *v;
         ~DepthRestore() { --v->executeDepth; }
     } restore{v};
-    const ReportRun run = resumer ? *resumer : ReportRun{(uint32_t)entryIdx, raiseError};
     bool throwPending = pendingError != nullptr;
     Value pendingCopy;
     for (;;) {
@@ -1061,7 +1084,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
                     if (IOP == OP_TAILCALL && !frame->generator) {
                         uint32_t myBase = frame->base, target = frame->target;
-                        uint32_t tails = frame->tailCalls + 1;
+                        uint16_t tails = frame->tailCalls + (frame->tailCalls < UINT16_MAX);
                         bool entry = frame->entry;
                         CloseOuters(v, myBase);
                         while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
@@ -1190,11 +1213,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     gen->state = GenState::Dead;
                     gen->stack.clear();
                 }
+                uint32_t genSlot = frame->base - 1;
                 v->frames.pop_back();
                 v->stack[target] = std::move(ret);
                 if (entry) return true;
                 RELOAD_FRAME();
                 v->top = frame->base + cl->proto->stackSize;
+                if (gen)
+                    v->stack[genSlot].setNull(); // last: the generator's reference while it ran
                 NEXT();
             }
             L_YIELD : {
@@ -1220,10 +1246,13 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 gen->state = GenState::Suspended;
                 uint32_t target = frame->target;
                 bool entry = frame->entry;
+                uint32_t genSlot = frame->base - 1;
                 v->frames.pop_back();
                 v->stack[target] = std::move(ret);
                 if (entry) return true;
                 RELOAD_FRAME();
+                v->top = frame->base + cl->proto->stackSize;
+                v->stack[genSlot].setNull(); // last: it may hold the generator's only reference
                 NEXT();
             }
             L_RESUME : {
@@ -1231,15 +1260,44 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 if (g.tag() != TAG_GENERATOR)
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
                                      "',only genenerator can be resumed");
-                Value r;
-                if (!ResumeIn(v, g.generator(), r, run)) throw ScriptError{};
-                RELOAD();
-                R[IA] = std::move(r);
+                // the generator runs in this loop, as a call does: it can suspend the thread
+                PushGeneratorFrame(v, g, frame->base + IA);
+                RELOAD_FRAME();
+                if (HookActive(v) && ip == cl->proto->code.data()) {
+                    DebugHook(v, 'c', cl, FirstLine(cl));
+                    RELOAD();
+                }
                 NEXT();
             }
             L_FOREACH : {
+                if (R[IA].tag() == TAG_GENERATOR) {
+                    // the generator runs in this loop; this instruction runs again when it yields
+                    // (its state register says which item is in flight) or ends
+                    Generator *gen = R[IA].generator();
+                    Value &state = R[IC];
+                    if (state.isInt() && state.i() < 0) {
+                        SQInteger i = -state.i() - 1;
+                        state.setInt(i + 1);
+                        if (gen->state != GenState::Dead) {
+                            R[IB].setInt(i);
+                            ++ip;
+                        }
+                        NEXT();
+                    }
+                    if (gen->state == GenState::Dead) NEXT();
+                    SQInteger i = state.isNull() ? 0 : state.i();
+                    state.setInt(-(i + 1));
+                    frame->ip = ip - 1;
+                    PushGeneratorFrame(v, R[IA], frame->base + IB + 1);
+                    RELOAD_FRAME();
+                    if (HookActive(v) && ip == cl->proto->code.data()) {
+                        DebugHook(v, 'c', cl, FirstLine(cl));
+                        RELOAD();
+                    }
+                    NEXT();
+                }
                 bool done = false;
-                Foreach(v, R, Instr{IOP, IA, IB, IC}, done, run);
+                Foreach(v, R, Instr{IOP, IA, IB, IC}, done);
                 RELOAD();
                 if (!done) ++ip;
                 NEXT();
@@ -1306,19 +1364,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 f.ip = c->proto->code.data() + t.handlerPc;
                 v->stack[f.base + t.target] = v->lastError;
                 v->top = f.base + c->proto->stackSize;
-                v->errorReported = false;
                 continue;
             }
-            if (resumer) {
-                if (run.raise && !v->errorReported &&
-                    (v->traps.empty() || v->traps.back().frame < run.entry)) {
-                    CallErrorHandler(v, v->lastError);
-                    v->errorReported = true;
-                }
-            } else {
-                if (raiseError && !v->errorReported) CallErrorHandler(v, v->lastError);
-                v->errorReported = false;
-            }
+            if (raiseError) CallErrorHandler(v, v->lastError);
             UnwindTo(v, entryIdx);
             return false;
         } catch (SuspendSignal &) {
@@ -1356,12 +1404,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef IC
 #undef IBC
 
+// From the API: errors go to the caller, which reports them.
 bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
-    // from the API: errors go to the caller, which reports them
-    return ResumeIn(v, g, result, ReportRun{(uint32_t)v->frames.size(), false});
-}
-
-static bool ResumeIn(SQVM *v, Generator *g, Value &result, const ReportRun &run) {
     try {
         if (g->state == GenState::Dead) ThrowText(v, "resuming dead generator");
         if (g->state == GenState::Running) ThrowText(v, "resuming active generator");
@@ -1393,7 +1437,7 @@ static bool ResumeIn(SQVM *v, Generator *g, Value &result, const ReportRun &run)
         g->state = GenState::Running;
         uint32_t savedTop = v->top;
         v->top = base + cl->proto->stackSize;
-        bool ok = Execute(v, fi, false, nullptr, &run);
+        bool ok = Execute(v, fi, false, nullptr);
         if (ok) result = v->stack[base - 1];
         v->stack[base - 1].setNull();
         v->top = savedTop;
@@ -1404,7 +1448,7 @@ static bool ResumeIn(SQVM *v, Generator *g, Value &result, const ReportRun &run)
     }
 }
 
-static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const ReportRun &run) {
+static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
     Value container = R[ins.a];
     Value &state = R[ins.c];
     switch (container.type()) {
@@ -1464,25 +1508,6 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const Repor
         state.setInt(idx + 1);
         return;
     }
-    case OT_GENERATOR: {
-        Generator *g = container.generator();
-        if (g->state == GenState::Dead) {
-            done = true;
-            return;
-        }
-        SQInteger i = state.isNull() ? 0 : state.i();
-        Value r;
-        if (!ResumeIn(v, g, r, run)) throw ScriptError{};
-        Value *RR = &v->stack[v->frames.back().base];
-        if (g->state == GenState::Dead) {
-            done = true;
-            return;
-        }
-        RR[ins.b].setInt(i);
-        RR[ins.b + 1] = std::move(r);
-        RR[ins.c].setInt(i + 1);
-        return;
-    }
     case OT_INSTANCE:
     case OT_USERDATA: {
         Value fn;
@@ -1505,7 +1530,13 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done, const Repor
             return;
         }
         Value val;
-        if (!Get(v, container, key, val)) ThrowText(v, "_nexti returned an invalid idx");
+        bool found;
+        try {
+            found = Get(v, container, key, val);
+        } catch (ScriptError &) {
+            found = false; // a failing _get says the index is not there
+        }
+        if (!found) ThrowText(v, "_nexti returned an invalid idx");
         RR = &v->stack[v->frames.back().base];
         RR[ins.c] = key;
         RR[ins.b] = key;

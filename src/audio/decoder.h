@@ -32,7 +32,8 @@ class Decoder {
 std::unique_ptr<Decoder> OpenDecoder(IStream *stream, int moduleRate);
 
 std::unique_ptr<Decoder> OpenSndfileDecoder(IStream *stream);
-// Ogg Vorbis is decoded by libvorbisfile, never by libsndfile (which leaks on damaged files).
+// Ogg Vorbis (any Ogg data but Opus and FLAC) is decoded by libvorbisfile, never by
+// libsndfile, which leaks on damaged files.
 bool IsOggVorbis(IStream *stream);
 std::unique_ptr<Decoder> OpenVorbisDecoder(IStream *stream);
 std::unique_ptr<Decoder> OpenModuleDecoder(IStream *stream, int rate);

@@ -71,13 +71,30 @@ class VorbisDecoder : public Decoder {
 } // namespace
 
 bool IsOggVorbis(IStream *stream) {
-    // The first Ogg page carries the identification header: "\x01vorbis" at byte 28.
+    // Any Ogg stream but Opus and FLAC, which libsndfile reads without that loss: whatever
+    // else it finds in Ogg, it treats as Vorbis. An ID3 tag before the data is skipped, as
+    // libsndfile skips it.
     const int start = stream->tell();
-    unsigned char head[35] = {};
-    const int n = stream->read(head, sizeof head);
+    unsigned char head[300] = {};
+    int n = stream->read(head, 10);
+    int at = 0;
+    if (n == 10 && std::memcmp(head, "ID3", 3) == 0)
+        at = 10 + (head[6] << 21 | head[7] << 14 | head[8] << 7 | head[9]);
+    bool vorbis = false;
+    if (stream->seek(start + at, SEEK_ORIGIN_BEGIN)) {
+        n = stream->read(head, sizeof head);
+        if (n >= 27 && std::memcmp(head, "OggS", 4) == 0) {
+            const int packet = 27 + head[26];
+            auto starts = [&](const char *magic, int length) {
+                return packet + length <= n && std::memcmp(head + packet, magic, length) == 0;
+            };
+            vorbis = !starts("OpusHead", 8) && !starts("\x7f"
+                                                       "FLAC",
+                                                       5);
+        }
+    }
     stream->seek(start, SEEK_ORIGIN_BEGIN);
-    return n == int(sizeof head) && std::memcmp(head, "OggS", 4) == 0 &&
-           std::memcmp(head + 28, "\x01vorbis", 7) == 0;
+    return vorbis;
 }
 
 std::unique_ptr<Decoder> OpenVorbisDecoder(IStream *stream) {

@@ -495,7 +495,9 @@ SQInteger Dump(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Load(HSQUIRRELVM v) {
+} // namespace
+
+SQInteger LoadCanvasRecord(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     IStream *stream = call.inputStream(1);
@@ -505,8 +507,6 @@ SQInteger Load(HSQUIRRELVM v) {
     if (!canvas) return call.fail("%s", error);
     return ReturnNewCanvas(call, canvas);
 }
-
-} // namespace
 
 bool WriteCanvasRecord(IStream *stream, const char *className, const Canvas &canvas) {
     const int width = canvas.getWidth(), height = canvas.getHeight();
@@ -574,12 +574,9 @@ const ScriptFunction kMethods[] = {
 };
 
 const ScriptFunction kStaticMethods[] = {
-    {"FromBuffer", "Canvas.FromBuffer", FromBuffer},
-    {"FromFile", "Canvas.FromFile", FromFile},
-    {"FromStream", "Canvas.FromStream", FromStream},
-    {"_dump", "Canvas._dump", Dump},
-    {"_load", "Canvas._load", Load},
-    {nullptr, nullptr, nullptr},
+    {"FromBuffer", "Canvas.FromBuffer", FromBuffer}, {"FromFile", "Canvas.FromFile", FromFile},
+    {"FromStream", "Canvas.FromStream", FromStream}, {"_dump", "Canvas._dump", Dump},
+    {"_load", "Canvas._load", LoadCanvasRecord},     {nullptr, nullptr, nullptr},
 };
 
 } // namespace

@@ -27,4 +27,7 @@ bool WriteCanvasRecord(IStream *stream, const char *className, const Canvas &can
 // a damaged record never allocates more than the stream can hold.
 Canvas *ReadCanvasRecord(IStream *stream, const char *&error);
 
+// The native Canvas._load: the record after the class name, as a new Canvas instance.
+SQInteger LoadCanvasRecord(HSQUIRRELVM v);
+
 } // namespace tovrak

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +27,9 @@ int RunLimited(const TempDir &dir, int resource, rlim_t value) {
     if (pid == 0) {
         const rlimit limit{value, value};
         setrlimit(resource, &limit);
+        // The software GL driver's own threads crash when their allocations fail, at whatever
+        // moment the game happens to use up the memory; without them it reports failures.
+        setenv("LP_NUM_THREADS", "0", 1);
         if (chdir(dir.path().c_str()) == 0)
             execl(TOVRAK_EXE, TOVRAK_EXE, static_cast<char *>(nullptr));
         _exit(127);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,6 +22,8 @@ inline int RunInFolder(const std::string &exe, const std::filesystem::path &fold
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // a failing game with its window shown must not wait on the error screen
+        setenv("CI", "1", 0);
         if (chdir(folder.c_str()) == 0) execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -82,6 +82,8 @@ int RunEngine(const TempDir &dir, const std::string &exe) {
     std::vector<char *> argv{const_cast<char *>(exe.c_str()), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
+        // a failing game with its window shown must not wait on the error screen
+        setenv("CI", "1", 0);
         if (chdir(dir.path().c_str()) == 0) execv(exe.c_str(), argv.data());
         _exit(127);
     }

@@ -27,6 +27,8 @@ GameRun RunGame(const TempDir &dir, const std::vector<std::string> &args) {
     GameRun run;
     const pid_t pid = fork();
     if (pid == 0) {
+        // a failing game with its window shown must not wait on the error screen
+        setenv("CI", "1", 0);
         if (chdir(dir.str().c_str()) == 0) execv(exe.c_str(), argv.data());
         _exit(127);
     }

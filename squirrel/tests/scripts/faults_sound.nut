@@ -26,10 +26,11 @@ print("(a <=> b) + (f ? 7 : 99): " + ((cmpA <=> cmpB) + (cmpF ? 7 : 99)) + "\n")
 local manyLocals = "";
 for (local i = 0; i < 300; i++) manyLocals += "local v" + i + " = " + i + ";\n";
 print("300 locals: " + compilestring(manyLocals + "return v0 + v299;")() + "\n");
-local deep = "return ";
-for (local i = 0; i < 50000; i++) deep += "(";
-deep += "1";
-for (local i = 0; i < 50000; i++) deep += ")";
+function repeated(s, n) {
+    while (s.len() < n) s += s;
+    return s.slice(0, n);
+}
+local deep = "return " + repeated("(", 50000) + "1" + repeated(")", 50000);
 try { compilestring(deep); print("50000 parentheses: compiles\n"); }
 catch (e) { print("50000 parentheses: " + e + "\n"); }
 // A native called through .call with a function argument runs (the reference refuses it).

@@ -85,4 +85,13 @@ for (local i = 0; i < 5; i++) {
     foreach (k, v in s.locals) if (k != "this") ls += k + "=" + v + " ";
     print("S frame " + i + ": " + s.func + " line " + s.line + " " + ls + "\n");
 }
+// generators run in the thread's own loop: they may suspend it
+local tg = newthread(function() {
+    local g = (function() { local x = suspend("in a generator"); yield x; yield suspend("again"); })();
+    local s = "";
+    foreach (v in g) s += v + ",";
+    local h = (function() { yield suspend("in a resumed generator"); })();
+    return s + " " + resume h;
+});
+print(tg.call() + " | " + tg.wakeup("A") + " | " + tg.wakeup("B") + " | " + tg.wakeup("C") + ", " + tg.getstatus() + "\n");
 try { newthread(@() 1).wakeup(); } catch (e) { print("waking an idle thread: " + e + "\n"); }

@@ -73,6 +73,10 @@ local cases = [
     "throw 0,",
     "enum E { B = - }",
     "switch ([]) { case 1:",
+    "local n = 1; function f() { -n = 1; }",
+    "local n = 1; function f() { typeof n += 1; }",
+    "local n = 1; function f() { (n) = 1; }",
+    "local a = [5, 6]; print(a[0, 1]);",
 ];
 foreach (src in cases) {
     try { compilestring(src); print(shown(src) + " -> compiles\n"); }

@@ -69,7 +69,9 @@ local cases = [
     "local a = [1, 2]; return (function[a]() { return this.len(); })();",
     "return (function[1]() {})();",
     "local f = function[]() {};",
-    // comma expressions: throw takes one, so do the parts of a for
+    // comma expressions: throw takes one, so do the parts of a for and slot keys in brackets
+    "local t = {[1, 2] = 3}; return t[2];",
+    "class C { [1, \"k\"] = 3 } return C.k;",
     "try { throw 1, 2; } catch (e) { return e; }",
     "local s = \"\"; for (local i = 0, j = 3; i < j; ++i, j--) s += i + \":\" + j + \" \"; return s;",
     // case and default end a block
