@@ -38,10 +38,14 @@ class WatchScreen : public ::testing::Test {
 TEST_F(WatchScreen, ShowsTheErrorUntilTheScriptIsFixed) {
     EngineProcess engine(dir_, {"-watch"}, {"CI="});
     ASSERT_TRUE(WaitForLog(dir_, "Showing the error in the window"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a frame reaches the server
-    const WindowPixels shown = GrabWindow(engine.pid());
+    // the screen's background, once a frame reached the server
+    WindowPixels shown;
+    for (int i = 0; i < 300 && (shown.rgb.empty() || shown.rgb[0] != 0x400000u); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        shown = GrabWindow(engine.pid());
+    }
     ASSERT_EQ(shown.width, 160);
-    EXPECT_EQ(shown.rgb[0], 0x400000u);       // the screen's background
+    EXPECT_EQ(shown.rgb[0], 0x400000u);
     EXPECT_EQ(engine.finish(0.3).status, -1); // it waits
 
     dir_.write("data/game.nut", "function main() { print(\"fixed\") }");
