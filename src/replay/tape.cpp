@@ -2,7 +2,6 @@
 
 #include "replay/tape_text.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -256,10 +255,6 @@ bool TapeDiverged() {
 
 const std::string &TapeDivergence() {
     return g_tape.divergence;
-}
-
-long TapeFrame() {
-    return g_tape.frame;
 }
 
 } // namespace tovrak::replay

@@ -50,6 +50,5 @@ void TapeGameEnded();
 bool TapeDiverged();
 // "at frame 12: the game read 'ticks' where the recording has 'frame'"; empty when none.
 const std::string &TapeDivergence();
-long TapeFrame();
 
 } // namespace tovrak::replay
