@@ -195,8 +195,11 @@ double TapeFloat(const char *kind, double value) {
 
 // "-" for null, "=" and the escaped text otherwise.
 const char *TapeName(const char *kind, const char *value) {
-    if (g_tape.mode == TAPE_RECORDING)
-        Write(kind, value ? "=" + EscapeTapeText(value) : std::string("-"));
+    if (g_tape.mode == TAPE_RECORDING) {
+        std::string payload = value ? "=" : "-";
+        if (value) payload += EscapeTapeText(value);
+        Write(kind, payload);
+    }
     if (g_tape.mode != TAPE_REPLAYING) return value;
     const std::optional<std::string> payload = Next(kind);
     if (!payload) return value;
