@@ -553,7 +553,13 @@ static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast) {
 
 // Continues a generator in the running loop: its frame returns to `target` when it yields
 // or ends. The slot below its registers holds it while it runs.
-static void PushGeneratorFrame(SQVM *v, Value g, uint32_t target) {
+// foreach over a generator: the generator runs in this loop, and the FOREACH instruction runs
+// again when it yields (its state register says which item is in flight) or ends.
+enum class GenStep { Pushed, Item, Done };
+[[gnu::noinline]] static GenStep ForeachGenerator(SQVM *v, Value *R, const Instr &ins,
+                                                  const Instr *ip);
+
+[[gnu::noinline]] static void PushGeneratorFrame(SQVM *v, Value g, uint32_t target) {
     Generator *gen = g.generator();
     if (gen->state == GenState::Dead) ThrowText(v, "resuming dead generator");
     if (gen->state == GenState::Running) ThrowText(v, "resuming active generator");
@@ -583,6 +589,25 @@ static void PushGeneratorFrame(SQVM *v, Value g, uint32_t target) {
     gen->traps.clear();
     gen->state = GenState::Running;
     v->top = gbase + gcl->proto->stackSize;
+}
+
+static GenStep ForeachGenerator(SQVM *v, Value *R, const Instr &ins, const Instr *ip) {
+    Generator *gen = R[ins.a].generator();
+    Value &state = R[ins.c];
+    if (state.isInt() && state.i() < 0) {
+        SQInteger i = -state.i() - 1;
+        state.setInt(i + 1);
+        if (gen->state == GenState::Dead) return GenStep::Done;
+        R[ins.b].setInt(i);
+        return GenStep::Item;
+    }
+    if (gen->state == GenState::Dead) return GenStep::Done;
+    SQInteger i = state.isNull() ? 0 : state.i();
+    state.setInt(-(i + 1));
+    Frame &frame = v->frames.back();
+    frame.ip = ip - 1;
+    PushGeneratorFrame(v, R[ins.a], frame.base + ins.b + 1);
+    return GenStep::Pushed;
 }
 
 static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError) {
@@ -1213,14 +1238,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     gen->state = GenState::Dead;
                     gen->stack.clear();
                 }
-                uint32_t genSlot = frame->base - 1;
                 v->frames.pop_back();
                 v->stack[target] = std::move(ret);
                 if (entry) return true;
                 RELOAD_FRAME();
                 v->top = frame->base + cl->proto->stackSize;
-                if (gen)
-                    v->stack[genSlot].setNull(); // last: the generator's reference while it ran
                 NEXT();
             }
             L_YIELD : {
@@ -1271,24 +1293,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_FOREACH : {
                 if (R[IA].tag() == TAG_GENERATOR) {
-                    // the generator runs in this loop; this instruction runs again when it yields
-                    // (its state register says which item is in flight) or ends
-                    Generator *gen = R[IA].generator();
-                    Value &state = R[IC];
-                    if (state.isInt() && state.i() < 0) {
-                        SQInteger i = -state.i() - 1;
-                        state.setInt(i + 1);
-                        if (gen->state != GenState::Dead) {
-                            R[IB].setInt(i);
-                            ++ip;
-                        }
-                        NEXT();
-                    }
-                    if (gen->state == GenState::Dead) NEXT();
-                    SQInteger i = state.isNull() ? 0 : state.i();
-                    state.setInt(-(i + 1));
-                    frame->ip = ip - 1;
-                    PushGeneratorFrame(v, R[IA], frame->base + IB + 1);
+                    GenStep step = ForeachGenerator(v, R, Instr{IOP, IA, IB, IC}, ip);
+                    if (step == GenStep::Item) ++ip;
+                    if (step != GenStep::Pushed) NEXT();
                     RELOAD_FRAME();
                     if (HookActive(v) && ip == cl->proto->code.data()) {
                         DebugHook(v, 'c', cl, FirstLine(cl));

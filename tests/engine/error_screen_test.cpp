@@ -52,6 +52,17 @@ bool WaitForScreen(const TempDir &dir) {
     return false;
 }
 
+// The window once the screen's background has reached it: under load the first frames can be
+// late, and a grab before them shows black.
+WindowPixels GrabDrawnWindow(pid_t pid) {
+    WindowPixels shown = GrabWindow(pid);
+    for (int i = 0; i < 100 && (shown.rgb.empty() || shown.rgb[0] != 0x400000u); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        shown = GrabWindow(pid);
+    }
+    return shown;
+}
+
 // The screen as the canvas text drawing makes it, the reference for the window's pixels.
 std::vector<uint32_t> ExpectedScreen(int width, int height, const Strings &lines) {
     OwnedRef<Font> font(Font::createDefault(ErrorScreenFontScale(width)));
@@ -87,7 +98,7 @@ TEST_F(ErrorScreen, ShowsTheReportUntilEscape) {
     dir.write("data/game.nut", kShownGame);
     EngineProcess engine(dir, {}, {"CI="});
     ASSERT_TRUE(WaitForScreen(dir));
-    const WindowPixels shown = GrabWindow(engine.pid());
+    const WindowPixels shown = GrabDrawnWindow(engine.pid());
     ASSERT_EQ(shown.width, 320);
     ASSERT_EQ(shown.height, 240);
     const std::vector<uint32_t> expected = ExpectedScreen(320, 240, kReport);

@@ -52,3 +52,8 @@ resume gy;
 resume gy;
 resume gy;
 print("generator is " + gy.getstatus() + "\n");
+// The reference returns the call's result from `return (f(), p)`: the comma expression's value
+// is p.
+local one = @() 1;
+function commaReturn(p) { return (one(), p); }
+print("return (f(), p): " + commaReturn(-1) + ", lambda: " + (@(p) (one(), p))(-2) + "\n");
