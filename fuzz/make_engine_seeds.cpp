@@ -263,10 +263,11 @@ void ArchiveSeeds() {
                 zip_dir_add(zip, name.c_str(), 0);
                 continue;
             }
-            void *copy = std::malloc(content.size() + 1);
-            std::memcpy(copy, content.data(), content.size());
+            void *copy = content.empty() ? nullptr : std::malloc(content.size());
+            if (copy) std::memcpy(copy, content.data(), content.size());
             const zip_int64_t at =
-                zip_file_add(zip, name.c_str(), zip_source_buffer(zip, copy, content.size(), 1), 0);
+                zip_file_add(zip, name.c_str(),
+                             zip_source_buffer(zip, copy, content.size(), copy != nullptr), 0);
             if (at >= 0 && content.size() < 100)
                 zip_set_file_compression(zip, zip_uint64_t(at), ZIP_CM_STORE, 0);
         }

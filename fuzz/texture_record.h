@@ -1,6 +1,7 @@
-// A Texture class for the object-reading harness: its _load reads a Texture record through the
-// engine's shared canvas-record reader, the part that sees the outside data. Only the upload to
-// the GL driver is left out (no context here): the loaded pixels come back as a Canvas.
+// A Texture class for the object-reading harness: its _load is Canvas._load, which reads a
+// Texture record through the same guarded reader as Texture._load, the part that sees the
+// outside data. Only the upload to the GL driver is left out (no context here): the loaded
+// pixels come back as a Canvas.
 #pragma once
 
 #include "engine/log.h"
@@ -10,22 +11,9 @@
 
 namespace tovrak::fuzz {
 
-inline SQInteger LoadTextureRecord(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
-    if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
-    const char *error = nullptr;
-    Canvas *canvas = ReadCanvasRecord(stream, error);
-    if (!canvas) return call.fail("%s", error);
-    if (!PushNewCanvas(v, canvas)) return call.fail("Could not create canvas");
-    return 1;
-}
-
 inline bool RegisterTextureRecordClass(HSQUIRRELVM v, Log &) {
     static const ScriptFunction methods[] = {
-        {"_load", "Texture._load", LoadTextureRecord},
+        {"_load", "Texture._load", LoadCanvasRecord},
         {nullptr, nullptr, nullptr},
     };
     return RegisterScriptClass(v, kTextureClass, {methods, nullptr, nullptr});

@@ -462,7 +462,7 @@ SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
     Value fn = Slot(v, idx), root = Slot(v, -1);
-    if (fn.tag() != TAG_CLOSURE) return Fail(v, "invalid type");
+    if (fn.tag() != TAG_CLOSURE) return Fail(v, "closure expected");
     if (root.tag() != TAG_TABLE) return Fail(v, "invalid type");
     Closure *c = fn.closure();
     WeakRef *w = GetWeakRef(v->ss, root.gc());
@@ -475,7 +475,7 @@ SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_getclosureroot(HSQUIRRELVM v, SQInteger idx) {
     Value fn = Slot(v, idx);
-    if (fn.tag() != TAG_CLOSURE) return Fail(v, "invalid type");
+    if (fn.tag() != TAG_CLOSURE) return Fail(v, "closure expected");
     Closure *c = fn.closure();
     v->push(c->root ? WeakRefTarget(c->root) : Value());
     return SQ_OK;
@@ -1114,7 +1114,7 @@ SQRESULT sq_getweakrefval(HSQUIRRELVM v, SQInteger idx) {
 SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
     Value &o = Slot(v, idx);
     if (o.tag() == TAG_TABLE)
-        o.table()->clear();
+        o.table()->clearAndShrink();
     else if (o.tag() == TAG_ARRAY) {
         std::vector<Value> tmp;
         tmp.swap(o.array()->items);
@@ -1173,7 +1173,7 @@ SQRESULT sqi_call2(HSQUIRRELVM v, SQInteger fnidx, const HSQOBJECT *a, const HSQ
     Value result;
     bool ok;
     try {
-        ok = Call(v, fn, base, 3, result, true);
+        ok = Call(v, fn, base, 3, result, false);
     } catch (...) {
         ok = true; // the main thread suspended, as in sq_call
         result = v->suspendValue;
@@ -1196,15 +1196,11 @@ SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
     return SQ_OK;
 }
 
-const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
-    if (level >= v->frames.size()) return nullptr;
-    Frame &f = v->frames[v->frames.size() - 1 - level];
-    if (f.closure.tag() != TAG_CLOSURE) return nullptr;
+// The locals of a script frame alive at its current instruction, by register.
+static std::vector<const LocalInfo *> LiveLocals(Frame &f) {
     FuncProto *p = f.closure.closure()->proto;
     uint32_t pc = f.ip ? (uint32_t)(f.ip - p->code.data()) : 0;
     uint32_t cur = pc > 0 ? pc - 1 : 0; // the instruction being executed
-    SQUnsignedInteger n = 0;
-    // locals in declaration order: parameters first, then the others alive at pc
     std::vector<const LocalInfo *> live;
     for (const LocalInfo &li : p->locals)
         if (li.startPc <= cur && cur < li.endPc && li.name.isString() &&
@@ -1212,13 +1208,41 @@ const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
             live.push_back(&li);
     std::sort(live.begin(), live.end(),
               [](const LocalInfo *a, const LocalInfo *b) { return a->reg < b->reg; });
-    for (const LocalInfo *li : live) {
-        if (n++ == idx) {
-            v->push(v->stack[f.base + li->reg]);
-            return li->name.str()->data;
-        }
+    return live;
+}
+
+static Frame *ScriptFrame(HSQUIRRELVM v, SQUnsignedInteger level) {
+    if (level >= v->frames.size()) return nullptr;
+    Frame &f = v->frames[v->frames.size() - 1 - level];
+    return f.closure.tag() == TAG_CLOSURE ? &f : nullptr;
+}
+
+const SQChar *sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
+    // in declaration order: this, the parameters, then the others
+    Frame *f = ScriptFrame(v, level);
+    if (!f) return nullptr;
+    std::vector<const LocalInfo *> live = LiveLocals(*f);
+    if (idx >= live.size()) return nullptr;
+    v->push(v->stack[f->base + live[idx]->reg]);
+    return live[idx]->name.str()->data;
+}
+
+const SQChar *sqi_stacklocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
+    Frame *f = ScriptFrame(v, level);
+    if (!f) return nullptr;
+    Closure *cl = f->closure.closure();
+    if (idx < cl->outers.size()) {
+        Outer *o = cl->outers[idx];
+        v->push(o->thread ? o->thread->stack[o->slot] : o->closed);
+        const Value &name = cl->proto->outers[idx].name;
+        return name.isString() ? name.str()->data : "";
     }
-    return nullptr;
+    idx -= cl->outers.size();
+    std::vector<const LocalInfo *> live = LiveLocals(*f);
+    if (idx >= live.size()) return nullptr;
+    const LocalInfo *li = live[live.size() - 1 - idx];
+    v->push(v->stack[f->base + li->reg]);
+    return li->name.str()->data;
 }
 
 SQRESULT sq_getcallee(HSQUIRRELVM v) {

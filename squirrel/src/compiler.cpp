@@ -40,8 +40,9 @@ struct Exp {
     SQFloat fval = 0;
     Value cval; // EK_CONST
     bool isCall = false;
-    bool fromBase = false; // a member of `base`: called with the current this
-    bool paren = false;    // a local in parentheses is a value, not a target
+    bool fromBase = false;  // a member of `base`: called with the current this
+    bool valueOnly = false; // a value, not an assignment target: `(local)`, `++local`
+    bool ofOuter = false;   // a unary operator's result on an outer variable
 };
 
 struct LocalVar {
@@ -100,9 +101,12 @@ class Compiler {
         fs.proto->nparams--;
         fs.proto->paramNames.pop_back();
         tok_ = lex_.lex();
+        firstLine(lex_.line);
         while (tok_ != TK_EOF)
             listedStatement();
-        emit(OP_RETURN, 0, 0, 0);
+        // the chunk returns on the line where the source ends
+        debugLine(lex_.line);
+        emitAt(lex_.line, OP_RETURN, 0, 0, 0);
         closeFunction();
         FuncProto *p = fs.proto;
         fs.proto = nullptr;
@@ -197,8 +201,20 @@ class Compiler {
     // ---- code emission ----
     FuncProto *proto() { return fs_->proto; }
     int pc() { return (int)proto()->code.size(); }
-    int emit(int op, int a, int b, int c) {
-        int l = lex_.prevLine;
+    // With debug information: the line event of the end of a function body (always given), or
+    // of an empty block's '{'.
+    void debugLine(int line) {
+        if (!debug_) return;
+        int at = emitAt(line, OP_LINE, 0, 0, 0);
+        proto()->code[at].setBc(line);
+        fs_->lastDebugLine = line;
+    }
+    void firstLine(int line) {
+        proto()->lines.push_back({0, line});
+        fs_->lastLine = line;
+    }
+    int emit(int op, int a, int b, int c) { return emitAt(lex_.prevLine, op, a, b, c); }
+    int emitAt(int l, int op, int a, int b, int c) {
         if (l != fs_->lastLine) {
             proto()->lines.push_back({(uint32_t)pc(), l});
             fs_->lastLine = l;
@@ -505,7 +521,8 @@ class Compiler {
     // ---- statements ----
     void statement() {
         DepthGuard g(this);
-        if (debug_ && lex_.line != fs_->lastDebugLine) {
+        // a block reports the lines of its statements, not its own
+        if (debug_ && tok_ != '{' && lex_.line != fs_->lastDebugLine) {
             fs_->lastDebugLine = lex_.line;
             emitBc(OP_LINE, 0, lex_.line);
         }
@@ -526,19 +543,22 @@ class Compiler {
         case TK_CLASS: classStatement(); break;
         case TK_ENUM: enumStatement(); break;
         case TK_CONST: constStatement(); break;
-        case '{':
+        case '{': {
+            int braceLine = lex_.line;
             advance();
+            if (tok_ == '}' && braceLine != fs_->lastDebugLine) debugLine(braceLine);
             openScope();
             while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
                 listedStatement();
             expect('}');
             closeScope();
             break;
+        }
         case TK_TRY: tryStatement(); break;
         case TK_THROW: {
             advance();
             Exp e;
-            expression(e);
+            commaExpression(e);
             int r = toAnyReg(e);
             emit(OP_THROW, r, 0, 0);
             break;
@@ -581,6 +601,7 @@ class Compiler {
             discharge(e);
             freeExp(e);
             fs_->freereg = mark;
+            e = Exp();
             expression(e);
         }
     }
@@ -823,7 +844,7 @@ class Compiler {
             fs_->freereg = fs_->localTop;
             if (fallIntoBody >= 0) patchHere(fallIntoBody);
             openScope();
-            while (tok_ != TK_CASE && tok_ != TK_DEFAULT && tok_ != '}' && tok_ != TK_EOF)
+            while (tok_ != TK_CASE && tok_ != TK_DEFAULT && tok_ != '}')
                 listedStatement();
             closeScope();
             fallIntoBody = emitJump();
@@ -943,11 +964,12 @@ class Compiler {
         emit(OP_NEWSLOT, objReg >= 0 ? objReg : 0, keyReg, fr);
     }
 
-    // class <target> {...}: the target is any expression naming a slot (a global, a.b, ::G, t[k])
+    // class <target> {...}: the target is a unary expression naming a slot (a global, a.b, ::G,
+    // t[k])
     void classStatement() {
         advance();
         Exp target;
-        postfixExpression(target);
+        unaryExpression(target);
         if (target.k == EK_LOCAL || target.k == EK_OUTER)
             error("cannot create a class in a local with the syntax(class <local>)");
         if (target.k != EK_ENV && target.k != EK_FIELD) error("invalid class name");
@@ -983,26 +1005,23 @@ class Compiler {
     }
     Table *constTable() { return ss_->constTable.table(); }
     Value scalarConstant() {
-        bool neg = false;
-        if (tok_ == '-') {
-            neg = true;
-            advance();
-        }
         Value v;
+        if (accept('-')) {
+            if (tok_ == TK_INTEGER)
+                v = Value::Int((SQInteger)(0u - (uint32_t)lex_.ivalue));
+            else if (tok_ == TK_FLOAT)
+                v = Value::Float(-lex_.fvalue);
+            else
+                error("scalar expected : integer, float");
+            advance();
+            return v;
+        }
         switch (tok_) {
-        case TK_INTEGER:
-            v = Value::Int(neg ? (SQInteger)(0u - (uint32_t)lex_.ivalue) : lex_.ivalue);
-            break;
-        case TK_FLOAT: v = Value::Float(neg ? -lex_.fvalue : lex_.fvalue); break;
-        case TK_STRING_LITERAL:
-            if (neg) error("scalar expected : integer, float");
-            v = Value(ss_->intern(lex_.svalue));
-            break;
+        case TK_INTEGER: v = Value::Int(lex_.ivalue); break;
+        case TK_FLOAT: v = Value::Float(lex_.fvalue); break;
+        case TK_STRING_LITERAL: v = Value(ss_->intern(lex_.svalue)); break;
         case TK_TRUE:
-        case TK_FALSE:
-            if (neg) error("scalar expected : integer, float, or string");
-            v = Value::Bool(tok_ == TK_TRUE);
-            break;
+        case TK_FALSE: v = Value::Bool(tok_ == TK_TRUE); break;
         default: error("scalar expected : integer, float, or string");
         }
         advance();
@@ -1084,20 +1103,26 @@ class Compiler {
         expect(')');
         for (int r : defaultRegs)
             fs.proto->defaultParamRegs.push_back((uint32_t)r);
-        // the call event reports the line where the body starts
-        proto()->lines.push_back({0, lex_.line});
-        fs_->lastLine = lex_.line;
+        // The call event reports the function's first line: the line a lambda's expression ends
+        // on, the line of the body's '{' (with debug information, of its first statement).
         if (lambda) {
             Exp e;
             expression(e);
+            proto()->lines.insert(proto()->lines.begin(), LineInfo{0, lex_.prevLine});
             returnValue(e, 0, true);
         } else if (tok_ == '{') {
+            int braceLine = lex_.line;
             advance();
+            firstLine(debug_ && tok_ != '}' ? lex_.line : braceLine);
+            if (tok_ == '}') debugLine(braceLine);
             while (tok_ != '}' && tok_ != TK_CASE && tok_ != TK_DEFAULT)
                 listedStatement();
+            int closeLine = lex_.line;
             expect('}');
-            emit(OP_RETURN, 0, 0, 0);
+            debugLine(closeLine);
+            emitAt(closeLine, OP_RETURN, 0, 0, 0);
         } else {
+            firstLine(lex_.line);
             statement();
             emit(OP_RETURN, 0, 0, 0);
         }
@@ -1164,7 +1189,7 @@ class Compiler {
         } else if (tok_ == '[') {
             advance();
             Exp k;
-            expression(k);
+            commaExpression(k);
             toRegFree(k, kr);
             fs_->freereg = kr + 1;
             expect(']');
@@ -1223,7 +1248,8 @@ class Compiler {
     }
 
     void assignment(Exp &e, int op) {
-        if (e.paren || e.fromBase) error("can't assign expression");
+        if (e.ofOuter) error("cannot evaluate unary operator");
+        if (e.valueOnly || e.fromBase) error("can't assign expression");
         switch (e.k) {
         case EK_LOCAL:
         case EK_OUTER:
@@ -1477,6 +1503,7 @@ class Compiler {
     void unaryOp(Exp &e, int op) {
         advance();
         unaryExpression(e);
+        bool outer = e.k == EK_OUTER;
         int r = toAnyReg(e);
         freeExp(e);
         int t = allocReg();
@@ -1484,6 +1511,7 @@ class Compiler {
         e = Exp();
         e.k = EK_REG;
         e.reg = t;
+        e.ofOuter = outer;
     }
 
     void unaryExpression(Exp &e) {
@@ -1500,6 +1528,7 @@ class Compiler {
                 e.fval = -e.fval;
                 return;
             }
+            bool outer = e.k == EK_OUTER;
             int r = toAnyReg(e);
             freeExp(e);
             int t = allocReg();
@@ -1507,6 +1536,7 @@ class Compiler {
             e = Exp();
             e.k = EK_REG;
             e.reg = t;
+            e.ofOuter = outer;
             return;
         }
         case '!': unaryOp(e, OP_NOT); return;
@@ -1549,7 +1579,7 @@ class Compiler {
 
     void checkIncrementable(Exp &e) {
         if (e.k == EK_BASE) error("'base' cannot be modified");
-        if (e.paren || e.fromBase ||
+        if (e.valueOnly || e.fromBase ||
             (e.k != EK_LOCAL && e.k != EK_OUTER && e.k != EK_FIELD && e.k != EK_ENV))
             error("can't '++' or '--' an expression");
     }
@@ -1557,6 +1587,7 @@ class Compiler {
         checkIncrementable(e);
         if (e.k == EK_LOCAL) {
             emit(OP_ADDI, e.reg, e.reg, (uint16_t)(int16_t)delta);
+            e.valueOnly = true;
             return;
         }
         Exp cur = e;
@@ -1699,16 +1730,26 @@ class Compiler {
             fn.isCall = false;
         }
     }
-    // f(args) { name = value, ... } assigns existing slots of the call's result
+    // f(args) { name = value, [key] = value ... } assigns existing slots of the call's result
     void callSlots(int obj) {
         advance();
         while (tok_ != '}') {
-            int key = stringConst(expectIdentifier());
+            Exp target;
+            target.k = EK_FIELD;
+            target.reg = obj;
+            if (accept('[')) {
+                Exp k;
+                commaExpression(k);
+                expect(']');
+                target.key = toAnyReg(k);
+            } else {
+                target.key = stringConst(expectIdentifier());
+                target.keyK = true;
+            }
             expect('=');
             Exp v;
             expression(v);
-            int vr = toAnyReg(v);
-            emit(OP_SETK, obj, key, vr);
+            store(target, v);
             fs_->freereg = obj + 1;
             if (tok_ == ',') advance();
         }
@@ -1812,7 +1853,7 @@ class Compiler {
             bool wasCall = e.isCall;
             if (e.k == EK_FIELD || e.k == EK_ENV || e.k == EK_OUTER) toNextReg(e);
             e.isCall = wasCall;
-            e.paren = e.k == EK_LOCAL;
+            e.valueOnly = e.k == EK_LOCAL;
             return;
         }
         case '[': {
@@ -1844,18 +1885,24 @@ class Compiler {
             e.reg = r;
             return;
         }
-        case TK_FUNCTION: {
-            advance();
-            int r = allocReg();
-            functionBody("", r, false);
-            e.k = EK_REG;
-            e.reg = r;
-            return;
-        }
+        case TK_FUNCTION:
         case '@': {
+            bool lambda = tok_ == '@';
             advance();
             int r = allocReg();
-            functionBody("", r, true);
+            // function[env](...): the closure is bound to env, evaluated first
+            int env = -1;
+            if (accept('[')) {
+                Exp en;
+                expression(en);
+                expect(']');
+                env = allocReg();
+                toRegFree(en, env);
+                fs_->freereg = env + 1;
+            }
+            functionBody("", r, lambda);
+            if (env >= 0) emit(OP_BINDENV, r, env, 0);
+            fs_->freereg = r + 1;
             e.k = EK_REG;
             e.reg = r;
             return;

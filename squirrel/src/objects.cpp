@@ -312,7 +312,7 @@ void Table::set(const SQObject &key, const SQObject &val) {
 void Table::insertNew(const SQObject &key, const SQObject &val) {
     if (!mainPosition(key)->key.isNull() && (!firstfree->key.isNull() || firstfree->next)) {
         // the growth after the last insertion ran out of memory: grow before changing anything
-        rehash(used >= size - size / 4 ? size * 2 : size);
+        rehash(fitSize());
         insertNew(key, val);
         return;
     }
@@ -358,7 +358,14 @@ bool Table::advanceFree() {
 
 void Table::nodeFilled() {
     ++used;
-    if (!advanceFree()) rehash(used >= size - size / 4 ? size * 2 : size);
+    if (!advanceFree()) rehash(fitSize());
+}
+
+// The size a rehash picks: iteration order follows it, so it is the reference's rule.
+uint32_t Table::fitSize() const {
+    if (used >= size - size / 4) return size * 2;
+    if (used <= size / 4 && size > 4) return size / 2;
+    return size;
 }
 
 void Table::rehash(uint32_t newSize) {
@@ -388,11 +395,12 @@ bool Table::remove(const SQObject &key) {
     n->key.setNull();
     n->val.setNull();
     --used;
-    if (size > 4 && used <= size / 4) {
+    // a removal resizes a table that is still at least 3/4 full or down to 1/4
+    if (fitSize() != size) {
         try {
-            rehash(size / 2);
+            rehash(fitSize());
         } catch (std::bad_alloc &) {
-            // shrinking only saves memory; the table is whole without it
+            // only the layout changes; the table is whole without it
         }
     }
     return true;
@@ -408,6 +416,16 @@ void Table::clear() {
     }
     used = 0;
     firstfree = &nodes[size - 1];
+}
+
+void Table::clearAndShrink() {
+    clear();
+    if (fitSize() == size) return;
+    try {
+        rehash(fitSize());
+    } catch (std::bad_alloc &) {
+        // only the layout changes; the cleared table works at its old size
+    }
 }
 
 Table *Table::cloneTable(SharedState *ss) const {

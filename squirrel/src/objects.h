@@ -71,6 +71,7 @@ struct Table : Collectable {
     }
     bool remove(const SQObject &key);
     void clear();
+    void clearAndShrink(); // as a script's clear(): may shrink, so it may need memory
     // Iteration: returns the next slot index after `from` holding a key, or -1.
     int next(int from) const {
         for (uint32_t i = from < 0 ? 0 : (uint32_t)from; i < size; ++i)
@@ -86,6 +87,7 @@ struct Table : Collectable {
     void insertNew(const SQObject &key, const SQObject &val);
     Node *claimNode(const SQObject &key); // the node a new key goes into
     void nodeFilled();                    // moves the free cursor, grows when full
+    uint32_t fitSize() const;
     bool advanceFree();
 };
 

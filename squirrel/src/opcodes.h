@@ -84,7 +84,8 @@ namespace sq {
     X(MULK)       /* R[a] = R[b] * K[c], an integer */                                             \
     X(DIVK)       /* R[a] = R[b] / K[c], an integer */                                             \
     X(MODK)       /* R[a] = R[b] % K[c], an integer */                                             \
-    X(JLTK)       /* if !(R[a] < K[b]) pc += (int16)c */
+    X(JLTK)       /* if !(R[a] < K[b]) pc += (int16)c */                                           \
+    X(BINDENV)    /* R[a], a new closure, keeps a weak reference to the environment R[b] */
 
 enum OpCode : uint16_t {
 #define SQ_OP_ENUM(name) OP_##name,

@@ -88,8 +88,10 @@ struct Frame {
     uint32_t target = 0; // caller register receiving the result (absolute slot)
     uint32_t nargs = 0;
     bool entry = false; // returning from it leaves execute()
+    // frames this one replaced by tail calls, each owing the debug hook a return (counted up to
+    // 65535; kept in the padding so that frames stay small)
+    uint16_t tailCalls = 0;
     Generator *generator = nullptr;
-    uint32_t tailCalls = 0; // frames this one replaced; each still owes the hook a return
 };
 
 struct ThreadTrap : Trap {
@@ -115,8 +117,9 @@ struct SQVM : SQCollectable {
     bool inDebugHook = false;
     uint32_t suspendTarget = 0; // slot receiving the wakeup value
     bool suspendWantsResult = false;
-    uint32_t apiBase = 0;    // base of the API stack window for the running native
-    uint32_t callTarget = 0; // a suspended thread's result slot and what it held
+    bool suspendInTail = false; // suspended by a native called in tail position
+    uint32_t apiBase = 0;       // base of the API stack window for the running native
+    uint32_t callTarget = 0;    // a suspended thread's result slot and what it held
     sq::Value callSaved;
 
     explicit SQVM(sq::SharedState *s);

@@ -69,6 +69,7 @@ struct Checker {
         case OP_TYPEOF:
         case OP_CLONE:
         case OP_RESUME:
+        case OP_BINDENV:
         case OP_APPEND: return (reg(a) && reg(b)) || fail(pc, "register out of range");
         case OP_GETOUTER:
             if (!reg(a)) return fail(pc, "register out of range");

@@ -188,6 +188,7 @@ static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs
         v->top = savedTop;
         v->suspendTarget = resultSlot;
         v->suspendWantsResult = hasResultSlot;
+        v->suspendInTail = false;
         throw SuspendSignal{};
     }
     if (r < 0) {
@@ -263,6 +264,7 @@ static Value MakeGenerator(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) 
 }
 
 static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError);
+static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast);
 
 static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, Value &result) {
     Value inst = CreateClassInstance(v, c);
@@ -304,11 +306,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 // the thread keeps its frames; wakeup() continues them
                 v->callTarget = target;
                 v->callSaved = std::move(saved);
-                Frame &top = v->frames.back();
-                uint32_t end = top.base + (top.closure.tag() == TAG_CLOSURE
-                                               ? top.closure.closure()->proto->stackSize
-                                               : top.nargs);
-                v->top = end > savedTop ? end : savedTop;
+                v->top = SuspendedTop(v, savedTop);
                 result = v->suspendValue;
                 return true;
             }
@@ -372,7 +370,8 @@ void CallOrThrow(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value 
         CallNative(v, nc, base, nargs, result, 0, false);
         return;
     }
-    if (!Call(v, fn, base, nargs, result, true)) throw ScriptError{};
+    // the error goes on to the caller, which may catch it: only an escaping error is reported
+    if (!Call(v, fn, base, nargs, result, false)) throw ScriptError{};
 }
 
 Value CallWith(SQVM *v, const Value &fnIn, const Value &selfIn, const Value *args, int nargs) {
@@ -528,6 +527,88 @@ static SQInteger BitOp(SQVM *v, int op, const Value &x, const Value &y) {
 #define IB ((uint16_t)(insw >> 32))
 #define IC ((uint16_t)(insw >> 48))
 #define IBC ((int32_t)(insw >> 32))
+
+// A native in tail position suspended the thread: the frame that called it returns the value
+// the thread is woken with, in its caller.
+static void ReturnAfterSuspend(SQVM *v) {
+    Frame &f = v->frames.back();
+    uint32_t target = f.target;
+    CloseOuters(v, f.base);
+    while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+        v->traps.pop_back();
+    v->frames.pop_back();
+    v->suspendTarget = target;
+    v->suspendWantsResult = true;
+}
+
+// Where a suspended thread's live values end.
+static uint32_t SuspendedTop(SQVM *v, uint32_t atLeast) {
+    if (v->frames.empty()) return atLeast;
+    Frame &top = v->frames.back();
+    uint32_t end =
+        top.base +
+        (top.closure.tag() == TAG_CLOSURE ? top.closure.closure()->proto->stackSize : top.nargs);
+    return end > atLeast ? end : atLeast;
+}
+
+// Continues a generator in the running loop: its frame returns to `target` when it yields
+// or ends. The slot below its registers holds it while it runs.
+// foreach over a generator: the generator runs in this loop, and the FOREACH instruction runs
+// again when it yields (its state register says which item is in flight) or ends.
+enum class GenStep { Pushed, Item, Done };
+[[gnu::noinline]] static GenStep ForeachGenerator(SQVM *v, Value *R, const Instr &ins,
+                                                  const Instr *ip);
+
+[[gnu::noinline]] static void PushGeneratorFrame(SQVM *v, Value g, uint32_t target) {
+    Generator *gen = g.generator();
+    if (gen->state == GenState::Dead) ThrowText(v, "resuming dead generator");
+    if (gen->state == GenState::Running) ThrowText(v, "resuming active generator");
+    Spend(v);
+    if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
+    Closure *gcl = gen->closure.closure();
+    uint32_t gbase = v->top + 1;
+    v->ensureStack(gbase + gcl->proto->stackSize + 8);
+    v->stack[gbase - 1] = g;
+    for (uint32_t i = 0; i < (uint32_t)gen->stack.size(); ++i)
+        v->stack[gbase + i] = std::move(gen->stack[i]);
+    Frame f;
+    f.closure = gen->closure;
+    f.ip = gcl->proto->code.data() + gen->pc;
+    f.base = gbase;
+    f.target = target;
+    f.generator = gen;
+    v->frames.push_back(std::move(f));
+    uint32_t fi = (uint32_t)v->frames.size() - 1;
+    for (const Trap &t : gen->traps) {
+        ThreadTrap tt;
+        tt.handlerPc = t.handlerPc;
+        tt.target = t.target;
+        tt.frame = fi;
+        v->traps.push_back(tt);
+    }
+    gen->traps.clear();
+    gen->state = GenState::Running;
+    v->top = gbase + gcl->proto->stackSize;
+}
+
+static GenStep ForeachGenerator(SQVM *v, Value *R, const Instr &ins, const Instr *ip) {
+    Generator *gen = R[ins.a].generator();
+    Value &state = R[ins.c];
+    if (state.isInt() && state.i() < 0) {
+        SQInteger i = -state.i() - 1;
+        state.setInt(i + 1);
+        if (gen->state == GenState::Dead) return GenStep::Done;
+        R[ins.b].setInt(i);
+        return GenStep::Item;
+    }
+    if (gen->state == GenState::Dead) return GenStep::Done;
+    SQInteger i = state.isNull() ? 0 : state.i();
+    state.setInt(-(i + 1));
+    Frame &frame = v->frames.back();
+    frame.ip = ip - 1;
+    PushGeneratorFrame(v, R[ins.a], frame.base + ins.b + 1);
+    return GenStep::Pushed;
+}
 
 static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingError) {
     ++v->executeDepth;
@@ -1028,7 +1109,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     if (callee->env) v->stack[base] = WeakRefTarget(callee->env);
                     if (IOP == OP_TAILCALL && !frame->generator) {
                         uint32_t myBase = frame->base, target = frame->target;
-                        uint32_t tails = frame->tailCalls + 1;
+                        uint16_t tails = frame->tailCalls + (frame->tailCalls < UINT16_MAX);
                         bool entry = frame->entry;
                         CloseOuters(v, myBase);
                         while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
@@ -1056,6 +1137,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     v->top = base + nargs;
                     try {
                         CallNative(v, nc, base, nargs, result, frame->base + IA, true);
+                    } catch (SuspendSignal &) {
+                        v->top = savedTop;
+                        // waking it finishes the tail call: the frame returns the wakeup value
+                        v->suspendInTail = IOP == OP_TAILCALL && !frame->generator;
+                        throw;
                     } catch (...) {
                         v->top = savedTop;
                         throw;
@@ -1068,7 +1154,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     try {
                         ok = fn.tag() == TAG_CLOSURE
                                  ? (result = MakeGenerator(v, fn.closure(), base, nargs), true)
-                                 : Call(v, fn, base, nargs, result, true);
+                                 : Call(v, fn, base, nargs, result, false);
                     } catch (...) {
                         v->top = savedTop;
                         throw;
@@ -1116,6 +1202,21 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 for (uint32_t r : p->defaultParamRegs)
                     nc->defaults.push_back(R[r]);
                 R[IA] = std::move(ncv);
+                NEXT();
+            }
+            L_BINDENV : {
+                // function[env] () {...}
+                const Value &env = R[IB];
+                Value &fn = R[IA];
+                if (env.tag() != TAG_TABLE && env.tag() != TAG_ARRAY && env.tag() != TAG_CLASS &&
+                    env.tag() != TAG_INSTANCE)
+                    ThrowText(v, std::string("cannot bind a ") + TypeName(env.type()) +
+                                     " as environment object");
+                if (fn.tag() != TAG_CLOSURE || fn.closure()->env)
+                    ThrowText(v, "invalid closure: environment of a bound closure");
+                WeakRef *w = GetWeakRef(v->ss, env.gc());
+                AddRef(w);
+                fn.closure()->env = w;
                 NEXT();
             }
             L_RETURN : {
@@ -1167,10 +1268,13 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 gen->state = GenState::Suspended;
                 uint32_t target = frame->target;
                 bool entry = frame->entry;
+                uint32_t genSlot = frame->base - 1;
                 v->frames.pop_back();
                 v->stack[target] = std::move(ret);
                 if (entry) return true;
                 RELOAD_FRAME();
+                v->top = frame->base + cl->proto->stackSize;
+                v->stack[genSlot].setNull(); // last: it may hold the generator's only reference
                 NEXT();
             }
             L_RESUME : {
@@ -1178,13 +1282,27 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 if (g.tag() != TAG_GENERATOR)
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
                                      "',only genenerator can be resumed");
-                Value r;
-                if (!ResumeGenerator(v, g.generator(), r)) throw ScriptError{};
-                RELOAD();
-                R[IA] = std::move(r);
+                // the generator runs in this loop, as a call does: it can suspend the thread
+                PushGeneratorFrame(v, g, frame->base + IA);
+                RELOAD_FRAME();
+                if (HookActive(v) && ip == cl->proto->code.data()) {
+                    DebugHook(v, 'c', cl, FirstLine(cl));
+                    RELOAD();
+                }
                 NEXT();
             }
             L_FOREACH : {
+                if (R[IA].tag() == TAG_GENERATOR) {
+                    GenStep step = ForeachGenerator(v, R, Instr{IOP, IA, IB, IC}, ip);
+                    if (step == GenStep::Item) ++ip;
+                    if (step != GenStep::Pushed) NEXT();
+                    RELOAD_FRAME();
+                    if (HookActive(v) && ip == cl->proto->code.data()) {
+                        DebugHook(v, 'c', cl, FirstLine(cl));
+                        RELOAD();
+                    }
+                    NEXT();
+                }
                 bool done = false;
                 Foreach(v, R, Instr{IOP, IA, IB, IC}, done);
                 RELOAD();
@@ -1259,7 +1377,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             UnwindTo(v, entryIdx);
             return false;
         } catch (SuspendSignal &) {
-            if (v == v->ss->mainThread) {
+            if (v == v->ss->mainThread && v->executeDepth == 1) {
                 // suspending the main thread ends the whole run
                 UnwindTo(v, entryIdx);
                 v->vmState = SQ_VMSTATE_SUSPENDED;
@@ -1269,16 +1387,20 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 v->vmState = SQ_VMSTATE_SUSPENDED;
                 throw;
             }
-            v->lastError = Value(v->ss->intern("cannot suspend through native calls"));
+            v->suspendInTail = false;
+            v->lastError = Value(v->ss->intern("cannot suspend through native calls/metamethods"));
             throwPending = true;
             pendingCopy = v->lastError;
             pendingError = &pendingCopy;
             continue;
         } catch (std::bad_alloc &) {
+            // raised again as a script error, so that a try in the script can catch it; the
+            // message was interned at open, so raising it needs no memory
             v->lastError = v->ss->outOfMemory;
-            if (raiseError) CallErrorHandler(v, v->lastError);
-            UnwindTo(v, entryIdx);
-            return false;
+            throwPending = true;
+            pendingCopy = v->lastError;
+            pendingError = &pendingCopy;
+            continue;
         }
     }
 }
@@ -1289,6 +1411,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef IC
 #undef IBC
 
+// From the API: errors go to the caller, which reports them.
 bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
     try {
         if (g->state == GenState::Dead) ThrowText(v, "resuming dead generator");
@@ -1321,7 +1444,7 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
         g->state = GenState::Running;
         uint32_t savedTop = v->top;
         v->top = base + cl->proto->stackSize;
-        bool ok = Execute(v, fi, true, nullptr);
+        bool ok = Execute(v, fi, false, nullptr);
         if (ok) result = v->stack[base - 1];
         v->stack[base - 1].setNull();
         v->top = savedTop;
@@ -1392,25 +1515,6 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
         state.setInt(idx + 1);
         return;
     }
-    case OT_GENERATOR: {
-        Generator *g = container.generator();
-        if (g->state == GenState::Dead) {
-            done = true;
-            return;
-        }
-        SQInteger i = state.isNull() ? 0 : state.i();
-        Value r;
-        if (!ResumeGenerator(v, g, r)) throw ScriptError{};
-        Value *RR = &v->stack[v->frames.back().base];
-        if (g->state == GenState::Dead) {
-            done = true;
-            return;
-        }
-        RR[ins.b].setInt(i);
-        RR[ins.b + 1] = std::move(r);
-        RR[ins.c].setInt(i + 1);
-        return;
-    }
     case OT_INSTANCE:
     case OT_USERDATA: {
         Value fn;
@@ -1433,7 +1537,13 @@ static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done) {
             return;
         }
         Value val;
-        if (!Get(v, container, key, val)) ThrowText(v, "_nexti returned an invalid idx");
+        bool found;
+        try {
+            found = Get(v, container, key, val);
+        } catch (ScriptError &) {
+            found = false; // a failing _get says the index is not there
+        }
+        if (!found) ThrowText(v, "_nexti returned an invalid idx");
         RR = &v->stack[v->frames.back().base];
         RR[ins.c] = key;
         RR[ins.b] = key;
@@ -1457,6 +1567,25 @@ void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bo
     t->vmState = SQ_VMSTATE_RUNNING;
     if (t->suspendWantsResult && !throwIt) t->stack[t->suspendTarget] = val;
     Value err = val;
+    if (t->suspendInTail) {
+        t->suspendInTail = false;
+        ReturnAfterSuspend(t);
+        if (!throwIt) t->stack[t->suspendTarget] = val;
+    }
+    if (t->frames.empty()) {
+        // it suspended in its last frame's tail call: the wakeup value is what it returns
+        t->vmState = SQ_VMSTATE_IDLE;
+        if (throwIt) {
+            t->lastError = val;
+            if (raiseError) CallErrorHandler(t, val);
+        } else {
+            result = t->stack[t->callTarget];
+            ok = true;
+        }
+        t->stack[t->callTarget] = std::move(t->callSaved);
+        t->top = t->callTarget + 1;
+        return;
+    }
     try {
         NativeDepthGuard guard(t);
         bool r = Execute(t, 0, raiseError, throwIt ? &err : nullptr);
@@ -1468,11 +1597,7 @@ void Wakeup(SQVM *t, const Value &val, bool throwIt, Value &result, bool &ok, bo
         t->stack[t->callTarget] = std::move(t->callSaved);
         t->top = t->callTarget + 1;
     } catch (SuspendSignal &) {
-        Frame &top = t->frames.back();
-        uint32_t end =
-            top.base + (top.closure.tag() == TAG_CLOSURE ? top.closure.closure()->proto->stackSize
-                                                         : top.nargs);
-        if (t->top < end) t->top = end;
+        t->top = SuspendedTop(t, t->top);
         result = t->suspendValue;
         ok = true;
     } catch (ScriptError &) {

@@ -459,6 +459,7 @@ Value DeleteSlot(SQVM *v, const Value &obj, const Value &key, bool raw) {
             MissingIndex(v, key);
         }
         Value old = *p;
+        if (old.tag() == TAG_WEAKREF) old = WeakRefTarget(old.weakref());
         t->remove(key);
         return old;
     }
@@ -711,6 +712,8 @@ Value TypeOf(SQVM *v, const Value &o) {
         Value fn;
         if (GetMeta(v, o, MT_TYPEOF, fn)) return CallWith(v, fn, o, nullptr, 0);
     }
+    // scripts see a user pointer as user data; the API type stays OT_USERPOINTER
+    if (o.type() == OT_USERPOINTER) return Value(v->ss->intern("userdata"));
     return Value(v->ss->intern(TypeName(o.type())));
 }
 

@@ -178,6 +178,29 @@ TEST_F(Api, CompileErrorsReportTheColumnPastTheToken) {
     EXPECT_EQ(column, 12);
 }
 
+SQInteger PushPointer(HSQUIRRELVM v) {
+    sq_pushuserpointer(v, (SQUserPointer)0x1234);
+    return 1;
+}
+
+// A user pointer is OT_USERPOINTER to the API and "userdata" to typeof, in scripts and natives.
+TEST_F(Api, UserPointersAreUserDataToTypeof) {
+    sq_pushuserpointer(v, (SQUserPointer)0x1234);
+    EXPECT_EQ(sq_gettype(v, -1), OT_USERPOINTER);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_typeof(v, -1)));
+    const SQChar *name = nullptr;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_getstring(v, -1, &name)));
+    EXPECT_STREQ(name, "userdata");
+    sq_pop(v, 2);
+    sq_pushroottable(v);
+    sq_pushstring(v, "pointer", -1);
+    sq_newclosure(v, PushPointer, 0);
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
+    ASSERT_TRUE(Run("local p = pointer(); print(typeof p + \" \" + (p == pointer()));"));
+    EXPECT_EQ(g_out, "userdata true");
+}
+
 TEST_F(Api, StackInfosNameTheRunningNative) {
     ASSERT_TRUE(Run("function f() { return getstackinfos(0).func; } print(f());"));
     EXPECT_EQ(g_out, "getstackinfos");

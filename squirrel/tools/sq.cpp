@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sqstdlib.h"
@@ -23,10 +24,44 @@ static void PrintErr(HSQUIRRELVM, const SQChar *fmt, ...) {
     va_end(ap);
 }
 
-// The report numbers the columns of the first line from 0, as the reference interpreter does.
+static std::string_view g_source; // the script being compiled, for the error report
+
+// The line ended by the first line break that is not inside a comment or a verbatim string.
+static int FirstLineBreak(std::string_view s) {
+    int line = 1;
+    size_t i = 0, n = s.size();
+    auto at = [&](size_t k) { return k < n ? s[k] : '\0'; };
+    while (i < n) {
+        char c = s[i];
+        if (c == '\n') return line;
+        if (c == '/' && at(i + 1) == '*') {
+            for (i += 2; i < n && !(s[i] == '*' && at(i + 1) == '/'); ++i)
+                line += s[i] == '\n';
+            i += 2;
+        } else if (c == '#' || (c == '/' && at(i + 1) == '/')) {
+            while (i < n && s[i] != '\n')
+                ++i;
+        } else if (c == '@' && at(i + 1) == '"') {
+            for (i += 2; i < n && !(s[i] == '"' && at(i + 1) != '"'); i += s[i] == '"' ? 2 : 1)
+                line += s[i] == '\n';
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            for (++i; i < n && s[i] != c && s[i] != '\n'; ++i)
+                i += s[i] == '\\';
+            if (at(i) == c) ++i;
+        } else {
+            ++i;
+        }
+    }
+    return -1;
+}
+
+// The report numbers columns from 0 until the first line break between tokens, as the
+// reference interpreter does; the compiler gives the 1-based column just past the token.
 static void CompileError(HSQUIRRELVM, const SQChar *desc, const SQChar *source, SQInteger line,
                          SQInteger column) {
-    if (line == 1) --column;
+    int firstBreak = FirstLineBreak(g_source);
+    if (firstBreak < 0 || firstBreak >= line) --column;
     std::fprintf(stderr, "%s line = (%d) column = (%d) : error %s\n", source, (int)line,
                  (int)column, desc);
 }
@@ -57,19 +92,24 @@ static SQInteger ReadFromFile(SQUserPointer up, SQUserPointer data, SQInteger si
 
 void sqi_dumpclosure(HSQUIRRELVM v, SQInteger idx);
 
+// A UTF-8 byte-order mark at the start of the file is not part of the script.
+static SQRESULT CompileSource(HSQUIRRELVM v, const std::string &src, const char *path) {
+    size_t skip = src.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    g_source = std::string_view(src).substr(skip);
+    return sq_compilebuffer(v, src.data() + skip, (SQInteger)(src.size() - skip), path, SQTrue);
+}
+
 static int Usage() {
     std::fprintf(stderr, "usage: sq [-v] [-d] [-c out.cnut] file.nut [args...]\n");
     return 2;
 }
 
+// Only a string error is shown; any other value reads "unknown", as in the reference.
 static void ReportError(HSQUIRRELVM v) {
     sq_getlasterror(v);
-    if (SQ_SUCCEEDED(sq_tostring(v, -1))) {
-        const SQChar *s = "";
-        sq_getstring(v, -1, &s);
-        std::fprintf(stderr, "\nAN ERROR HAS OCCURRED [%s]\n", s);
-        sq_pop(v, 1);
-    }
+    const SQChar *s = "unknown";
+    if (sq_gettype(v, -1) == OT_STRING) sq_getstring(v, -1, &s);
+    std::fprintf(stderr, "\nAN ERROR HAS OCCURRED [%s]\n", s);
     sq_pop(v, 1);
 }
 
@@ -117,7 +157,7 @@ int main(int argc, char **argv) {
             sq_close(v);
             return 1;
         }
-    } else if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), path, SQTrue))) {
+    } else if (SQ_FAILED(CompileSource(v, src, path))) {
         sq_getlasterror(v);
         const SQChar *s = "";
         sq_getstring(v, -1, &s);

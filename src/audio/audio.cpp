@@ -109,12 +109,20 @@ bool InitAudioWith(Log &log, std::unique_ptr<AudioBackend> backend) {
     }
 
     state.mixer.setRate(44100);
-    std::unique_ptr<OutputDevice> device = backend->openDefault(state.mixer);
+    std::unique_ptr<OutputDevice> device;
+    try {
+        device = backend->openDefault(state.mixer);
+    } catch (const std::exception &) {
+        // no memory or no thread for the device: the game runs without sound instead
+        device = OpenNullDevice(state.mixer);
+    }
     if (!device) {
         LogError(log) << "Could not open default audio device";
         return false;
     }
-    StartStreamWorker();
+    if (!StartStreamWorker())
+        LogEntry(log, LOG_WARNING) << "Could not start the sound streaming thread: streamed "
+                                      "sounds stay silent";
     const std::string name = device->name();
     state.backend = std::move(backend);
     state.device = std::move(device);

@@ -7,6 +7,7 @@ namespace tovrak::audio {
 std::unique_ptr<Decoder> OpenDecoder(IStream *stream, int moduleRate) {
     const int start = stream->tell();
     if (start < 0) return nullptr;
+    if (IsOggVorbis(stream)) return OpenVorbisDecoder(stream);
     if (auto decoder = OpenSndfileDecoder(stream)) return decoder;
     if (!stream->seek(start, SEEK_ORIGIN_BEGIN)) return nullptr;
     return OpenModuleDecoder(stream, moduleRate);

@@ -32,6 +32,10 @@ class Decoder {
 std::unique_ptr<Decoder> OpenDecoder(IStream *stream, int moduleRate);
 
 std::unique_ptr<Decoder> OpenSndfileDecoder(IStream *stream);
+// Ogg Vorbis (any Ogg data but Opus and FLAC) is decoded by libvorbisfile, never by
+// libsndfile, which leaks on damaged files.
+bool IsOggVorbis(IStream *stream);
+std::unique_ptr<Decoder> OpenVorbisDecoder(IStream *stream);
 std::unique_ptr<Decoder> OpenModuleDecoder(IStream *stream, int rate);
 
 // Decodes from the decoder's current position to the end; null when the sound is too long to

@@ -59,12 +59,24 @@ class NullDevice : public OutputDevice {
     std::thread thread_; // last: starts once everything above exists
 };
 
+// When not even the null device's thread starts (no memory left for its stack): nothing pulls
+// the mixer, so sounds stand still, but the game runs.
+class StillDevice : public OutputDevice {
+  public:
+    std::string name() const override { return "null"; }
+};
+
 } // namespace
 
 std::unique_ptr<OutputDevice> OpenNullDevice(Mixer &mixer) {
     try {
         return std::make_unique<NullDevice>(mixer);
-    } catch (const std::system_error &) {
+    } catch (const std::exception &) {
+        // a thread that cannot start, or no memory for the device
+    }
+    try {
+        return std::make_unique<StillDevice>();
+    } catch (const std::bad_alloc &) {
         return nullptr;
     }
 }

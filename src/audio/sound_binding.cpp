@@ -11,6 +11,13 @@
 
 namespace tovrak {
 
+template <> const ScriptClass &ScriptClassOf<ISound>() {
+    return kSoundClass;
+}
+template <> const ScriptClass &ScriptClassOf<ISoundEffect>() {
+    return kSoundEffectClass;
+}
+
 namespace {
 
 bool Is(const char *index, const char *name) {
@@ -28,9 +35,7 @@ IStream *OpenForSound(ScriptCall &call, const char *filename, SQInteger length) 
 
 // Pushes a new object for the script; the creator's reference goes to the instance.
 template <typename T> SQInteger ReturnNew(ScriptCall &call, const ScriptClass &cls, T *object) {
-    if (!object) return call.fail("Could not load sound");
-    if (!PushNewRefObject(call.vm(), cls, object)) return call.fail("Could not load sound");
-    return 1;
+    return ReturnNewObject(call, cls, object, "Could not load sound");
 }
 
 // ---- Sound ----------------------------------------------------------------------------------
@@ -56,22 +61,6 @@ SQInteger SoundFromStream(HSQUIRRELVM v) {
     const bool streaming = call.boolean(2, "streaming", false);
     if (call.failed()) return call.result();
     return ReturnNew(call, kSoundClass, OpenSound(stream, streaming));
-}
-
-// The methods without arguments share one shape: check the environment, then act.
-template <void (ISound::*Action)()> SQInteger SoundAction(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    ISound *sound = call.self<ISound>(kSoundClass);
-    if (call.failed()) return call.result();
-    (sound->*Action)();
-    return ReturnNothing();
-}
-
-template <bool (ISound::*Query)()> SQInteger SoundQuery(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    ISound *sound = call.self<ISound>(kSoundClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, (sound->*Query)());
 }
 
 SQInteger SoundGet(HSQUIRRELVM v) {
@@ -119,23 +108,16 @@ SQInteger SoundTypeOf(HSQUIRRELVM v) {
     return ReturnString(v, "Sound");
 }
 
-SQInteger SoundToString(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    ISound *sound = call.self<ISound>(kSoundClass);
-    if (call.failed()) return call.result();
-    return ReturnInstanceText(v, kSoundClass, sound, ">");
-}
-
 const ScriptFunction kSoundMethods[] = {
-    {"play", "Sound.play", SoundAction<&ISound::play>},
-    {"stop", "Sound.stop", SoundAction<&ISound::stop>},
-    {"reset", "Sound.reset", SoundAction<&ISound::reset>},
-    {"isPlaying", "Sound.isPlaying", SoundQuery<&ISound::isPlaying>},
-    {"isSeekable", "Sound.isSeekable", SoundQuery<&ISound::isSeekable>},
+    {"play", "Sound.play", Method<&ISound::play>},
+    {"stop", "Sound.stop", Method<&ISound::stop>},
+    {"reset", "Sound.reset", Method<&ISound::reset>},
+    {"isPlaying", "Sound.isPlaying", Getter<&ISound::isPlaying>},
+    {"isSeekable", "Sound.isSeekable", Getter<&ISound::isSeekable>},
     {"_get", "Sound._get", SoundGet},
     {"_set", "Sound._set", SoundSet},
     {"_typeof", "Sound._typeof", SoundTypeOf},
-    {"_tostring", "Sound._tostring", SoundToString},
+    {"_tostring", "Sound._tostring", InstanceText<ISound>},
     {nullptr, nullptr, nullptr},
 };
 
@@ -168,14 +150,6 @@ SQInteger EffectFromStream(HSQUIRRELVM v) {
     return ReturnNew(call, kSoundEffectClass, OpenSoundEffect(stream));
 }
 
-template <void (ISoundEffect::*Action)()> SQInteger EffectAction(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    ISoundEffect *effect = call.self<ISoundEffect>(kSoundEffectClass);
-    if (call.failed()) return call.result();
-    (effect->*Action)();
-    return ReturnNothing();
-}
-
 SQInteger EffectGet(HSQUIRRELVM v) {
     ScriptCall call(v);
     ISoundEffect *effect = call.self<ISoundEffect>(kSoundEffectClass);
@@ -206,20 +180,13 @@ SQInteger EffectTypeOf(HSQUIRRELVM v) {
     return ReturnString(v, "SoundEffect");
 }
 
-SQInteger EffectToString(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    ISoundEffect *effect = call.self<ISoundEffect>(kSoundEffectClass);
-    if (call.failed()) return call.result();
-    return ReturnInstanceText(v, kSoundEffectClass, effect, ">");
-}
-
 const ScriptFunction kEffectMethods[] = {
-    {"play", "SoundEffect.play", EffectAction<&ISoundEffect::play>},
-    {"stop", "SoundEffect.stop", EffectAction<&ISoundEffect::stop>},
+    {"play", "SoundEffect.play", Method<&ISoundEffect::play>},
+    {"stop", "SoundEffect.stop", Method<&ISoundEffect::stop>},
     {"_get", "SoundEffect._get", EffectGet},
     {"_set", "SoundEffect._set", EffectSet},
     {"_typeof", "SoundEffect._typeof", EffectTypeOf},
-    {"_tostring", "SoundEffect._tostring", EffectToString},
+    {"_tostring", "SoundEffect._tostring", InstanceText<ISoundEffect>},
     {nullptr, nullptr, nullptr},
 };
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -70,11 +71,16 @@ void Run() {
 
 } // namespace
 
-void StartStreamWorker() {
+bool StartStreamWorker() {
     std::lock_guard<std::mutex> lock(worker.mutex);
-    if (worker.thread.joinable()) return;
+    if (worker.thread.joinable()) return true;
     worker.quit = false;
-    worker.thread = std::thread(Run);
+    try {
+        worker.thread = std::thread(Run);
+    } catch (const std::system_error &) {
+        return false; // no thread to be had: streamed sounds are not decoded
+    }
+    return true;
 }
 
 void StopStreamWorker() {

@@ -7,7 +7,7 @@ namespace tovrak::audio {
 
 class StreamedSource;
 
-void StartStreamWorker();
+bool StartStreamWorker(); // false when its thread cannot start
 // Joins the thread; it lets go of the sources whose sounds are gone.
 void StopStreamWorker();
 void AddStreamedSource(std::shared_ptr<StreamedSource> source);

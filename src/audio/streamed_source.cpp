@@ -2,8 +2,19 @@
 #include "audio/stream_worker.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace tovrak::audio {
+
+namespace {
+
+// Frame counts near the int range (a module claiming 2^31 - 1 frames) must not wrap negative.
+int SaturatedEnd(int start, int frames) {
+    return int(std::min<int64_t>(int64_t(start) + frames, INT_MAX));
+}
+
+} // namespace
 
 StreamedSource::StreamedSource(std::unique_ptr<Decoder> decoder)
     : rate_(decoder->rate()), length_(decoder->length()), seekable_(decoder->seekable()),
@@ -31,9 +42,13 @@ void StreamedSource::seek(int frame) {
 
 int StreamedSource::position() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (ready_.empty()) return base_;
-    const Chunk &c = chunks_[ready_.front()];
-    return c.start + static_cast<int>(std::min<uint64_t>(cursor_ >> 32, c.frames));
+    int64_t at = base_;
+    if (!ready_.empty()) {
+        const Chunk &c = chunks_[ready_.front()];
+        at = int64_t(c.start) + int64_t(std::min<uint64_t>(cursor_ >> 32, c.frames));
+    }
+    // A damaged file may decode past the length it declares; the position stays inside it.
+    return int(std::clamp<int64_t>(at, 0, length_ > 0 ? length_ : INT_MAX));
 }
 
 void StreamedSource::close() {
@@ -82,7 +97,7 @@ bool StreamedSource::mix(float *out, int frames, uint64_t step, float gain) {
         if (cursor_ >= end) {
             // The fraction left over carries into the next chunk, also across a loop.
             cursor_ -= end;
-            base_ = c.start + c.frames;
+            base_ = SaturatedEnd(c.start, c.frames);
             const bool endOfData = c.endOfData;
             free_.push(ready_.pop());
             WakeStreamWorker();
@@ -147,7 +162,7 @@ bool StreamedSource::service() {
     c.frames = got;
     c.start = decodeNext_;
     c.endOfData = got < kChunkFrames;
-    decodeNext_ += got;
+    decodeNext_ = SaturatedEnd(decodeNext_, got);
     decoderAtEnd_ = c.endOfData;
 
     std::lock_guard<std::mutex> lock(mutex_);

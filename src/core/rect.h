@@ -6,6 +6,12 @@
 
 namespace tovrak {
 
+// An integer point: a corner or position of the drawing functions.
+struct Vertex {
+    int x = 0;
+    int y = 0;
+};
+
 struct Rect {
     int x1 = 0;
     int y1 = 0;

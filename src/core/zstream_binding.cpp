@@ -7,6 +7,10 @@
 
 namespace tovrak {
 
+template <> const ScriptClass &ScriptClassOf<ZStream>() {
+    return kZStreamClass;
+}
+
 namespace {
 
 SQInteger ZStream_constructor(HSQUIRRELVM v) {
@@ -16,13 +20,6 @@ SQInteger ZStream_constructor(HSQUIRRELVM v) {
     if (ZStream *old = GetZStream(v, 1)) old->drop(); // a constructor called again
     AdoptRefObject(v, 1, new ZStream());
     return ReturnNothing();
-}
-
-SQInteger ZStream_getBufferSize(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    ZStream *self = call.self<ZStream>(kZStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, self->getBufferSize());
 }
 
 SQInteger ZStream_setBufferSize(HSQUIRRELVM v) {
@@ -86,29 +83,15 @@ SQInteger ZStream_finish(HSQUIRRELVM v) {
                         [&](Blob *out) { return self->finish(out); });
 }
 
-SQInteger ZStream_typeof(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.selfInstance(kZStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, kZStreamClass.name);
-}
-
-SQInteger ZStream_tostring(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    ZStream *self = call.self<ZStream>(kZStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnInstanceText(v, kZStreamClass, self, ">");
-}
-
 const ScriptFunction kZStreamMethods[] = {
     {"constructor", "ZStream.constructor", ZStream_constructor},
-    {"getBufferSize", "ZStream.getBufferSize", ZStream_getBufferSize},
+    {"getBufferSize", "ZStream.getBufferSize", Getter<&ZStream::getBufferSize>},
     {"setBufferSize", "ZStream.setBufferSize", ZStream_setBufferSize},
     {"compress", "ZStream.compress", ZStream_compress},
     {"decompress", "ZStream.decompress", ZStream_decompress},
     {"finish", "ZStream.finish", ZStream_finish},
-    {"_typeof", "ZStream._typeof", ZStream_typeof},
-    {"_tostring", "ZStream._tostring", ZStream_tostring},
+    {"_typeof", "ZStream._typeof", TypeName<kZStreamClass>},
+    {"_tostring", "ZStream._tostring", InstanceText<ZStream>},
     {nullptr, nullptr, nullptr},
 };
 

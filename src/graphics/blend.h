@@ -1,5 +1,5 @@
-// The five per-pixel blend operators. Each is a type so that drawing loops are instantiated
-// once per mode and the mode is chosen once per call, never per pixel.
+// The per-pixel blend operators, one per row of TOVRAK_BLEND_MODES. Each is a type so that drawing
+// loops are instantiated once per mode and the mode is chosen once per call, never per pixel.
 #pragma once
 
 #include "graphics/color.h"
@@ -48,14 +48,13 @@ struct Multiply {
     }
 };
 
-// Calls f with the operator of the mode; false (and no call) for a value outside 0-4.
+// Calls f with the operator of the mode; false (and no call) for a value that is no mode.
 template <typename F> bool dispatch(int mode, F &&f) {
     switch (mode) {
-    case BM_REPLACE: f(Replace{}); return true;
-    case BM_ALPHA: f(Alpha{}); return true;
-    case BM_ADD: f(Add{}); return true;
-    case BM_SUBTRACT: f(Subtract{}); return true;
-    case BM_MULTIPLY: f(Multiply{}); return true;
+#define TOVRAK_BLEND_CASE(NAME, Op, ...)                                                           \
+    case BM_##NAME: f(Op{}); return true;
+        TOVRAK_BLEND_MODES(TOVRAK_BLEND_CASE)
+#undef TOVRAK_BLEND_CASE
     default: return false;
     }
 }

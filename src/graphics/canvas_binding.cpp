@@ -7,10 +7,12 @@
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
+#include "graphics/draw_arguments.h"
 #include "graphics/font_binding.h"
 #include "graphics/image_file.h"
 #include "graphics/owned_ref.h"
 #include "script/binding.h"
+#include "script/payload.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,14 +39,9 @@ bool MayHold(IStream *stream, int size) {
     return int64_t(end) - here >= size;
 }
 
-RGBA ToRGBA(SQInteger color) {
-    return ColorToRGBA(static_cast<Color>(color));
-}
-
 // Hands a canvas made for the script over to it (dropping the creating reference).
 SQInteger ReturnNewCanvas(ScriptCall &call, Canvas *canvas) {
-    if (!PushNewCanvas(call.vm(), canvas)) return call.fail("Could not create canvas");
-    return 1;
+    return ReturnNewObject(call, kCanvasClass, canvas, "Could not create canvas");
 }
 
 SQInteger ReturnColor(HSQUIRRELVM v, RGBA pixel) {
@@ -342,7 +339,7 @@ SQInteger SetBlendMode(HSQUIRRELVM v) {
     call.arity(1);
     SQInteger mode = call.integer(1, "blendMode");
     if (call.failed()) return call.result();
-    if (mode < 0 || mode >= kBlendModeCount) return call.fail("Invalid blend mode");
+    if (!IsBlendMode(mode)) return call.fail("Invalid blend mode");
     self->setBlendMode(static_cast<int>(mode));
     return ReturnNothing();
 }
@@ -353,15 +350,12 @@ SQInteger DrawLine(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.atLeast(5);
-    SQInteger x1 = call.integer(1, "x1");
-    SQInteger y1 = call.integer(2, "y1");
-    SQInteger x2 = call.integer(3, "x2");
-    SQInteger y2 = call.integer(4, "y2");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
+    const Vertex from = VertexArg(call, 1, "x1", "y1");
+    const Vertex to = VertexArg(call, 3, "x2", "y2");
+    const RGBA col1 = ColorArg(call, 5, "col1");
+    const RGBA col2 = ColorArg(call, 6, "col2", col1);
     if (call.failed()) return call.result();
-    self->drawLine(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-                   static_cast<int>(y2), ToRGBA(col1), ToRGBA(col2));
+    self->drawLine(from.x, from.y, to.x, to.y, col1, col2);
     return ReturnNothing();
 }
 
@@ -369,19 +363,14 @@ SQInteger DrawRect(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.atLeast(5);
-    SQInteger x = call.integer(1, "x");
-    SQInteger y = call.integer(2, "y");
-    SQInteger width = call.integer(3, "width");
-    SQInteger height = call.integer(4, "height");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
-    SQInteger col3 = call.integer(7, "col3", col1);
-    SQInteger col4 = call.integer(8, "col4", col1);
+    const SizedArea area = SizedAreaArg(call, 1);
+    const RGBA col1 = ColorArg(call, 5, "col1");
+    const RGBA col2 = ColorArg(call, 6, "col2", col1);
+    const RGBA col3 = ColorArg(call, 7, "col3", col1);
+    const RGBA col4 = ColorArg(call, 8, "col4", col1);
     if (call.failed()) return call.result();
-    if (width < 1 || height < 1) return ReturnNothing();
-    self->drawRect(RectFromSize(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
-                                static_cast<int>(height)),
-                   ToRGBA(col1), ToRGBA(col2), ToRGBA(col3), ToRGBA(col4));
+    if (area.empty()) return ReturnNothing();
+    self->drawRect(area.rect(), col1, col2, col3, col4);
     return ReturnNothing();
 }
 
@@ -389,16 +378,14 @@ SQInteger DrawCircle(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.atLeast(5);
-    SQInteger x = call.integer(1, "x");
-    SQInteger y = call.integer(2, "y");
+    const Vertex centre = VertexArg(call, 1);
     SQInteger radius = call.integer(3, "radius");
     bool fill = call.boolean(4, "fill");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
+    const RGBA col1 = ColorArg(call, 5, "col1");
+    const RGBA col2 = ColorArg(call, 6, "col2", col1);
     if (call.failed()) return call.result();
     if (radius < 0) return call.fail("Invalid radius: %d", static_cast<int>(radius));
-    self->drawCircle(static_cast<int>(x), static_cast<int>(y), static_cast<int>(radius), fill,
-                     ToRGBA(col1), ToRGBA(col2));
+    self->drawCircle(centre.x, centre.y, static_cast<int>(radius), fill, col1, col2);
     return ReturnNothing();
 }
 
@@ -407,10 +394,9 @@ SQInteger DrawImage(HSQUIRRELVM v) {
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.arity(3);
     Canvas *image = call.ref<Canvas>(1, "image", kCanvasClass);
-    SQInteger x = call.integer(2, "x");
-    SQInteger y = call.integer(3, "y");
+    const Vertex at = VertexArg(call, 2);
     if (call.failed()) return call.result();
-    self->drawImage(*image, static_cast<int>(x), static_cast<int>(y));
+    self->drawImage(*image, at.x, at.y);
     return ReturnNothing();
 }
 
@@ -419,18 +405,11 @@ SQInteger DrawSubImage(HSQUIRRELVM v) {
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.arity(7);
     Canvas *image = call.ref<Canvas>(1, "image", kCanvasClass);
-    SQInteger ox = call.integer(2, "ox");
-    SQInteger oy = call.integer(3, "oy");
-    SQInteger width = call.integer(4, "width");
-    SQInteger height = call.integer(5, "height");
-    SQInteger x = call.integer(6, "x");
-    SQInteger y = call.integer(7, "y");
+    const SizedArea section = SizedAreaArg(call, 2, "ox", "oy");
+    const Vertex at = VertexArg(call, 6);
     if (call.failed()) return call.result();
-    if (width < 1 || height < 1) return ReturnNothing();
-    self->drawSubImage(*image,
-                       RectFromSize(static_cast<int>(ox), static_cast<int>(oy),
-                                    static_cast<int>(width), static_cast<int>(height)),
-                       static_cast<int>(x), static_cast<int>(y));
+    if (section.empty()) return ReturnNothing();
+    self->drawSubImage(*image, section.rect(), at.x, at.y);
     return ReturnNothing();
 }
 
@@ -506,54 +485,35 @@ SQInteger Cloned(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-bool WriteAll(IStream *stream, const void *data, int size) {
-    return stream->write(data, size) == size;
-}
-
-bool WriteInt32(IStream *stream, int32_t value) {
-    unsigned char bytes[4] = {
-        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    return WriteAll(stream, bytes, 4);
-}
-
-bool ReadInt32(IStream *stream, int32_t &value) {
-    unsigned char bytes[4];
-    if (stream->read(bytes, 4) != 4) return false;
-    value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                                 uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-    return true;
-}
-
 SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Canvas *canvas = call.ref<Canvas>(1, "instance", kCanvasClass);
-    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    IStream *stream = call.outputStream(2);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
-    if (!FitsOneTransfer(canvas->getWidth(), canvas->getHeight())) return call.fail("Write error");
-    const bool written = WriteInt32(stream, 6) && WriteAll(stream, "Canvas", 6) &&
-                         WriteInt32(stream, canvas->getWidth()) &&
-                         WriteInt32(stream, canvas->getHeight()) &&
-                         WriteAll(stream, canvas->getPixels(), PixelCount(*canvas) * 4);
-    if (!written) return call.fail("Write error");
+    if (!WriteCanvasRecord(stream, kCanvasClass.name, *canvas)) return call.fail("Write error");
     return ReturnNothing();
 }
 
-SQInteger Load(HSQUIRRELVM v) {
+} // namespace
+
+SQInteger LoadCanvasRecord(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
     const char *error = nullptr;
     Canvas *canvas = ReadCanvasRecord(stream, error);
     if (!canvas) return call.fail("%s", error);
     return ReturnNewCanvas(call, canvas);
 }
 
-} // namespace
+bool WriteCanvasRecord(IStream *stream, const char *className, const Canvas &canvas) {
+    const int width = canvas.getWidth(), height = canvas.getHeight();
+    if (!FitsOneTransfer(width, height)) return false;
+    return WriteClassName(stream, className) && WriteInt32(stream, width) &&
+           WriteInt32(stream, height) && WriteBytes(stream, canvas.getPixels(), width * height * 4);
+}
 
 Canvas *ReadCanvasRecord(IStream *stream, const char *&error) {
     int32_t width = 0;
@@ -614,12 +574,9 @@ const ScriptFunction kMethods[] = {
 };
 
 const ScriptFunction kStaticMethods[] = {
-    {"FromBuffer", "Canvas.FromBuffer", FromBuffer},
-    {"FromFile", "Canvas.FromFile", FromFile},
-    {"FromStream", "Canvas.FromStream", FromStream},
-    {"_dump", "Canvas._dump", Dump},
-    {"_load", "Canvas._load", Load},
-    {nullptr, nullptr, nullptr},
+    {"FromBuffer", "Canvas.FromBuffer", FromBuffer}, {"FromFile", "Canvas.FromFile", FromFile},
+    {"FromStream", "Canvas.FromStream", FromStream}, {"_dump", "Canvas._dump", Dump},
+    {"_load", "Canvas._load", LoadCanvasRecord},     {nullptr, nullptr, nullptr},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
-// Pixel colours: the in-memory RGBA record, the script Color integer and the blend modes.
+// Pixel colours: the in-memory RGBA record and the script Color integer (and the blend modes).
 #pragma once
+
+#include "graphics/blend_mode.h"
 
 #include <cstdint>
 
@@ -28,15 +30,5 @@ constexpr RGBA ColorToRGBA(Color c) {
 constexpr Color RGBAToColor(RGBA c) {
     return (Color(c.red) << 24) | (Color(c.green) << 16) | (Color(c.blue) << 8) | Color(c.alpha);
 }
-
-enum BlendMode {
-    BM_REPLACE = 0,
-    BM_ALPHA = 1,
-    BM_ADD = 2,
-    BM_SUBTRACT = 3,
-    BM_MULTIPLY = 4,
-};
-
-constexpr int kBlendModeCount = 5;
 
 } // namespace tovrak

@@ -28,7 +28,9 @@ void Canvas::drawRect(const Rect &rect, RGBA col1, RGBA col2, RGBA col3, RGBA co
     if (!hasDrawableScissor()) return;
     if (rect.x1 > rect.x2 || rect.y1 > rect.y2) return;
     const Rect sc = scissor_;
-    if (!intersects(rect, sc)) return;
+    // Pixels x1..x2 by y1..y2 that lie inside the scissor are drawn: touching its first or last
+    // row or column counts (the strict test of Rect.intersects would drop them).
+    if (rect.x1 > sc.x2 || rect.x2 < sc.x1 || rect.y1 > sc.y2 || rect.y2 < sc.y1) return;
     const int mode = blendMode_;
     if (mode < 0 || mode >= kBlendModeCount) return;
 

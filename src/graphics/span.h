@@ -22,6 +22,11 @@ struct Kernels {
     size_t lookahead;
 };
 
+// A kernel set lists, in mode order, fillRun<Fill##Op> and copyRun<Copy##Op> for each row's
+// operator name Op: {name, {TOVRAK_BLEND_MODES(TOVRAK_SPAN_FILL)}, ..., lookahead}.
+#define TOVRAK_SPAN_FILL(NAME, Op, ...) fillRun<Fill##Op>,
+#define TOVRAK_SPAN_COPY(NAME, Op, ...) copyRun<Copy##Op>,
+
 const Kernels &scalarKernels();
 const Kernels &sse2Kernels();
 // Null when the CPU lacks AVX2.

@@ -169,14 +169,10 @@ template <typename Op> TOVRAK_AVX2 void copyRun(RGBA *dst, const RGBA *src, size
 } // namespace
 
 const Kernels *avx2Kernels() {
-    static const Kernels k{
-        "avx2",
-        {fillRun<FillReplace>, fillRun<FillAlpha>, fillRun<FillAdd>, fillRun<FillSubtract>,
-         fillRun<FillMultiply>},
-        {copyRun<CopyReplace>, copyRun<CopyAlpha>, copyRun<CopyAdd>, copyRun<CopySubtract>,
-         copyRun<CopyMultiply>},
-        kLanes,
-    };
+    static const Kernels k{"avx2",
+                           {TOVRAK_BLEND_MODES(TOVRAK_SPAN_FILL)},
+                           {TOVRAK_BLEND_MODES(TOVRAK_SPAN_COPY)},
+                           kLanes};
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported ? &k : nullptr;
 }

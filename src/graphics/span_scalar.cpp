@@ -15,17 +15,20 @@ template <typename Op> void copyRun(RGBA *dst, const RGBA *src, size_t n) {
         Op::apply(dst[i], src[i]);
 }
 
+// The scalar operators serve both kernel kinds.
+#define TOVRAK_SCALAR_OPS(NAME, Op, ...)                                                           \
+    using Fill##Op = blend::Op;                                                                    \
+    using Copy##Op = blend::Op;
+TOVRAK_BLEND_MODES(TOVRAK_SCALAR_OPS)
+#undef TOVRAK_SCALAR_OPS
+
 } // namespace
 
 const Kernels &scalarKernels() {
-    static const Kernels k{
-        "scalar",
-        {fillRun<blend::Replace>, fillRun<blend::Alpha>, fillRun<blend::Add>,
-         fillRun<blend::Subtract>, fillRun<blend::Multiply>},
-        {copyRun<blend::Replace>, copyRun<blend::Alpha>, copyRun<blend::Add>,
-         copyRun<blend::Subtract>, copyRun<blend::Multiply>},
-        1,
-    };
+    static const Kernels k{"scalar",
+                           {TOVRAK_BLEND_MODES(TOVRAK_SPAN_FILL)},
+                           {TOVRAK_BLEND_MODES(TOVRAK_SPAN_COPY)},
+                           1};
     return k;
 }
 

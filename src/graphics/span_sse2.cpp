@@ -163,14 +163,10 @@ template <typename Op> void copyRun(RGBA *dst, const RGBA *src, size_t n) {
 } // namespace
 
 const Kernels &sse2Kernels() {
-    static const Kernels k{
-        "sse2",
-        {fillRun<FillReplace>, fillRun<FillAlpha>, fillRun<FillAdd>, fillRun<FillSubtract>,
-         fillRun<FillMultiply>},
-        {copyRun<CopyReplace>, copyRun<CopyAlpha>, copyRun<CopyAdd>, copyRun<CopySubtract>,
-         copyRun<CopyMultiply>},
-        kLanes,
-    };
+    static const Kernels k{"sse2",
+                           {TOVRAK_BLEND_MODES(TOVRAK_SPAN_FILL)},
+                           {TOVRAK_BLEND_MODES(TOVRAK_SPAN_COPY)},
+                           kLanes};
     return k;
 }
 

@@ -12,10 +12,6 @@ int Int(SQInteger value) {
     return static_cast<int>(value);
 }
 
-SQInteger NumJoysticks(HSQUIRRELVM v) {
-    return ReturnInteger(v, GetJoystickCount());
-}
-
 SQInteger CreateForce(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(3);
@@ -74,7 +70,7 @@ SQInteger DestroyForce(HSQUIRRELVM v) {
 } // namespace
 
 const ScriptFunction kJoystickFunctions[] = {
-    {"GetNumJoysticks", "GetNumJoysticks", NumJoysticks},
+    {"GetNumJoysticks", "GetNumJoysticks", Getter<GetJoystickCount>},
     {"GetJoystickName", "GetJoystickName", JoystickQuery<GetJoystickName>},
     {"GetNumJoystickButtons", "GetNumJoystickButtons", JoystickQuery<GetJoystickButtonCount>},
     {"GetNumJoystickAxes", "GetNumJoystickAxes", JoystickQuery<GetJoystickAxisCount>},

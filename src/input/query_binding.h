@@ -6,29 +6,19 @@
 
 namespace tovrak {
 
-inline SQInteger ReturnAnswer(HSQUIRRELVM v, bool value) {
-    return ReturnBool(v, value);
-}
-inline SQInteger ReturnAnswer(HSQUIRRELVM v, int value) {
-    return ReturnInteger(v, value);
-}
-// Null for a missing name.
-inline SQInteger ReturnAnswer(HSQUIRRELVM v, const char *value) {
-    return value ? ReturnString(v, value) : ReturnNull(v);
-}
-
 inline bool NothingToPrepare(ScriptCall &) {
     return true;
 }
 
-// Query(joy); the argument is named "joy".
+// Query(joy), its answer as ReturnValue gives it (null for a missing name); the argument is named
+// "joy".
 template <auto Query, bool (*Prepare)(ScriptCall &) = NothingToPrepare>
 SQInteger JoystickQuery(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     const SQInteger joy = call.integer(1, "joy");
     if (call.failed() || !Prepare(call)) return call.result();
-    return ReturnAnswer(v, Query(static_cast<int>(joy)));
+    return ReturnValue(v, Query(static_cast<int>(joy)));
 }
 
 // Query(joy, second); the second argument is named Name.
@@ -39,7 +29,7 @@ SQInteger JoystickPartQuery(HSQUIRRELVM v) {
     const SQInteger joy = call.integer(1, "joy");
     const SQInteger part = call.integer(2, Name);
     if (call.failed() || !Prepare(call)) return call.result();
-    return ReturnAnswer(v, Query(static_cast<int>(joy), static_cast<int>(part)));
+    return ReturnValue(v, Query(static_cast<int>(joy), static_cast<int>(part)));
 }
 
 // The names of the second arguments.

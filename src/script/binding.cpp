@@ -320,6 +320,26 @@ void *ScriptCall::instance(int arg, const char *name, const ScriptClass &cls) {
     return p;
 }
 
+SQInteger ReturnNewObject(ScriptCall &call, const ScriptClass &cls, IRefCounted *object,
+                          const char *failure) {
+    if (!object || !PushNewRefObject(call.vm(), cls, object)) return call.fail("%s", failure);
+    return 1;
+}
+
+IStream *ScriptCall::inputStream(int arg) {
+    IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
+    if (!stream || (stream->isOpen() && stream->isReadable())) return stream;
+    fail("Invalid input stream");
+    return nullptr;
+}
+
+IStream *ScriptCall::outputStream(int arg) {
+    IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
+    if (!stream || (stream->isOpen() && stream->isWriteable())) return stream;
+    fail("Invalid output stream");
+    return nullptr;
+}
+
 SQInteger ScriptCall::fail(const char *format, ...) {
     va_list args;
     va_start(args, format);
@@ -347,6 +367,24 @@ SQInteger ReturnString(HSQUIRRELVM v, const char *value, SQInteger length) {
 SQInteger ReturnNull(HSQUIRRELVM v) {
     sq_pushnull(v);
     return 1;
+}
+
+void SetIntegerSlot(HSQUIRRELVM v, const char *name, SQInteger value) {
+    sq_pushstring(v, name, -1);
+    sq_pushinteger(v, value);
+    sq_newslot(v, -3, SQFalse);
+}
+
+void SetBoolSlot(HSQUIRRELVM v, const char *name, bool value) {
+    sq_pushstring(v, name, -1);
+    sq_pushbool(v, value);
+    sq_newslot(v, -3, SQFalse);
+}
+
+void SetStringSlot(HSQUIRRELVM v, const char *name, const char *value) {
+    sq_pushstring(v, name, -1);
+    sq_pushstring(v, value, -1);
+    sq_newslot(v, -3, SQFalse);
 }
 
 SQInteger ReturnInstanceText(HSQUIRRELVM v, const ScriptClass &cls, const void *address,

@@ -7,6 +7,7 @@
 #include <squirrel.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace tovrak {
 
@@ -158,6 +159,12 @@ Blob *GetBlob(HSQUIRRELVM v, SQInteger idx);
 // when the class is missing.
 bool PushNewRefObject(HSQUIRRELVM v, const ScriptClass &cls, IRefCounted *object);
 
+class ScriptCall;
+// Returns a new object (null when it could not be made) to the script as PushNewRefObject
+// does; the failure message when it is null or cannot be pushed.
+SQInteger ReturnNewObject(ScriptCall &call, const ScriptClass &cls, IRefCounted *object,
+                          const char *failure);
+
 // ---- argument reading ---------------------------------------------------------------------
 
 // Reads a native call in the fixed order (environment, count, arguments) and raises the first
@@ -202,6 +209,10 @@ class ScriptCall {
     template <typename T> T *value(int arg, const char *name, const ScriptClass &cls) {
         return static_cast<T *>(instance(arg, name, cls));
     }
+    // The "stream" argument of _load and _dump: a Stream open for reading ("Invalid input
+    // stream" otherwise), or for writing ("Invalid output stream").
+    IStream *inputStream(int arg);
+    IStream *outputStream(int arg);
 
     // Optional trailing arguments: the fallback when the argument is absent.
     SQInteger integer(int arg, const char *name, SQInteger fallback) {
@@ -240,5 +251,93 @@ SQInteger ReturnNull(HSQUIRRELVM v);
 // "<Class instance at 0000ABCD" plus rest: the common start of _tostring texts.
 SQInteger ReturnInstanceText(HSQUIRRELVM v, const ScriptClass &cls, const void *address,
                              const char *rest);
+
+// A native result of any of the script's scalar kinds; a null text returns null.
+template <typename R> SQInteger ReturnValue(HSQUIRRELVM v, R value) {
+    if constexpr (std::is_same_v<R, bool>) {
+        return ReturnBool(v, value);
+    } else if constexpr (std::is_integral_v<R> || std::is_enum_v<R>) {
+        return ReturnInteger(v, static_cast<SQInteger>(value));
+    } else if constexpr (std::is_floating_point_v<R>) {
+        return ReturnFloat(v, static_cast<SQFloat>(value));
+    } else {
+        static_assert(std::is_same_v<R, const char *>, "no script kind for this result");
+        return value ? ReturnString(v, value) : ReturnNull(v);
+    }
+}
+
+// Creates the slot name in the table on the top of the stack.
+void SetIntegerSlot(HSQUIRRELVM v, const char *name, SQInteger value);
+void SetBoolSlot(HSQUIRRELVM v, const char *name, bool value);
+void SetStringSlot(HSQUIRRELVM v, const char *name, const char *value);
+
+// ---- adapters -----------------------------------------------------------------------------
+
+// The script class whose instances hold an engine object of type T. Each binding defines it
+// for the types that its adapters below take as environment object, e.g.
+//   template <> const ScriptClass &ScriptClassOf<ISound>() { return kSoundClass; }
+template <typename T> const ScriptClass &ScriptClassOf();
+
+namespace binding_detail {
+
+template <typename F> struct Member;
+template <typename R, typename T> struct Member<R (T::*)()> {
+    using Object = T;
+    using type = R;
+};
+template <typename R, typename T> struct Member<R (T::*)() const> : Member<R (T::*)()> {};
+
+template <typename F> SQInteger Finish(HSQUIRRELVM v, F &&f) {
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        return ReturnNothing();
+    } else {
+        return ReturnValue(v, f());
+    }
+}
+
+template <auto Fn>
+using Result =
+    typename std::conditional_t<std::is_member_function_pointer_v<decltype(Fn)>,
+                                Member<decltype(Fn)>, std::invoke_result<decltype(Fn)>>::type;
+
+} // namespace binding_detail
+
+// A native of no script arguments (surplus ones are ignored) that calls Fn and returns its
+// result, or nothing for void. Fn is a free function, or a member function of the environment
+// object, whose class is checked first (ScriptClassOf).
+template <auto Fn> SQInteger Method(HSQUIRRELVM v) {
+    if constexpr (std::is_member_function_pointer_v<decltype(Fn)>) {
+        using T = typename binding_detail::Member<decltype(Fn)>::Object;
+        ScriptCall call(v);
+        T *self = call.self<T>(ScriptClassOf<T>());
+        if (call.failed()) return call.result();
+        return binding_detail::Finish(v, [self] { return (self->*Fn)(); });
+    } else {
+        return binding_detail::Finish(v, Fn);
+    }
+}
+
+// A Method that returns a value.
+template <auto Fn> SQInteger Getter(HSQUIRRELVM v) {
+    static_assert(!std::is_void_v<binding_detail::Result<Fn>>, "a getter returns a value");
+    return Method<Fn>(v);
+}
+
+// _typeof of a class: its name, for bare instances too.
+template <const ScriptClass &Cls> SQInteger TypeName(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    call.selfInstance(Cls);
+    if (call.failed()) return call.result();
+    return ReturnString(v, Cls.name);
+}
+
+// _tostring of a class that shows nothing but its address: "<Class instance at ...>".
+template <typename T> SQInteger InstanceText(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    T *self = call.self<T>(ScriptClassOf<T>());
+    if (call.failed()) return call.result();
+    return ReturnInstanceText(v, ScriptClassOf<T>(), self, ">");
+}
 
 } // namespace tovrak

@@ -13,9 +13,16 @@ namespace tovrak {
 
 namespace {
 
+// A size past the limit is invalid; within it, a blob that could not get its bytes ran out of
+// memory, which the script is told as such.
+SQInteger SizeError(ScriptCall &call, int64_t size) {
+    if (size < 0 || size > Blob::kMaxCapacity) return call.fail("Invalid size");
+    return call.fail("out of memory");
+}
+
 // Pushes a blob made for the script, dropping the creating reference.
 SQInteger ReturnNewBlob(ScriptCall &call, Blob *blob) {
-    if (!blob) return call.fail("Invalid size");
+    if (!blob) return call.fail("out of memory");
     if (!PushNewRefObject(call.vm(), kBlobClass, blob)) return call.fail("Could not create blob");
     return 1;
 }
@@ -34,7 +41,7 @@ SQInteger Blob_constructor(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     if (size < 0) return call.fail("Invalid size");
     Blob *blob = Blob::Create(size);
-    if (!blob) return call.fail("Invalid size");
+    if (!blob) return SizeError(call, size);
     if (value >= 0 && size > 0)
         std::memset(blob->getBuffer(), static_cast<unsigned char>(value), size_t(size));
     StoreInSelf(v, blob);
@@ -79,7 +86,7 @@ SQInteger Blob_resize(HSQUIRRELVM v) {
     call.arity(1);
     SQInteger size = call.integer(1, "size");
     if (call.failed()) return call.result();
-    if (size < 0 || !self->resize(size)) return call.fail("Invalid size");
+    if (size < 0 || !self->resize(size)) return SizeError(call, size);
     return ReturnNothing();
 }
 
@@ -97,7 +104,7 @@ SQInteger Blob_reserve(HSQUIRRELVM v) {
     call.arity(1);
     SQInteger size = call.integer(1, "size");
     if (call.failed()) return call.result();
-    if (size < 0 || !self->reserve(size)) return call.fail("Invalid size");
+    if (size < 0 || !self->reserve(size)) return SizeError(call, size);
     return ReturnNothing();
 }
 
@@ -106,8 +113,7 @@ SQInteger Blob_doubleCapacity(HSQUIRRELVM v) {
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
     const int64_t wanted = int64_t(self->getCapacity()) * 2;
-    if (wanted > Blob::kMaxCapacity || !self->reserve(int(wanted)))
-        return call.fail("Invalid size");
+    if (wanted > Blob::kMaxCapacity || !self->reserve(int(wanted))) return SizeError(call, wanted);
     return ReturnNothing();
 }
 
@@ -123,7 +129,7 @@ SQInteger Blob_assign(HSQUIRRELVM v) {
         self->clear();
         return ReturnNothing();
     }
-    if (!self->resize(n)) return call.fail("Invalid size");
+    if (!self->resize(n)) return SizeError(call, n);
     std::memcpy(self->getBuffer(), other->getBuffer(), size_t(n));
     return ReturnNothing();
 }
@@ -138,7 +144,7 @@ SQInteger Blob_append(HSQUIRRELVM v) {
     if (n <= 0) return ReturnNothing();
     const int size = self->getSize();
     if (int64_t(size) + n > Blob::kMaxCapacity || !self->resize(size + n))
-        return call.fail("Invalid size");
+        return SizeError(call, int64_t(size) + n);
     // After growing, a blob appended to itself still holds its old bytes at the front.
     std::memmove(self->getBuffer() + size, other->getBuffer(), size_t(n));
     return ReturnNothing();
@@ -150,7 +156,10 @@ SQInteger Concat(HSQUIRRELVM v) {
     call.arity(1);
     Blob *other = call.ref<Blob>(1, "blob", kBlobClass);
     if (call.failed()) return call.result();
-    return ReturnNewBlob(call, Blob::Concat(self, other->getBuffer(), other->getSize()));
+    const int64_t size = int64_t(self->getSize()) + other->getSize();
+    Blob *joined = Blob::Concat(self, other->getBuffer(), other->getSize());
+    if (!joined) return SizeError(call, size);
+    return ReturnNewBlob(call, joined);
 }
 
 template <void (Blob::*swap)()> SQInteger Blob_swap(HSQUIRRELVM v) {
@@ -204,7 +213,7 @@ SQInteger Blob_set(HSQUIRRELVM v) {
     if (std::strcmp(name, "size") != 0) return ThrowMissingMember(v);
     SQInteger size = call.integer(2, "value");
     if (call.failed()) return call.result();
-    if (size < 0 || !self->resize(size)) return call.fail("Invalid size");
+    if (size < 0 || !self->resize(size)) return SizeError(call, size);
     return ReturnNothing();
 }
 
@@ -245,7 +254,7 @@ SQInteger Blob_cloned(HSQUIRRELVM v) {
     Blob *original = call.ref<Blob>(1, "original", kBlobClass);
     if (call.failed()) return call.result();
     Blob *copy = Blob::Concat(original, nullptr, 0);
-    if (!copy) return call.fail("Invalid size");
+    if (!copy) return call.fail("out of memory");
     StoreInSelf(v, copy);
     return ReturnNothing();
 }
@@ -256,18 +265,19 @@ SQInteger Blob_FromString(HSQUIRRELVM v) {
     SQInteger length = 0;
     const char *text = call.string(1, "str", &length);
     if (call.failed()) return call.result();
-    return ReturnNewBlob(call, Blob::Concat(nullptr, text, length));
+    Blob *blob = Blob::Concat(nullptr, text, length);
+    if (!blob) return SizeError(call, length);
+    return ReturnNewBlob(call, blob);
 }
 
 SQInteger Blob_dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Blob *blob = call.ref<Blob>(1, "instance", kBlobClass);
-    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    IStream *stream = call.outputStream(2);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
     const int size = blob->getSize();
-    if (!WriteInt32(stream, 4) || stream->write("Blob", 4) != 4 || !WriteInt32(stream, size))
+    if (!WriteClassName(stream, kBlobClass.name) || !WriteInt32(stream, size))
         return call.fail("Write error");
     if (size > 0 && stream->write(blob->getBuffer(), size) != size) return call.fail("Write error");
     return ReturnNothing();
@@ -276,9 +286,8 @@ SQInteger Blob_dump(HSQUIRRELVM v) {
 SQInteger Blob_load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
     int32_t size = 0;
     if (!ReadInt32(stream, size)) return call.fail("Read error");
     if (size < 0) return call.fail("Invalid size");

@@ -164,10 +164,9 @@ SQInteger Rect_dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Rect *rect = call.value<Rect>(1, "instance", kRectClass);
-    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    IStream *stream = call.outputStream(2);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
-    if (!WriteInt32(stream, 4) || stream->write("Rect", 4) != 4 || !WriteInt32(stream, rect->x1) ||
+    if (!WriteClassName(stream, kRectClass.name) || !WriteInt32(stream, rect->x1) ||
         !WriteInt32(stream, rect->y1) || !WriteInt32(stream, rect->x2) ||
         !WriteInt32(stream, rect->y2))
         return call.fail("Write error");
@@ -177,9 +176,8 @@ SQInteger Rect_dump(HSQUIRRELVM v) {
 SQInteger Rect_load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
     int32_t corners[4];
     for (int32_t &corner : corners)
         if (!ReadInt32(stream, corner)) return call.fail("Read error");

@@ -61,20 +61,6 @@ bool ReadIntoSharedBuffer(IStream *stream, int length, const char *&data) {
     return ok;
 }
 
-bool Write32(IStream *stream, uint32_t value) {
-    unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    return stream->write(bytes, 4) == 4;
-}
-
-bool Read32(IStream *stream, uint32_t &value) {
-    unsigned char bytes[4];
-    if (stream->read(bytes, 4) != 4) return false;
-    value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
-    return true;
-}
-
 SQInteger WriteCallback(SQUserPointer up, SQUserPointer data, SQInteger size) {
     return static_cast<IStream *>(up)->write(data, size);
 }
@@ -93,8 +79,8 @@ bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream);
 // Arrays write their values, tables each key and value.
 bool WriteContainer(HSQUIRRELVM v, SQInteger idx, IStream *stream, bool withKeys) {
     const SQInteger top = sq_gettop(v);
-    if (!Write32(stream, withKeys ? MARKER_TABLE : MARKER_ARRAY) ||
-        !Write32(stream, static_cast<uint32_t>(sq_getsize(v, idx))))
+    if (!WriteUint32(stream, withKeys ? MARKER_TABLE : MARKER_ARRAY) ||
+        !WriteUint32(stream, static_cast<uint32_t>(sq_getsize(v, idx))))
         return false;
     sq_pushnull(v);
     while (SQ_SUCCEEDED(sq_next(v, idx))) {
@@ -110,11 +96,11 @@ bool WriteContainer(HSQUIRRELVM v, SQInteger idx, IStream *stream, bool withKeys
 
 bool WriteInstance(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
     const SQInteger top = sq_gettop(v);
-    if (!Write32(stream, MARKER_INSTANCE)) return false;
+    if (!WriteUint32(stream, MARKER_INSTANCE)) return false;
     sq_getclass(v, idx);
     SQUserPointer tag = nullptr;
     sq_gettypetag(v, -1, &tag);
-    if (!Write32(stream, static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(tag)))) {
+    if (!WriteUint32(stream, static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(tag)))) {
         sq_settop(v, top);
         return false;
     }
@@ -134,35 +120,36 @@ bool WriteValue(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
     if (depth.exceeded()) return false;
     if (idx < 0) idx = sq_gettop(v) + idx + 1;
     switch (sq_gettype(v, idx)) {
-    case OT_NULL: return Write32(stream, MARKER_NULL);
+    case OT_NULL: return WriteUint32(stream, MARKER_NULL);
     case OT_BOOL: {
         SQBool b = SQFalse;
         sq_getbool(v, idx, &b);
-        return Write32(stream, b ? MARKER_TRUE : MARKER_FALSE);
+        return WriteUint32(stream, b ? MARKER_TRUE : MARKER_FALSE);
     }
     case OT_INTEGER: {
         SQInteger i = 0;
         sq_getinteger(v, idx, &i);
-        return Write32(stream, MARKER_INTEGER) && Write32(stream, static_cast<uint32_t>(i));
+        return WriteUint32(stream, MARKER_INTEGER) && WriteUint32(stream, static_cast<uint32_t>(i));
     }
     case OT_FLOAT: {
         SQFloat f = 0;
         sq_getfloat(v, idx, &f);
         uint32_t bits;
         std::memcpy(&bits, &f, 4);
-        return Write32(stream, MARKER_FLOAT) && Write32(stream, bits);
+        return WriteUint32(stream, MARKER_FLOAT) && WriteUint32(stream, bits);
     }
     case OT_STRING: {
         const SQChar *s = nullptr;
         SQInteger size = 0;
         sq_getstringandsize(v, idx, &s, &size);
-        return Write32(stream, MARKER_STRING) && Write32(stream, static_cast<uint32_t>(size)) &&
+        return WriteUint32(stream, MARKER_STRING) &&
+               WriteUint32(stream, static_cast<uint32_t>(size)) &&
                (size == 0 || stream->write(s, size) == size);
     }
     case OT_ARRAY: return WriteContainer(v, idx, stream, false);
     case OT_TABLE: return WriteContainer(v, idx, stream, true);
     case OT_CLOSURE: {
-        if (!Write32(stream, MARKER_CLOSURE)) return false;
+        if (!WriteUint32(stream, MARKER_CLOSURE)) return false;
         sq_push(v, idx);
         const bool ok = SQ_SUCCEEDED(sq_writeclosure(v, WriteCallback, stream));
         sq_poptop(v);
@@ -178,7 +165,7 @@ bool ReadValue(HSQUIRRELVM v, IStream *stream);
 bool ReadContainer(HSQUIRRELVM v, IStream *stream, bool withKeys) {
     const SQInteger top = sq_gettop(v);
     uint32_t raw = 0;
-    if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0)
+    if (!ReadUint32(stream, raw) || static_cast<int32_t>(raw) < 0)
         return ReadFailed("damaged container count");
     const int32_t count = static_cast<int32_t>(raw);
     if (withKeys)
@@ -204,7 +191,8 @@ bool ReadContainer(HSQUIRRELVM v, IStream *stream, bool withKeys) {
 bool ReadInstance(HSQUIRRELVM v, IStream *stream) {
     const SQInteger top = sq_gettop(v);
     uint32_t tag = 0, length = 0;
-    if (!Read32(stream, tag) || !Read32(stream, length) || static_cast<int32_t>(length) <= 0)
+    if (!ReadUint32(stream, tag) || !ReadUint32(stream, length) ||
+        static_cast<int32_t>(length) <= 0)
         return ReadFailed("damaged instance header");
     const char *name = nullptr;
     if (!ReadIntoSharedBuffer(stream, static_cast<int>(length), name))
@@ -243,20 +231,20 @@ bool ReadValue(HSQUIRRELVM v, IStream *stream) {
     const DepthGuard depth;
     if (depth.exceeded()) return ReadFailed("values nested too deeply");
     uint32_t marker = 0;
-    if (!Read32(stream, marker)) return ReadFailed("unexpected end of data");
+    if (!ReadUint32(stream, marker)) return ReadFailed("unexpected end of data");
     switch (marker) {
     case MARKER_NULL: sq_pushnull(v); return true;
     case MARKER_TRUE: sq_pushbool(v, SQTrue); return true;
     case MARKER_FALSE: sq_pushbool(v, SQFalse); return true;
     case MARKER_INTEGER: {
         uint32_t raw = 0;
-        if (!Read32(stream, raw)) return ReadFailed("unexpected end of data");
+        if (!ReadUint32(stream, raw)) return ReadFailed("unexpected end of data");
         sq_pushinteger(v, static_cast<SQInteger>(raw));
         return true;
     }
     case MARKER_FLOAT: {
         uint32_t raw = 0;
-        if (!Read32(stream, raw)) return ReadFailed("unexpected end of data");
+        if (!ReadUint32(stream, raw)) return ReadFailed("unexpected end of data");
         float f;
         std::memcpy(&f, &raw, 4);
         sq_pushfloat(v, f);
@@ -264,7 +252,7 @@ bool ReadValue(HSQUIRRELVM v, IStream *stream) {
     }
     case MARKER_STRING: {
         uint32_t raw = 0;
-        if (!Read32(stream, raw) || static_cast<int32_t>(raw) < 0)
+        if (!ReadUint32(stream, raw) || static_cast<int32_t>(raw) < 0)
             return ReadFailed("damaged string length");
         const int length = static_cast<int>(raw);
         if (length == 0) {
@@ -323,7 +311,7 @@ namespace tovrak {
 bool StartsWithClosure(IStream *stream) {
     const int at = stream->tell();
     uint32_t marker = 0;
-    const bool read = Read32(stream, marker);
+    const bool read = ReadUint32(stream, marker);
     stream->seek(at, SEEK_ORIGIN_BEGIN);
     return read && marker == MARKER_CLOSURE;
 }

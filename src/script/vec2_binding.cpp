@@ -227,10 +227,9 @@ SQInteger Vec2_dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Vec2 *vec = call.value<Vec2>(1, "instance", kVec2Class);
-    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    IStream *stream = call.outputStream(2);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
-    if (!WriteInt32(stream, 4) || stream->write("Vec2", 4) != 4 || !WriteFloat32(stream, vec->x) ||
+    if (!WriteClassName(stream, kVec2Class.name) || !WriteFloat32(stream, vec->x) ||
         !WriteFloat32(stream, vec->y))
         return call.fail("Write error");
     return ReturnNothing();
@@ -239,9 +238,8 @@ SQInteger Vec2_dump(HSQUIRRELVM v) {
 SQInteger Vec2_load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
     Vec2 value;
     if (!ReadFloat32(stream, value.x) || !ReadFloat32(stream, value.y))
         return call.fail("Read error");

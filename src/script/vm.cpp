@@ -115,6 +115,34 @@ SQInteger ReadBudgetedByte(SQUserPointer p) {
     return byte;
 }
 
+// Source read through another reader with a leading UTF-8 byte-order mark left out.
+struct BomSkipper {
+    SQLEXREADFUNC read;
+    SQUserPointer up;
+    SQInteger pending[3];
+    int count, pos;
+};
+
+SQInteger ReadPastBom(SQUserPointer p) {
+    auto *s = static_cast<BomSkipper *>(p);
+    if (s->pos < s->count) return s->pending[s->pos++];
+    return s->read(s->up);
+}
+
+SQRESULT CompileSkippingBom(SQLEXREADFUNC read, SQUserPointer up, const char *sourceName) {
+    static const unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
+    BomSkipper s{read, up, {}, 0, 0};
+    bool mark = true;
+    while (mark && s.count < 3) {
+        SQInteger c = read(up);
+        s.pending[s.count] = c;
+        mark = c == static_cast<signed char>(kBom[s.count]);
+        ++s.count;
+    }
+    if (mark) s.count = 0;
+    return sq_compile(g_vm, ReadPastBom, &s, sourceName, SQTrue);
+}
+
 } // namespace
 
 bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
@@ -131,9 +159,11 @@ bool CreateScriptVM(Log &log, std::span<const ScriptRegistrar> registrars) {
     sq_setprintfunc(g_vm, PrintToOutput, PrintToOutput);
     // The language's standard library first, so that the engine's own names win a clash.
     sqstd_register_lib(g_vm);
-    for (ScriptRegistrar registrar : registrars) {
+    for (size_t i = 0; i < registrars.size(); ++i) {
         SQInteger top = sq_gettop(g_vm);
-        registrar(g_vm, log);
+        // Creation goes on: what the routine did install stays usable.
+        if (!registrars[i](g_vm, log))
+            LogWarning(log) << "Script registration routine " << i + 1 << " failed";
         sq_settop(g_vm, top); // a failed routine may leave its work on the stack
     }
     return true;
@@ -170,15 +200,25 @@ SharedBuffer GetSharedBuffer(int requested) {
     return {reinterpret_cast<char *>(g_sharedBuffer->getBuffer()), g_sharedBuffer->getSize()};
 }
 
+// Only running out of memory makes a compile fail without calling the compiler's error
+// handler; the reason is said all the same, never an earlier compile's text.
+bool Compiled(SQRESULT result) {
+    if (SQ_SUCCEEDED(result)) return true;
+    if (g_lastError.empty()) g_lastError = "out of memory";
+    return false;
+}
+
 bool CompileFromBuffer(const char *sourceName, const char *data, int size) {
-    return SQ_SUCCEEDED(sq_compilebuffer(g_vm, data, size, sourceName, SQTrue));
+    g_lastError.clear();
+    return Compiled(sq_compilebuffer(g_vm, data, size, sourceName, SQTrue));
 }
 
 bool CompileFromStream(IStream *stream, const char *sourceName, int budget) {
     if (!stream) return false;
-    if (budget <= 0) return SQ_SUCCEEDED(sq_compile(g_vm, ReadByte, stream, sourceName, SQTrue));
+    g_lastError.clear();
+    if (budget <= 0) return Compiled(CompileSkippingBom(ReadByte, stream, sourceName));
     BudgetedStream state{stream, budget};
-    return SQ_SUCCEEDED(sq_compile(g_vm, ReadBudgetedByte, &state, sourceName, SQTrue));
+    return Compiled(CompileSkippingBom(ReadBudgetedByte, &state, sourceName));
 }
 
 bool RunScriptFile(const char *scriptPath) {

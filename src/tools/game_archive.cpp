@@ -26,10 +26,11 @@ bool ReadWhole(const fs::path &path, std::vector<unsigned char> &bytes) {
 
 // libzip keeps the bytes until the archive is written, and frees them itself.
 bool AddBytes(zip_t *zip, const std::string &name, const std::vector<unsigned char> &bytes) {
-    void *copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!copy) return false;
-    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-    zip_source_t *source = zip_source_buffer(zip, copy, bytes.size(), 1);
+    // (it never frees an empty one, so none is made)
+    void *copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
+    if (!bytes.empty() && !copy) return false;
+    if (copy) std::memcpy(copy, bytes.data(), bytes.size());
+    zip_source_t *source = zip_source_buffer(zip, copy, bytes.size(), copy != nullptr);
     if (!source) {
         std::free(copy);
         return false;

@@ -205,8 +205,7 @@ void SetInitialDrawingState() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, kInitialWidth, kInitialHeight);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    g_state.blendMode = 1; // BM_ALPHA
+    ApplyBlendMode(BM_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_DITHER);
     glReadBuffer(GL_BACK);
@@ -319,7 +318,7 @@ void ApplyProjection(int width, int height, bool resetScissor) {
 }
 
 bool SetWindowMode(int width, int height, bool fullScreen) {
-    if (!g_state.window) return false;
+    if (!g_state.window || !NativeWindowSizeFits(width, height)) return false;
     FlushFramePrimitives();
     bool drawableChanged = false;
 

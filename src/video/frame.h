@@ -16,10 +16,7 @@ namespace video {
 
 struct Texture;
 
-struct Vertex {
-    int x = 0;
-    int y = 0;
-};
+using tovrak::Vertex;
 
 using Quad = std::array<Vertex, 4>; // corners top-left, top-right, bottom-right, bottom-left
 using Triangle = std::array<Vertex, 3>;
@@ -45,7 +42,8 @@ void DrawTexturedTriangle(const Texture &texture, const Triangle &texturePoints,
 void DrawCaptureQuad(const Quad &corners, const Rect &section, RGBA mask);
 bool CaptureFrameSection(const Rect &rect);
 
-// False for a value outside 0-4, and for BM_SUBTRACT without glBlendEquationEXT.
+// False for a value that is no mode, and for a mode with another equation than the added one
+// (BM_SUBTRACT) without glBlendEquationEXT.
 bool SetFrameBlendMode(int mode);
 // False unless all four coordinates lie in the frame; the corner order is not checked.
 bool SetFrameScissorRect(const Rect &rect);

@@ -4,6 +4,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/canvas_binding.h"
+#include "graphics/draw_arguments.h"
 #include "video/frame.h"
 #include "video/texture.h"
 #include "video/texture_binding.h"
@@ -13,30 +14,15 @@ namespace tovrak::video {
 
 namespace {
 
-constexpr SQInteger kOpaqueWhite = -1;
+constexpr RGBA kOpaqueWhite{255, 255, 255, 255};
 
 int I(SQInteger value) {
     return static_cast<int>(value);
 }
 
-RGBA ToRGBA(SQInteger color) {
-    return ColorToRGBA(static_cast<Color>(color));
-}
-
-// Reads an integer argument pair as a vertex.
-Vertex VertexArg(ScriptCall &call, int arg, const char *xName, const char *yName) {
-    SQInteger x = call.integer(arg, xName);
-    SQInteger y = call.integer(arg + 1, yName);
-    return Vertex{I(x), I(y)};
-}
-
 // An (ox, oy, width, height) group as the rectangle it stands for; nothing checks the size.
 Rect SectionArg(ScriptCall &call, int arg) {
-    SQInteger ox = call.integer(arg, "ox");
-    SQInteger oy = call.integer(arg + 1, "oy");
-    SQInteger width = call.integer(arg + 2, "width");
-    SQInteger height = call.integer(arg + 3, "height");
-    return RectFromSize(I(ox), I(oy), I(width), I(height));
+    return SizedAreaArg(call, arg, "ox", "oy").rect();
 }
 
 Quad QuadArg(ScriptCall &call, int arg) {
@@ -49,7 +35,7 @@ Quad QuadArg(ScriptCall &call, int arg) {
 }
 
 RGBA MaskArg(ScriptCall &call, int arg) {
-    return ToRGBA(call.integer(arg, "mask", kOpaqueWhite));
+    return ColorArg(call, arg, "mask", kOpaqueWhite);
 }
 
 Texture *TextureArg(ScriptCall &call, const char *name = "image") {
@@ -93,7 +79,7 @@ SQInteger SetBlendMode(HSQUIRRELVM v) {
     call.arity(1);
     SQInteger mode = call.integer(1, "blendMode");
     if (call.failed()) return call.result();
-    if (mode < 0 || mode >= kBlendModeCount) return call.fail("Invalid blend mode");
+    if (!IsBlendMode(mode)) return call.fail("Invalid blend mode");
     if (!SetFrameBlendMode(I(mode))) return call.fail("Could not set blend mode");
     return ReturnNothing();
 }
@@ -110,18 +96,15 @@ SQInteger CaptureFrame(HSQUIRRELVM v) {
 SQInteger DrawCapture(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(6);
-    SQInteger ox = call.integer(1, "ox");
-    SQInteger oy = call.integer(2, "oy");
-    SQInteger width = call.integer(3, "width");
-    SQInteger height = call.integer(4, "height");
-    Vertex at = VertexArg(call, 5, "x", "y");
+    const SizedArea section = SizedAreaArg(call, 1, "ox", "oy");
+    Vertex at = VertexArg(call, 5);
     RGBA mask = MaskArg(call, 7);
     if (call.failed()) return call.result();
-    const int w = I(width);
-    const int h = I(height);
+    const int w = section.width;
+    const int h = section.height;
     Quad corners{Vertex{at.x, at.y}, Vertex{at.x + w, at.y}, Vertex{at.x + w, at.y + h},
                  Vertex{at.x, at.y + h}};
-    DrawCaptureQuad(corners, RectFromSize(I(ox), I(oy), w, h), mask);
+    DrawCaptureQuad(corners, section.rect(), mask);
     return ReturnNothing();
 }
 
@@ -141,10 +124,10 @@ SQInteger DrawCaptureQuadFunction(HSQUIRRELVM v) {
 SQInteger DrawPointFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(3);
-    Vertex at = VertexArg(call, 1, "x", "y");
-    SQInteger color = call.integer(3, "color");
+    Vertex at = VertexArg(call, 1);
+    RGBA color = ColorArg(call, 3, "color");
     if (call.failed()) return call.result();
-    DrawPoint(at, ToRGBA(color));
+    DrawPoint(at, color);
     return ReturnNothing();
 }
 
@@ -153,10 +136,10 @@ SQInteger DrawLineFunction(HSQUIRRELVM v) {
     call.atLeast(5);
     Vertex from = VertexArg(call, 1, "x1", "y1");
     Vertex to = VertexArg(call, 3, "x2", "y2");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
+    RGBA col1 = ColorArg(call, 5, "col1");
+    RGBA col2 = ColorArg(call, 6, "col2", col1);
     if (call.failed()) return call.result();
-    DrawLine(from, to, ToRGBA(col1), ToRGBA(col2));
+    DrawLine(from, to, col1, col2);
     return ReturnNothing();
 }
 
@@ -165,28 +148,24 @@ SQInteger DrawTriangleFunction(HSQUIRRELVM v) {
     call.atLeast(7);
     Triangle vertices{VertexArg(call, 1, "x1", "y1"), VertexArg(call, 3, "x2", "y2"),
                       VertexArg(call, 5, "x3", "y3")};
-    SQInteger col1 = call.integer(7, "col1");
-    SQInteger col2 = call.integer(8, "col2", col1);
-    SQInteger col3 = call.integer(9, "col3", col1);
+    RGBA col1 = ColorArg(call, 7, "col1");
+    RGBA col2 = ColorArg(call, 8, "col2", col1);
+    RGBA col3 = ColorArg(call, 9, "col3", col1);
     if (call.failed()) return call.result();
-    DrawTriangle(vertices, ToRGBA(col1), ToRGBA(col2), ToRGBA(col3));
+    DrawTriangle(vertices, col1, col2, col3);
     return ReturnNothing();
 }
 
 SQInteger DrawRectFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(5);
-    SQInteger x = call.integer(1, "x");
-    SQInteger y = call.integer(2, "y");
-    SQInteger width = call.integer(3, "width");
-    SQInteger height = call.integer(4, "height");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
-    SQInteger col3 = call.integer(7, "col3", col1);
-    SQInteger col4 = call.integer(8, "col4", col1);
+    const SizedArea area = SizedAreaArg(call, 1);
+    RGBA col1 = ColorArg(call, 5, "col1");
+    RGBA col2 = ColorArg(call, 6, "col2", col1);
+    RGBA col3 = ColorArg(call, 7, "col3", col1);
+    RGBA col4 = ColorArg(call, 8, "col4", col1);
     if (call.failed()) return call.result();
-    DrawRect(RectFromSize(I(x), I(y), I(width), I(height)), ToRGBA(col1), ToRGBA(col2),
-             ToRGBA(col3), ToRGBA(col4));
+    DrawRect(area.rect(), col1, col2, col3, col4);
     return ReturnNothing();
 }
 
@@ -194,7 +173,7 @@ SQInteger DrawImageFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(3);
     Texture *image = TextureArg(call);
-    Vertex at = VertexArg(call, 2, "x", "y");
+    Vertex at = VertexArg(call, 2);
     RGBA mask = MaskArg(call, 4);
     if (call.failed()) return call.result();
     DrawImage(*image, at, mask);
@@ -206,7 +185,7 @@ SQInteger DrawSubImageFunction(HSQUIRRELVM v) {
     call.atLeast(7);
     Texture *image = TextureArg(call);
     Rect section = SectionArg(call, 2);
-    Vertex at = VertexArg(call, 6, "x", "y");
+    Vertex at = VertexArg(call, 6);
     RGBA mask = MaskArg(call, 8);
     if (call.failed()) return call.result();
     DrawSubImage(*image, section, at, mask);
@@ -288,14 +267,14 @@ SQInteger DrawSubImageExFunction(HSQUIRRELVM v) {
 SQInteger DrawCircleFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(5);
-    Vertex centre = VertexArg(call, 1, "x", "y");
+    Vertex centre = VertexArg(call, 1);
     SQInteger radius = call.integer(3, "radius");
     bool fill = call.boolean(4, "fill");
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
+    RGBA col1 = ColorArg(call, 5, "col1");
+    RGBA col2 = ColorArg(call, 6, "col2", col1);
     if (call.failed()) return call.result();
     if (radius < 0) return call.fail("Invalid radius: %d", I(radius));
-    DrawCircle(centre.x, centre.y, I(radius), fill, ToRGBA(col1), ToRGBA(col2));
+    DrawCircle(centre.x, centre.y, I(radius), fill, col1, col2);
     return ReturnNothing();
 }
 
@@ -303,19 +282,13 @@ SQInteger DrawRectOutlineFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(5);
     Rect rect = SectionArg(call, 1);
-    SQInteger col1 = call.integer(5, "col1");
-    SQInteger col2 = call.integer(6, "col2", col1);
-    SQInteger col3 = call.integer(7, "col3", col1);
-    SQInteger col4 = call.integer(8, "col4", col1);
+    RGBA col1 = ColorArg(call, 5, "col1");
+    RGBA col2 = ColorArg(call, 6, "col2", col1);
+    RGBA col3 = ColorArg(call, 7, "col3", col1);
+    RGBA col4 = ColorArg(call, 8, "col4", col1);
     if (call.failed()) return call.result();
-    DrawRectOutline(rect, ToRGBA(col1), ToRGBA(col2), ToRGBA(col3), ToRGBA(col4));
+    DrawRectOutline(rect, col1, col2, col3, col4);
     return ReturnNothing();
-}
-
-void SetIntegerSlot(HSQUIRRELVM v, const char *name, int value) {
-    sq_pushstring(v, name, -1);
-    sq_pushinteger(v, value);
-    sq_newslot(v, -3, SQFalse);
 }
 
 SQInteger GetFrameStatsFunction(HSQUIRRELVM v) {

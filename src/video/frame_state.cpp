@@ -19,21 +19,33 @@ bool InsideFrame(const Rect &r) {
 
 } // namespace
 
-bool SetFrameBlendMode(int mode) {
+namespace {
+
+struct BlendState {
+    GLenum source, destination, equation;
+};
+
+#define TOVRAK_BLEND_GL(NAME, Op, source, destination, equation) {source, destination, equation},
+constexpr BlendState kBlendStates[] = {TOVRAK_BLEND_MODES(TOVRAK_BLEND_GL)};
+#undef TOVRAK_BLEND_GL
+
+} // namespace
+
+void ApplyBlendMode(int mode) {
     VideoState &state = MutableVideoState();
-    if (mode < BM_REPLACE || mode > BM_MULTIPLY) return false;
-    if (mode == BM_SUBTRACT && !state.blendEquation) return false;
-    FlushFramePrimitives();
-    if (state.blendEquation)
-        state.blendEquation(mode == BM_SUBTRACT ? GL_FUNC_REVERSE_SUBTRACT_EXT : GL_FUNC_ADD_EXT);
-    switch (mode) {
-    case BM_REPLACE: glBlendFunc(GL_ONE, GL_ZERO); break;
-    case BM_ALPHA: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BM_ADD: glBlendFunc(GL_ONE, GL_ONE); break;
-    case BM_SUBTRACT: glBlendFunc(GL_ONE, GL_ONE); break;
-    case BM_MULTIPLY: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
-    }
+    const BlendState &gl = kBlendStates[mode];
+    if (state.blendEquation) state.blendEquation(gl.equation);
+    glBlendFunc(gl.source, gl.destination);
     state.blendMode = mode;
+}
+
+bool SetFrameBlendMode(int mode) {
+    const VideoState &state = GetVideoState();
+    if (!IsBlendMode(mode)) return false;
+    // Without glBlendEquationEXT only the added equation exists.
+    if (kBlendStates[mode].equation != GL_FUNC_ADD_EXT && !state.blendEquation) return false;
+    FlushFramePrimitives();
+    ApplyBlendMode(mode);
     return true;
 }
 

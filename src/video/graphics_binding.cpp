@@ -47,12 +47,8 @@ template <int Shift> SQInteger Unpack(HSQUIRRELVM v) {
 
 void PushModeTable(HSQUIRRELVM v, const DisplayMode &mode) {
     sq_newtable(v);
-    sq_pushstring(v, "width", -1);
-    sq_pushinteger(v, mode.width);
-    sq_newslot(v, -3, SQFalse);
-    sq_pushstring(v, "height", -1);
-    sq_pushinteger(v, mode.height);
-    sq_newslot(v, -3, SQFalse);
+    SetIntegerSlot(v, "width", mode.width);
+    SetIntegerSlot(v, "height", mode.height);
 }
 
 SQInteger GetDefaultDisplayMode(HSQUIRRELVM v) {
@@ -95,10 +91,6 @@ SQInteger IsWindowFullScreen(HSQUIRRELVM v) {
     return ReturnBool(v, GetVideoState().fullScreen);
 }
 
-SQInteger IsWindowActiveFunction(HSQUIRRELVM v) {
-    return ReturnBool(v, IsWindowActive());
-}
-
 SQInteger GetWindowTitle(HSQUIRRELVM v) {
     const std::string &title = GetVideoState().title;
     return ReturnString(v, title.c_str(), static_cast<SQInteger>(title.size()));
@@ -123,11 +115,6 @@ SQInteger SetWindowIconFunction(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger SwapWindowBuffers(HSQUIRRELVM) {
-    SwapFrame();
-    return ReturnNothing();
-}
-
 SQInteger SetVSyncFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
@@ -140,14 +127,6 @@ SQInteger GetVSync(HSQUIRRELVM v) {
     return ReturnBool(v, GetVideoState().vsync);
 }
 
-SQInteger GetFrameTimeFunction(HSQUIRRELVM v) {
-    return ReturnFloat(v, GetFrameTime());
-}
-
-SQInteger GetFPSFunction(HSQUIRRELVM v) {
-    return ReturnFloat(v, GetFPS());
-}
-
 // ---- window events --------------------------------------------------------------------------
 
 SQInteger PeekWindowEvent(HSQUIRRELVM v) {
@@ -155,12 +134,6 @@ SQInteger PeekWindowEvent(HSQUIRRELVM v) {
     SQInteger type = call.integer(1, "event", -1);
     if (call.failed()) return call.result();
     return ReturnBool(v, HasWindowEvent(static_cast<int>(type)));
-}
-
-void SetIntegerSlot(HSQUIRRELVM v, const char *name, int value) {
-    sq_pushstring(v, name, -1);
-    sq_pushinteger(v, value);
-    sq_newslot(v, -3, SQFalse);
 }
 
 SQInteger GetWindowEvent(HSQUIRRELVM v) {
@@ -171,9 +144,7 @@ SQInteger GetWindowEvent(HSQUIRRELVM v) {
     switch (event.type) {
     case WE_KEY_PRESS:
         SetIntegerSlot(v, "key", event.data1);
-        sq_pushstring(v, "repeat", -1);
-        sq_pushbool(v, event.data2 != 0);
-        sq_newslot(v, -3, SQFalse);
+        SetBoolSlot(v, "repeat", event.data2 != 0);
         break;
     case WE_KEY_RELEASE: SetIntegerSlot(v, "key", event.data1); break;
     case WE_MOUSE_BUTTON_PRESS:
@@ -184,21 +155,12 @@ SQInteger GetWindowEvent(HSQUIRRELVM v) {
         break;
     case WE_MOUSE_WHEEL_MOTION: SetIntegerSlot(v, "delta", event.data1); break;
     case WE_WINDOW_CLOSE: break;
-    case WE_TEXT_INPUT:
-        sq_pushstring(v, "text", -1);
-        sq_pushstring(v, event.text.data(), -1);
-        sq_newslot(v, -3, SQFalse);
-        break;
+    case WE_TEXT_INPUT: SetStringSlot(v, "text", event.text.data()); break;
     case WE_GAMEPAD_CONNECTED:
     case WE_GAMEPAD_DISCONNECTED: SetIntegerSlot(v, "joy", event.data1); break;
     default: sq_poptop(v); return ThrowScriptError("Unrecognized event type");
     }
     return 1;
-}
-
-SQInteger ClearWindowEvents(HSQUIRRELVM) {
-    ClearWindowEventQueue();
-    return ReturnNothing();
 }
 
 const ScriptFunction kGraphicsFunctions[] = {
@@ -213,18 +175,18 @@ const ScriptFunction kGraphicsFunctions[] = {
     {"GetWindowWidth", "GetWindowWidth", GetWindowWidth},
     {"GetWindowHeight", "GetWindowHeight", GetWindowHeight},
     {"IsWindowFullScreen", "IsWindowFullScreen", IsWindowFullScreen},
-    {"IsWindowActive", "IsWindowActive", IsWindowActiveFunction},
+    {"IsWindowActive", "IsWindowActive", Getter<IsWindowActive>},
     {"GetWindowTitle", "GetWindowTitle", GetWindowTitle},
     {"SetWindowTitle", "SetWindowTitle", SetWindowTitleFunction},
     {"SetWindowIcon", "SetWindowIcon", SetWindowIconFunction},
-    {"SwapWindowBuffers", "SwapWindowBuffers", SwapWindowBuffers},
+    {"SwapWindowBuffers", "SwapWindowBuffers", Method<SwapFrame>},
     {"SetVSync", "SetVSync", SetVSyncFunction},
     {"GetVSync", "GetVSync", GetVSync},
-    {"GetFrameTime", "GetFrameTime", GetFrameTimeFunction},
-    {"GetFPS", "GetFPS", GetFPSFunction},
+    {"GetFrameTime", "GetFrameTime", Getter<GetFrameTime>},
+    {"GetFPS", "GetFPS", Getter<GetFPS>},
     {"PeekWindowEvent", "PeekWindowEvent", PeekWindowEvent},
     {"GetWindowEvent", "GetWindowEvent", GetWindowEvent},
-    {"ClearWindowEvents", "ClearWindowEvents", ClearWindowEvents},
+    {"ClearWindowEvents", "ClearWindowEvents", Method<ClearWindowEventQueue>},
     {nullptr, nullptr, nullptr},
 };
 
@@ -235,11 +197,6 @@ const ScriptConstant kGraphicsConstants[] = {
     IntConstant("GREEN", 0x00FF00FF),
     IntConstant("BLUE", 0x0000FFFF),
     IntConstant("YELLOW", static_cast<SQInteger>(0xFFFF00FFu)),
-    IntConstant("BM_REPLACE", BM_REPLACE),
-    IntConstant("BM_ALPHA", BM_ALPHA),
-    IntConstant("BM_ADD", BM_ADD),
-    IntConstant("BM_SUBTRACT", BM_SUBTRACT),
-    IntConstant("BM_MULTIPLY", BM_MULTIPLY),
     IntConstant("WE_KEY_PRESS", WE_KEY_PRESS),
     IntConstant("WE_KEY_RELEASE", WE_KEY_RELEASE),
     IntConstant("WE_MOUSE_BUTTON_PRESS", WE_MOUSE_BUTTON_PRESS),
@@ -253,15 +210,22 @@ const ScriptConstant kGraphicsConstants[] = {
     kEndOfConstants,
 };
 
+#define TOVRAK_BLEND_CONSTANT(NAME, ...) IntConstant("BM_" #NAME, BM_##NAME),
+const ScriptConstant kBlendConstants[] = {TOVRAK_BLEND_MODES(TOVRAK_BLEND_CONSTANT)
+                                              kEndOfConstants};
+#undef TOVRAK_BLEND_CONSTANT
+
 } // namespace
 
+// Every step runs after a failed one too, so that the rest of the interface is there.
 bool RegisterGraphicsApi(HSQUIRRELVM v, Log &) {
-    RegisterCanvasClass(v);
-    RegisterTextureClass(v);
-    RegisterGlobalFunctions(v, kGraphicsFunctions);
-    RegisterGlobalFunctions(v, kFrameFunctions);
-    RegisterGlobalConstants(v, kGraphicsConstants);
-    return true;
+    bool ok = RegisterCanvasClass(v);
+    ok = RegisterTextureClass(v) && ok;
+    ok = RegisterGlobalFunctions(v, kGraphicsFunctions) && ok;
+    ok = RegisterGlobalFunctions(v, kFrameFunctions) && ok;
+    ok = RegisterGlobalConstants(v, kGraphicsConstants) && ok;
+    ok = RegisterGlobalConstants(v, kBlendConstants) && ok;
+    return ok;
 }
 
 } // namespace tovrak

@@ -22,12 +22,6 @@ template <const char *Name, bool (*Query)(int)> SQInteger Held(HSQUIRRELVM v) {
     return ReturnBool(v, Query(static_cast<int>(code)));
 }
 
-void SetIntegerSlot(HSQUIRRELVM v, const char *name, int value) {
-    sq_pushstring(v, name, -1);
-    sq_pushinteger(v, value);
-    sq_newslot(v, -3, SQFalse);
-}
-
 // A table shaped like a motion event's, in the same integer pixels.
 SQInteger MousePositionTable(HSQUIRRELVM v) {
     const MousePosition position = GetMousePosition();
@@ -51,11 +45,6 @@ template <void (*Set)(bool)> SQInteger Switch(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-template <void (*Action)()> SQInteger Do(HSQUIRRELVM) {
-    Action();
-    return ReturnNothing();
-}
-
 } // namespace
 
 const ScriptFunction kKeyboardMouseFunctions[] = {
@@ -64,8 +53,8 @@ const ScriptFunction kKeyboardMouseFunctions[] = {
     {"GetMousePosition", "GetMousePosition", MousePositionTable},
     {"GetMouseWheel", "GetMouseWheel", MouseWheel},
     {"SetKeyRepeat", "SetKeyRepeat", Switch<SetKeyRepeat>},
-    {"StartTextInput", "StartTextInput", Do<StartTextInput>},
-    {"StopTextInput", "StopTextInput", Do<StopTextInput>},
+    {"StartTextInput", "StartTextInput", Method<StartTextInput>},
+    {"StopTextInput", "StopTextInput", Method<StopTextInput>},
     {"ShowMouseCursor", "ShowMouseCursor", Switch<ShowMouseCursor>},
     {nullptr, nullptr, nullptr},
 };

@@ -1,5 +1,7 @@
 #include "video/native_window.h"
 
+#include "video/gl.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
@@ -21,6 +23,16 @@ void PlaceNativeWindow(SDL_Window *window, int x, int y, int width, int height) 
     (void)width;
     (void)height;
 #endif
+}
+
+bool NativeWindowSizeFits(int width, int height) {
+    constexpr int kMaxWindowCoordinate = 32767; // X11 coordinates are signed 16-bit
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int maxWidth = viewport[0] > 0 ? viewport[0] : kMaxWindowCoordinate;
+    const int maxHeight = viewport[1] > 0 ? viewport[1] : kMaxWindowCoordinate;
+    return width <= maxWidth && height <= maxHeight && width <= kMaxWindowCoordinate &&
+           height <= kMaxWindowCoordinate;
 }
 
 } // namespace tovrak::video

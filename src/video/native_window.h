@@ -9,6 +9,11 @@ namespace tovrak::video {
 // full-screen window, and without a window manager nobody else moves it.
 void PlaceNativeWindow(SDL_Window *window, int x, int y, int width, int height);
 
+// Whether a window of this size can exist: within the GL driver's largest viewport and the
+// window system's coordinates. Past them the X server answers with an error that ends the
+// process, so sizes are checked before they are asked for.
+bool NativeWindowSizeFits(int width, int height);
+
 constexpr int kNoSwapControl = -2;
 
 // Sets the current context's swap interval: adaptive (-1) where the driver has it, else 1, or

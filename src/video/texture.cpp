@@ -53,6 +53,10 @@ Texture *CreateTexture(int width, int height, const void *pixels) {
         data = padded.data();
     }
 
+    // The driver reports running out of memory only through its error flag: earlier errors
+    // are cleared so that the one after the upload is the upload's.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -63,6 +67,10 @@ Texture *CreateTexture(int width, int height, const void *pixels) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, data);
     glBindTexture(GL_TEXTURE_2D, 0);
+    if (name == 0 || glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return nullptr;
+    }
     return new Texture(name, textureWidth, textureHeight, width, height);
 }
 

@@ -26,10 +26,7 @@ Texture *TextureFromCanvas(const Canvas &canvas) {
 
 // Hands a texture made for the script over to it (dropping the creating reference).
 SQInteger ReturnNewTexture(ScriptCall &call, Texture *texture) {
-    if (!texture) return call.fail("Could not create texture");
-    if (!PushNewRefObject(call.vm(), kTextureClass, texture))
-        return call.fail("Could not create texture");
-    return 1;
+    return ReturnNewObject(call, kTextureClass, texture, "Could not create texture");
 }
 
 SQInteger ReturnTextureOf(ScriptCall &call, Canvas *loaded) {
@@ -125,13 +122,6 @@ SQInteger Get(HSQUIRRELVM v) {
     return ThrowMissingMember(v);
 }
 
-SQInteger TypeOf(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.selfInstance(kTextureClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, "Texture");
-}
-
 SQInteger Cloned(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kTextureClass);
@@ -155,43 +145,23 @@ SQInteger ToString(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kTextureClass, static_cast<ITexture *>(self), rest.c_str());
 }
 
-bool WriteAll(IStream *stream, const void *data, int size) {
-    return stream->write(data, size) == size;
-}
-
-bool WriteInt32(IStream *stream, int32_t value) {
-    const uint32_t u = static_cast<uint32_t>(value);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-        static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
-    return WriteAll(stream, bytes, 4);
-}
-
 SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Texture *texture = call.ref<Texture>(1, "instance", kTextureClass);
-    IStream *stream = call.ref<IStream>(2, "stream", kStreamClass);
+    IStream *stream = call.outputStream(2);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid output stream");
     OwnedRef<Canvas> canvas(CreateCanvasFromTexture(*texture));
     if (!canvas) return call.fail("Could not create canvas");
-    const int width = canvas->getWidth();
-    const int height = canvas->getHeight();
-    const bool written = WriteInt32(stream, 7) && WriteAll(stream, "Texture", 7) &&
-                         WriteInt32(stream, width) && WriteInt32(stream, height) &&
-                         WriteAll(stream, canvas->getPixels(), width * height * 4);
-    if (!written) return call.fail("Write error");
+    if (!WriteCanvasRecord(stream, kTextureClass.name, *canvas)) return call.fail("Write error");
     return ReturnNothing();
 }
 
 SQInteger Load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1);
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid input stream");
-    // the canvas record's reader: sizes are checked before anything is allocated
     const char *error = nullptr;
     OwnedRef<Canvas> canvas(ReadCanvasRecord(stream, error));
     if (!canvas) return call.fail("%s", error);
@@ -203,7 +173,7 @@ const ScriptFunction kMethods[] = {
     {"updatePixels", "Texture.updatePixels", UpdatePixels},
     {"createCanvas", "Texture.createCanvas", CreateCanvas},
     {"_get", "Texture._get", Get},
-    {"_typeof", "Texture._typeof", TypeOf},
+    {"_typeof", "Texture._typeof", TypeName<kTextureClass>},
     {"_cloned", "Texture._cloned", Cloned},
     {"_tostring", "Texture._tostring", ToString},
     {nullptr, nullptr, nullptr},

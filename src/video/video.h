@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "graphics/blend_mode.h"
 
 struct SDL_Window;
 typedef void *SDL_GLContext;
@@ -44,7 +45,7 @@ struct VideoState {
     bool npotSupported = false;
     BlendEquationFunction blendEquation = nullptr; // glBlendEquationEXT, null without the extension
     int maxTextureSize = 0;
-    int blendMode = 1; // BM_ALPHA
+    int blendMode = BM_ALPHA;
     CaptureTexture captureTexture;
     bool vsync = true;    // asked for; kept over restarts of the device
     int swapInterval = 0; // in effect: -1 adaptive, 0, 1, or kNoSwapControl (native_window.h)

@@ -21,4 +21,7 @@ bool ApplySwapInterval();
 void NoteFrameSwap();
 void ResetFramePacing();
 
+// Sets GL blending to the mode's row and records it, with no flush or check: the caller has.
+void ApplyBlendMode(int mode);
+
 } // namespace tovrak::video

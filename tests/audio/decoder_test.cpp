@@ -4,6 +4,8 @@
 
 #include <sndfile.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <functional>
 
@@ -146,6 +148,27 @@ TEST_F(DecoderTest, NothingOpensWithoutADevice) {
     EXPECT_EQ(audio::OpenSound(blob, true), nullptr);
     EXPECT_EQ(audio::OpenSoundEffect(blob), nullptr);
     blob->drop();
+}
+
+// Every cut of an Ogg Vorbis file either loads or fails, and a failed load keeps nothing: the
+// decoder library once lost a few kilobytes each time (RSS grew by hundreds of megabytes over
+// a game's retries). The leak check of the sanitizer build sees any loss; here the heap in use
+// must not grow with the count of failed loads.
+TEST_F(DecoderTest, CutOggVorbisLeavesNothingBehind) {
+    const std::vector<unsigned char> ogg = Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 600);
+    ASSERT_GT(ogg.size(), 200u);
+    auto loadAllCuts = [&] {
+        for (size_t cut = 0; cut < ogg.size(); cut += 7) {
+            Blob *blob = MakeBlob(std::vector<unsigned char>(ogg.begin(), ogg.begin() + long(cut)));
+            if (ISound *sound = audio::OpenSound(blob, false)) sound->drop();
+            blob->drop();
+        }
+    };
+    loadAllCuts(); // the libraries' one-time setup
+    const size_t before = mallinfo2().uordblks;
+    for (int round = 0; round < 4; ++round)
+        loadAllCuts();
+    EXPECT_LT(mallinfo2().uordblks, before + 64 * 1024);
 }
 
 TEST(StreamAdapterTest, SeekModesMapToStreamOrigins) {

@@ -3,6 +3,8 @@
 
 #include <sndfile.h>
 
+#include <climits>
+
 namespace tovrak::test {
 namespace {
 
@@ -140,6 +142,49 @@ TEST_F(StreamedTest, ManyStreamsAtOnce) {
     }
     for (audio::Sound *s : sounds)
         s->drop();
+}
+
+// A module that plays for about a day: 128 orders of a pattern whose every row is delayed 15
+// times at speed 31 and tempo 32. Its length is capped at 2^31 - 1 frames, and positions near
+// that end must neither wrap negative nor pass the length.
+std::vector<unsigned char> HugeModule() {
+    std::vector<unsigned char> m = MakeModule();
+    m[950] = 128;
+    for (int order = 0; order < 128; ++order)
+        m[952 + order] = 0;
+    for (int row = 0; row < 16; ++row) {
+        unsigned char *cell = m.data() + 1084 + row * 16 + 2 * 4;
+        cell[2] = 0x0E; // pattern delay
+        cell[3] = 0xEF;
+    }
+    unsigned char *speed = m.data() + 1084 + 1 * 4;
+    speed[3] = 31;
+    unsigned char *tempo = m.data() + 1084 + 3 * 4;
+    tempo[2] = 0x0F;
+    tempo[3] = 32;
+    return m;
+}
+
+TEST_F(StreamedTest, PositionsNearTheEndOfAHugeModuleStayWithinItsLength) {
+    Blob *blob = MakeBlob(HugeModule());
+    auto *sound = static_cast<audio::Sound *>(audio::OpenSound(blob, true));
+    blob->drop();
+    ASSERT_NE(sound, nullptr);
+    const int length = sound->getLength();
+    ASSERT_EQ(length, INT_MAX);
+    for (int back : {1, 1000, 100000, 0}) {
+        sound->setPosition(length - back);
+        sound->play();
+        for (int round = 0; round < 4; ++round) {
+            sound->waitForBuffer(kWait);
+            std::vector<float> out(4000 * 2);
+            audio::GetMixer().mix(out.data(), 4000);
+            const int at = sound->getPosition();
+            EXPECT_GE(at, 0) << back;
+            EXPECT_LE(at, length) << back;
+        }
+    }
+    sound->drop();
 }
 
 } // namespace

@@ -39,29 +39,28 @@ const Strings kReport = {"Unhandled script exception: the index 'DrawImgae' does
                          "  this = the root table",
                          "  missing = \"x\""};
 
-constexpr uint32_t kBackground = 0x400000;
-
-// Waits for the screen's log line.
+// Waits for the screen's log line, then a little for its first frames to reach the server.
 bool WaitForScreen(const TempDir &dir) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 500; ++i) {
         for (const std::string &line : SplitLines(ReadWhole(dir.path() / "engine.log")))
-            if (line.find("Showing the error in the window") != std::string::npos) return true;
+            if (line.find("Showing the error in the window") != std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return true;
+            }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
-// The window once a drawn screen has reached the server (a slow build takes a while for the
-// first frame), then once more after a frame's time so that the grab holds a whole frame.
-WindowPixels GrabShownScreen(pid_t pid) {
-    WindowPixels shown;
-    for (int i = 0; i < 500; ++i) {
+// The window once the screen's background has reached it: under load the first frames can be
+// late, and a grab before them shows black.
+WindowPixels GrabDrawnWindow(pid_t pid) {
+    WindowPixels shown = GrabWindow(pid);
+    for (int i = 0; i < 100 && (shown.rgb.empty() || shown.rgb[0] != 0x400000u); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         shown = GrabWindow(pid);
-        if (!shown.rgb.empty() && shown.rgb[0] == kBackground) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return GrabWindow(pid);
+    return shown;
 }
 
 // The screen as the canvas text drawing makes it, the reference for the window's pixels.
@@ -99,18 +98,18 @@ TEST_F(ErrorScreen, ShowsTheReportUntilEscape) {
     dir.write("data/game.nut", kShownGame);
     EngineProcess engine(dir, {}, {"CI="});
     ASSERT_TRUE(WaitForScreen(dir));
-    const WindowPixels shown = GrabShownScreen(engine.pid());
+    const WindowPixels shown = GrabDrawnWindow(engine.pid());
     ASSERT_EQ(shown.width, 320);
     ASSERT_EQ(shown.height, 240);
     const std::vector<uint32_t> expected = ExpectedScreen(320, 240, kReport);
     int differing = 0, textPixels = 0;
     for (size_t i = 0; i < expected.size(); ++i) {
         if (ChannelDifference(shown.rgb[i], expected[i]) > 1) ++differing;
-        if (expected[i] != kBackground) ++textPixels;
+        if (expected[i] != 0x400000) ++textPixels;
     }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(textPixels, 500); // the reference itself holds text
-    EXPECT_EQ(shown.rgb[0], kBackground);
+    EXPECT_EQ(shown.rgb[0], 0x400000u);
 
     EXPECT_EQ(engine.finish(0.5).status, -1); // it waits
     ASSERT_TRUE(PressEscape(engine.pid()));

@@ -35,9 +35,11 @@ std::string MakeZip(const TempDir &dir, const std::vector<Item> &items) {
         if (!item.name.empty() && item.name.back() == '/') {
             index = zip_dir_add(zip, item.name.c_str(), ZIP_FL_ENC_RAW);
         } else {
-            void *copy = std::malloc(item.content.size() + 1);
-            std::memcpy(copy, item.content.data(), item.content.size());
-            zip_source_t *source = zip_source_buffer(zip, copy, item.content.size(), 1);
+            // the library frees what it was given, but never an empty buffer
+            void *copy = item.content.empty() ? nullptr : std::malloc(item.content.size());
+            if (copy) std::memcpy(copy, item.content.data(), item.content.size());
+            zip_source_t *source =
+                zip_source_buffer(zip, copy, item.content.size(), copy != nullptr);
             index = zip_file_add(zip, item.name.c_str(), source, ZIP_FL_ENC_RAW);
         }
         EXPECT_GE(index, 0) << item.name << ": " << zip_strerror(zip);

@@ -121,6 +121,50 @@ TEST_F(Sandbox, NothingEscapesItsRoot) {
     EXPECT_GT(accepted, 100); // the generator does reach the accepting side
 }
 
+// Links are followed before the root is checked: one that leads out of its root, or nowhere,
+// refuses every path through it; one that stays inside works.
+TEST_F(Sandbox, LinksAreCheckedAgainstTheirRoot) {
+    fs::create_directories(dir.path() / "data/sub");
+    fs::create_directories(dir.path() / "common");
+    fs::create_symlink("sub", dir.path() / "data/inside");
+    fs::create_symlink("../common", dir.path() / "data/tocommon");
+    fs::create_symlink("/", dir.path() / "data/root");
+    fs::create_symlink("missing", dir.path() / "data/nowhere");
+    fs::create_symlink("../inside", dir.path() / "data/sub/back"); // a link to a link inside
+    struct Case {
+        const char *path;
+        bool accepted;
+    } cases[] = {
+        {"/data/inside", true},          {"/data/inside/new.txt", true},
+        {"/data/sub/back/x", true},      {"/data/tocommon", false},
+        {"/data/tocommon/x", false},     {"/data/root/etc/passwd", false},
+        {"/data/nowhere", false},        {"/data/missing/deeper", true},
+        {"/engine/data/tocommon", true}, // inside the engine root, which holds both
+    };
+    for (const Case &c : cases) {
+        std::string resolved;
+        EXPECT_EQ(ResolveScriptPath(c.path, resolved), c.accepted) << c.path;
+    }
+}
+
+// The roots and the folders that hold one are never removed or moved.
+TEST_F(Sandbox, RootsAreHeld) {
+    fs::create_directories(dir.path() / "data/sub");
+    fs::create_directories(dir.path() / "common");
+    EXPECT_TRUE(HoldsRoot(data));
+    EXPECT_TRUE(HoldsRoot(data + "/"));
+    EXPECT_TRUE(HoldsRoot(data + "/."));
+    EXPECT_TRUE(HoldsRoot(common));
+    EXPECT_TRUE(HoldsRoot(dir.str()));
+    EXPECT_TRUE(HoldsRoot(kEngineRoot));
+    EXPECT_FALSE(HoldsRoot(data + "/sub"));
+    EXPECT_FALSE(HoldsRoot(data + "/sub/"));
+    EXPECT_FALSE(RemoveScriptPath("/common"));
+    EXPECT_FALSE(RenameScriptPath("/data", "/common/x"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "common"));
+    EXPECT_TRUE(RemoveScriptPath("/data/sub"));
+}
+
 TEST(SandboxBeforeStart, RootsNotSetRefuseTheirPaths) {
     // In a process that has not run InitFileSystem the data and common roots are empty.
     if (!GetDataRoot().empty()) GTEST_SKIP() << "another test set the roots in this process";

@@ -156,6 +156,19 @@ void BM_Circle(benchmark::State &state) {
 }
 BENCHMARK(BM_Circle)->DenseRange(0, 2);
 
+// Radius 2^30 with its rim across a 64 x 64 canvas, as a hostile script might ask: the cost
+// follows the canvas rows, not the radius.
+void BM_HugeCircleSmallCanvas(benchmark::State &state) {
+    CanvasPtr c = patterned(64, 64);
+    const int kind = int(state.range(0));
+    const char *labels[] = {"filled", "outline", "gradient"};
+    state.SetLabel(labels[kind]);
+    const RGBA a{255, 0, 0, 200}, b = kind == 2 ? RGBA{0, 0, 255, 100} : a;
+    for (auto _ : state)
+        c->drawCircle(32, 32 + (1 << 30), 1 << 30, kind != 1, a, b);
+}
+BENCHMARK(BM_HugeCircleSmallCanvas)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // A thousand translucent filled circles of mixed sizes, against pixman filling the same rows:
 // pixman has no circle, so it gets the rows as boxes worked out before the clock starts.
 struct Disc {

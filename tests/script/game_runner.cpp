@@ -1,6 +1,7 @@
 #include "game_runner.h"
 
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +33,11 @@ GameRun RunGame(const TempDir &dir, const std::vector<std::string> &args) {
         _exit(127);
     }
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.peakKilobytes = usage.ru_maxrss;
+    }
     run.log = Lines(ReadWhole(dir.path() / "engine.log"));
     bool started = false;
     for (const std::string &line : run.log) {

@@ -13,6 +13,7 @@ struct GameRun {
     std::vector<std::string> log;    // every engine.log line
     std::vector<std::string> game;   // the log lines from "Running game" on
     std::vector<std::string> output; // output.txt lines in the data folder
+    long peakKilobytes = 0;          // the engine's largest resident size
 };
 
 // Starts the engine in dir (whose data folder the test filled) with the arguments.

@@ -223,5 +223,23 @@ TEST(Serialization, RecordsRoundTripsAndRefusals) {
         EXPECT_EQ(run.output[i], kCases[i].expected) << kCases[i].expression;
 }
 
+// A 27-byte Texture record claiming 16000 x 16000 pixels is refused before a canvas for those
+// pixels (about 1 GB) is made.
+TEST(Serialization, LargeTextureRecordIsRefusedBeforeAllocating) {
+    const GameRun run = RunGameSource(std::string(kHelpers) + R"nut(
+function main() {
+  local b = Blob();
+  i32(b, 0xD89BF8B4); i32(b, 401); i32(b, 7); b.writeString("Texture");
+  i32(b, 16000); i32(b, 16000);
+  print(b.getSize());
+  b.seek(0);
+  try { LoadObject(b); print("loaded"); } catch (e) { print(message(e)); }
+}
+)nut");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, (std::vector<std::string>{"27", "Error deserializing"}));
+    EXPECT_LT(run.peakKilobytes, 512 * 1024) << "peak resident size in kB";
+}
+
 } // namespace
 } // namespace tovrak::test

@@ -22,7 +22,7 @@ SQInteger array_extend(HSQUIRRELVM v) {
     // The count is taken first so that extending an array with itself doubles it once.
     SQInteger n = sq_getsize(v, 2);
     for (SQInteger i = 0; i < n; ++i) {
-        push_element(v, 2, i);
+        push_stored_element(v, 2, i);
         sq_arrayappend(v, 1);
     }
     sq_settop(v, 1);
@@ -36,7 +36,7 @@ SQInteger array_pop(HSQUIRRELVM v) {
 SQInteger array_top(HSQUIRRELVM v) {
     SQInteger n = sq_getsize(v, 1);
     if (n <= 0) return sq_throwerror(v, "top() on a empty array");
-    push_element(v, 1, n - 1);
+    push_stored_element(v, 1, n - 1);
     return 1;
 }
 
@@ -175,7 +175,8 @@ class Sorter {
 
 SQInteger array_sort(HSQUIRRELVM v) {
     if (sq_getsize(v, 1) > 1) {
-        Sorter sorter(v, sq_gettop(v) >= 2);
+        // a comparator given with extra arguments is not used: the default order applies
+        Sorter sorter(v, sq_gettop(v) == 2);
         if (!sorter.run()) return SQ_ERROR;
     }
     sq_settop(v, 1);

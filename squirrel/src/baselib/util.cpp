@@ -1,4 +1,5 @@
 #include "baselib/util.h"
+#include "baselib/vm_services.h"
 
 #include <cerrno>
 #include <climits>
@@ -163,6 +164,15 @@ void push_element(HSQUIRRELVM v, SQInteger array_idx, SQInteger i) {
     }
 }
 
+void push_stored_element(HSQUIRRELVM v, SQInteger array_idx, SQInteger i) {
+    SQInteger n = 0;
+    HSQOBJECT *items = sqi_arraydata(v, array_idx, &n);
+    if (i >= 0 && i < n)
+        sq_pushobject(v, items[i]);
+    else
+        sq_pushnull(v);
+}
+
 SQInteger callback_args(HSQUIRRELVM v, SQInteger idx) {
     SQInteger nparams = 0, nfree = 0;
     if (SQ_FAILED(sq_getclosureinfo(v, idx, &nparams, &nfree))) return 1;
@@ -175,7 +185,14 @@ SQInteger callback_args(HSQUIRRELVM v, SQInteger idx) {
 
 bool push_stack_infos(HSQUIRRELVM v, SQInteger level) {
     SQStackInfos si;
-    if (SQ_FAILED(sq_stackinfos(v, level, &si))) return false;
+    if (level < 0) {
+        // no frame: a record that says so, as the reference gives
+        si.funcname = nullptr;
+        si.source = nullptr;
+        si.line = 0;
+    } else if (SQ_FAILED(sq_stackinfos(v, level, &si))) {
+        return false;
+    }
     sq_newtable(v);
     sq_pushstring(v, "func", -1);
     sq_pushstring(v, si.funcname ? si.funcname : "unknown", -1);
@@ -188,8 +205,8 @@ bool push_stack_infos(HSQUIRRELVM v, SQInteger level) {
     sq_newslot(v, -3, SQFalse);
     sq_pushstring(v, "locals", -1);
     sq_newtable(v);
-    for (SQUnsignedInteger seq = 0;; ++seq) {
-        const SQChar *name = sq_getlocal(v, static_cast<SQUnsignedInteger>(level), seq);
+    for (SQUnsignedInteger seq = 0; level >= 0; ++seq) {
+        const SQChar *name = sqi_stacklocal(v, static_cast<SQUnsignedInteger>(level), seq);
         if (!name) break;
         sq_pushstring(v, name, -1);
         sq_push(v, -2);

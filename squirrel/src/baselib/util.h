@@ -23,6 +23,8 @@ bool values_equal(HSQUIRRELVM v, SQInteger idx1, SQInteger idx2);
 bool slice_range(HSQUIRRELVM v, SQInteger len, SQInteger *start, SQInteger *end);
 // Reads element i of the array at idx onto the stack (null when out of range).
 void push_element(HSQUIRRELVM v, SQInteger array_idx, SQInteger i);
+// The element as stored: a weak reference stays one.
+void push_stored_element(HSQUIRRELVM v, SQInteger array_idx, SQInteger i);
 // Number of arguments to give an array callback (map/apply): 1 to 3, from the parameters
 // the callback at idx declares. The reference misaligns its stack outside 1..3; we pass the
 // documented arguments and let the call report a parameter-count error instead.

@@ -40,4 +40,9 @@ SQRESULT sqi_getinfos(HSQUIRRELVM v, SQInteger idx);
 // (while it executes) or "dead"; nullptr if the value is not a generator.
 const SQChar *sqi_generatorstatus(HSQUIRRELVM v, SQInteger idx);
 
+// As sq_getlocal, numbered as the reference's stack information lists them: the frame's
+// captured variables first (in their closure's order), then its locals from the most
+// recently declared one down to `this`.
+const SQChar *sqi_stacklocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx);
+
 #endif

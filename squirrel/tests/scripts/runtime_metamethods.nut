@@ -72,6 +72,10 @@ local cases = [
     ["-1 in \"abc\"", @() -1 in "abc"], ["-3 in \"abc\"", @() -3 in "abc"], ["-4 in \"abc\"", @() -4 in "abc"],
     ["3 in \"abc\"", @() 3 in "abc"], ["1.5 in \"abc\"", @() 1.5 in "abc"], ["0 in \"\"", @() 0 in ""],
     ["-1 in [1]", @() -1 in [1]], ["1.0 in [1, 2]", @() 1.0 in [1, 2]],
+    ["foreach: _nexti's key fails in _get", function() {
+        local N = class { function _nexti(k) { return k == null ? "a" : null; } function _get(k) { throw "no " + k; } };
+        foreach (k, v in N()) {}
+    }],
 ];
 foreach (c in cases) {
     try { ::print(c[0] + ": " + c[1]() + "\n"); } catch (e) { ::print(c[0] + " raises: " + e + "\n"); }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Differential tester: runs generated and mutated programs through two interpreters.
 
-    difftest.py gen OURS OTHER [--seeds 0:2000] [--save DIR]     random valid programs
+    difftest.py gen OURS OTHER [--seeds 0:2000] [--save DIR] [--without KIND,...]
     difftest.py mutate OURS OTHER [--seeds 0:2000] [--per 5] [--from FILE...] [--save DIR]
     difftest.py reduce OURS OTHER FILE                            shrink one diverging program
     difftest.py show SEED                                         print a generated program
@@ -85,6 +85,8 @@ def main():
         else:
             s.add_argument("--seeds", type=seed_range, default=range(0, 200))
             s.add_argument("--save")
+            s.add_argument("--without", default="",
+                           help="comma-separated statement kinds the generator leaves out")
         if name == "mutate":
             s.add_argument("--per", type=int, default=5, help="mutations of each program")
             s.add_argument("--from", dest="sources", nargs="*",
@@ -101,14 +103,16 @@ def main():
             sys.stdout.write(reduce(f.read(), args.ours, args.other, args.timeout))
         return 0
     if args.cmd == "gen":
-        programs = ((str(seed), generate(seed)) for seed in args.seeds)
+        without = [k for k in args.without.split(",") if k]
+        programs = ((str(seed), generate(seed, without)) for seed in args.seeds)
     else:
         bases = []
         for path in args.sources or []:
             with open(path) as f:
                 bases.append((os.path.basename(path), f.read()))
         if not bases:
-            bases = [(str(seed), generate(seed)) for seed in args.seeds]
+            without = [k for k in args.without.split(",") if k]
+            bases = [(str(seed), generate(seed, without)) for seed in args.seeds]
         programs = (("%s.m%d" % (name, k), mutate(src, zlib.crc32(("%s.%d" % (name, k)).encode())))
                     for name, src in bases for k in range(args.per))
     return 1 if survey(args, programs) else 0

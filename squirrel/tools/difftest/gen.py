@@ -15,7 +15,8 @@ STRINGS = ['"a"', '"abc"', '""', '"Hello"', '"x y"', '"42"', '"-7"', '"\\t"', '@
 
 
 class Gen:
-    def __init__(self, seed):
+    def __init__(self, seed, without=()):
+        self.without = set(without)
         self.r = random.Random(seed)
         self.n = 0
         self.out = []
@@ -180,10 +181,15 @@ class Gen:
                                                   "function", "closure", "table", "array",
                                                   "class", "generator", "try", "switch",
                                                   "enum", "const", "compound", "incdec",
-                                                  "string", "lambda"]
-        k = self.pick(kinds)
+                                                  "string", "lambda", "callslots", "nocomma",
+                                                  "shortbody", "ifscope", "tailcall",
+                                                  "loopclosures", "metamethods", "delegate",
+                                                  "thread", "genclosure", "foreachlocal",
+                                                  "forcomma", "dowhile", "fieldops", "varargs",
+                                                  "escapes", "calls", "throwtable", "strswitch"]
+        k = self.pick([k for k in kinds if k not in self.without] or ["print"])
         if depth <= 0 and k in ("if", "while", "for", "foreach", "function", "class", "generator",
-                                "try", "switch", "closure"):
+                                "try", "switch", "closure", "dowhile", "forcomma"):
             k = "print"
         getattr(self, "st_" + k)(depth - 1)
 
@@ -419,14 +425,153 @@ class Gen:
         self.consts.append(c)
         self.show(c + " * 2")
 
+    def st_callslots(self, depth):
+        p = self.name("pt")
+        self.line("local %s = (@() {x = 0, y = 0})() { x = %s, y = %s }" % (
+            p, self.int_expr(1), self.int_expr(1)))
+        self.show("%s.x + \" \" + %s.y" % (p, p))
+
+    def st_nocomma(self, depth):
+        f = self.name("nc")
+        self.line("local %s = @(a, b, c = 1) a * 100 + b * 10 + c;" % f)
+        self.show("%s(%s %s) + %s(1 2 3)" % (f, self.int_atom(), self.int_atom(), f))
+
+    def st_shortbody(self, depth):
+        f = self.name("sb")
+        self.line("function %s(x) return x %s %s;" % (f, self.pick(BINARY_INT), self.int_atom()))
+        self.show("%s(%s)" % (f, self.int_expr(1)))
+        g = self.name("sb")
+        self.line("local %s = function(x) if (x > 0) return \"pos\"; else return \"neg\";" % g)
+        self.show("%s(%s)" % (g, self.int_expr(1)))
+
+    def st_ifscope(self, depth):
+        z = self.name("z")
+        self.line("if (1) local %s = %s;" % (z, self.int_expr(2)))
+        self.declare(z, "int")
+        self.show(z)
+
+    def st_tailcall(self, depth):
+        r = self.name("rec")
+        self.line("local %s;" % r)
+        form = self.pick(["@(n, acc) n == 0 ? acc : %s(n - 1, acc + n)",
+                          "function(n, acc) { if (n == 0) return acc; return %s(n - 1, acc ^ n); }",
+                          "@(n, acc) n && %s(n - 1, acc + 1) || acc"])
+        self.line("%s = %s;" % (r, form % r))
+        self.show("%s(%d, 0)" % (r, self.pick([10, 1000, 20000])))
+
+    def st_loopclosures(self, depth):
+        fs = self.name("fs")
+        self.line("local %s = [];" % fs)
+        self.line("for (local i = 0; i < 3; i++) { local j = i * %s; %s.append(@() i + j); }" % (
+            self.int_atom(), fs))
+        self.line("foreach (v in [7, 8]) %s.append(@() v);" % fs)
+        self.line("foreach (f in %s) print(f() + \" \");" % fs)
+        self.line('print("\\n");')
+
+    def st_metamethods(self, depth):
+        c = self.name("M")
+        self.line("class %s {" % c)
+        self.line("    v = 0;")
+        self.line("    constructor(x) { v = x; }")
+        self.line("    function _add(o) { return %s(v + (typeof o == \"instance\" ? o.v : o)); }" % c)
+        self.line("    function _cmp(o) { return v <=> o.v; }")
+        self.line("    function _get(k) { if (k == \"twice\") return v * 2; throw null; }")
+        self.line("    function _tostring() { return \"M\" + v; }")
+        self.line("}")
+        a, b = self.int_atom(), self.int_atom()
+        self.show("(%s(%s) + %s(%s)).tostring()" % (c, a, c, b))
+        self.show("(%s(%s) < %s(%s)) + \" \" + %s(%s).twice" % (c, a, c, b, c, a))
+        self.guarded('print(%s(1).missing + "\\n");' % c)
+
+    def st_delegate(self, depth):
+        t = self.name("dt")
+        self.line("local %s = {own = 1}.setdelegate({inherited = %s, _get = @(k) k + \"?\"});" % (
+            t, self.int_atom()))
+        self.show('%s.own + " " + %s.inherited + " " + %s.nothing + " " + ("inherited" in %s)' % (
+            t, t, t, t))
+
+    def st_thread(self, depth):
+        th = self.name("th")
+        self.line("local %s = newthread(function(a) { local b = suspend(a + 1); "
+                  "local c = suspend(b * 2); return c - 1; });" % th)
+        self.show('%s.call(%s) + " " + %s.getstatus()' % (th, self.int_atom(), th))
+        self.show('%s.wakeup(%s) + " " + %s.wakeup(5) + " " + %s.getstatus()' % (
+            th, self.int_atom(), th, th))
+
+    def st_genclosure(self, depth):
+        g = self.name("gc")
+        self.line("function %s() { local fs = []; for (local i = 0; i < 3; i++) { "
+                  "fs.append(@() i); yield fs; } }" % g)
+        self.line("foreach (fs in %s()) { foreach (f in fs) print(f() + \",\"); print(\";\"); }" % g)
+        self.line('print("\\n");')
+
+    def st_foreachlocal(self, depth):
+        a = self.name("fl")
+        self.line("local %s = [1, 2, 3, 4];" % a)
+        change = self.pick(["%s = [9];" % a, "%s.pop();" % a, "%s.append(0);" % a,
+                            "%s[0] = 7;" % a])
+        self.line("foreach (i, v in %s) { print(i + \"=\" + v + \" \"); if (i == 1) %s }" % (
+            a, change))
+        self.line('print("\\n");')
+
+    def st_forcomma(self, depth):
+        self.line("for (local i = 0, j = %d; i < j; i++, j--) print(i + \":\" + j + \" \");" % (
+            self.r.randint(0, 6)))
+        self.line('print("\\n");')
+
+    def st_dowhile(self, depth):
+        d = self.name("dw")
+        self.line("local %s = %d;" % (d, self.r.randint(0, 3)))
+        self.line("do { %s++; print(%s + \" \"); } while (%s < 3)" % (d, d, d))
+        self.line('print("\\n");')
+
+    def st_fieldops(self, depth):
+        t = self.name("fo")
+        self.line("local %s = {n = %s, a = [%s, 2]};" % (t, self.int_atom(), self.int_atom()))
+        self.line("%s.n %s %s; %s.a[0] %s %s; %s.a[1]++; ++%s.n;" % (
+            t, self.pick(["+=", "-=", "*="]), self.int_atom(), t, self.pick(["+=", "-=", "*="]),
+            self.int_atom(), t, t))
+        self.show('%s.n + " " + %s.a[0] + " " + %s.a[1] + " " + (delete %s.n) + " " + %s.len()' % (
+            t, t, t, t, t))
+
+    def st_varargs(self, depth):
+        f = self.name("va")
+        self.line("function %s(a, ...) { local s = a * %s; foreach (v in vargv) s += v; "
+                  "return s + \"/\" + vargv.len(); }" % (f, self.int_atom()))
+        self.show("%s(1) + \" \" + %s(1, 2) + \" \" + %s(1, 2, 3, 4)" % (f, f, f))
+        self.guarded('print(%s() + "\\n");' % f)
+
+    def st_escapes(self, depth):
+        self.show(self.pick(['"\\x41\\x62c"', '"tab\\there"', '"q\\"uote"', '"\\u00e9".len()',
+                             '@"multi\nline"', '"a\\\\b"', "'\\n'", "'\\x7f'"]))
+
+    def st_calls(self, depth):
+        env = self.name("env")
+        self.line("local %s = {k = %s};" % (env, self.int_atom()))
+        self.line("function getk(x) { return this.k + x; }")
+        self.show("getk.call(%s, 1) + \" \" + getk.acall([%s, 2]) + \" \" + getk.bindenv(%s)(3)" % (
+            env, env, env))
+
+    def st_throwtable(self, depth):
+        self.line("try { throw {code = %s, msg = %s}; } catch (e) { print(e.code + \" \" + e.msg + \"\\n\"); }" % (
+            self.int_atom(), self.str_atom()))
+
+    def st_strswitch(self, depth):
+        self.line("switch (%s) {" % self.str_atom())
+        self.line('    case "a": print("is a\\n");')
+        self.line('    case "abc": print("is abc\\n"); break;')
+        self.line('    default: print("other\\n");')
+        self.line("}")
+
     def program(self):
         for _ in range(self.r.randint(8, 20)):
             self.statement(3)
         return "\n".join(self.out) + "\n"
 
 
-def generate(seed):
-    return Gen(seed).program()
+def generate(seed, without=()):
+    """without: statement kinds (st_<kind> below) to leave out."""
+    return Gen(seed, without).program()
 
 
 if __name__ == "__main__":

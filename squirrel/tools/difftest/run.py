@@ -6,6 +6,8 @@ import tempfile
 
 COMPILE_RE = re.compile(rb"line = \((-?\d+)\) column = \((-?\d+)\) : error (.*)")
 RUNTIME_RE = re.compile(rb"AN ERROR HAS OCCURRED \[(.*)\]")
+# objects print with their address, which no two runs share
+ADDRESS_RE = re.compile(rb"\((\w+) : 0x(?:0x)?[0-9A-Fa-f]+\)")
 
 
 class Outcome:
@@ -27,7 +29,17 @@ class Outcome:
         return self.kind
 
 
+def _plain(stdout):
+    return ADDRESS_RE.sub(rb"(\1 : ADDRESS)", stdout)
+
+
 def run_file(interp, path, timeout=10):
+    o = _run_file(interp, path, timeout)
+    o.stdout = _plain(o.stdout)
+    return o
+
+
+def _run_file(interp, path, timeout):
     try:
         p = subprocess.run([interp, path], stdin=subprocess.DEVNULL, capture_output=True,
                            timeout=timeout)
@@ -39,9 +51,11 @@ def run_file(interp, path, timeout=10):
     if m:
         # stdout then holds "Error [message]"; it is compared through the message instead
         return Outcome(b"", "compile", m.group(3).rstrip(), int(m.group(1)), int(m.group(2)))
-    m = RUNTIME_RE.search(p.stderr)
-    if m:
-        return Outcome(p.stdout, "runtime", m.group(1))
+    # an error crossing a native call is reported even when caught; the last report is the one
+    # that ended the run, if any did
+    reports = RUNTIME_RE.findall(p.stderr)
+    if reports:
+        return Outcome(p.stdout, "runtime", reports[-1])
     return Outcome(p.stdout, "ok")
 
 
@@ -58,6 +72,8 @@ def run_source(interp, source, timeout=10):
 def first_difference(a, b):
     """A short label of how two outcomes differ, used to group divergences into classes."""
     if a.kind != b.kind:
+        if {a.kind, b.kind} == {"ok", "runtime"} and a.stdout == b.stdout:
+            return "error report on one side only, same output"
         return "outcome %s vs %s" % (a.kind, b.kind)
     if a.kind == "compile":
         if a.message != b.message:

@@ -80,7 +80,7 @@ function main(...) {
     local cases = [
         ["rect 2x2", @(d) d.drawRect(0, 0, 2, 2, RED), R + R + K + K + R + R + K + K + K + K + K + K + K + K + K + K],
         ["rect width 0", @(d) d.drawRect(0, 0, 0, 5, RED), K + K + K + K + K + K + K + K + K + K + K + K + K + K + K + K],
-        ["rect on the last row", @(d) d.drawRect(3, 3, 5, 5, RED), K + K + K + K + K + K + K + K + K + K + K + K + K + K + K + K],
+        ["rect on the last row", @(d) d.drawRect(3, 3, 5, 5, RED), K + K + K + K + K + K + K + K + K + K + K + K + K + K + K + R],
         ["rect clipped", @(d) d.drawRect(2, 2, 5, 5, RED), K + K + K + K + K + K + K + K + K + K + R + R + K + K + R + R],
         ["line row", @(d) d.drawLine(0, 1, 3, 1, RED), K + K + K + K + R + R + R + R + K + K + K + K + K + K + K + K],
         ["line column", @(d) d.drawLine(2, 0, 2, 3, WHITE), K + K + W + K + K + K + W + K + K + K + W + K + K + K + W + K],
