@@ -97,6 +97,15 @@ void SetStoppableVM(HSQUIRRELVM v) {
     if (v && g_cause.load() != STOP_NONE) sq_interrupt(v);
 }
 
+void StopGame(StopCause cause) {
+    Stop(cause);
+}
+
+void ClearRestartStop() {
+    int restart = STOP_RESTART;
+    g_cause.compare_exchange_strong(restart, STOP_NONE);
+}
+
 StopCause GetStopCause() {
     return static_cast<StopCause>(g_cause.load());
 }
@@ -109,6 +118,9 @@ const char *StopDescription() {
     switch (GetStopCause()) {
     case STOP_SIGNAL: return GetStopSignal() == SIGINT ? "Stopped by SIGINT" : "Stopped by SIGTERM";
     case STOP_CLOSE_REQUEST: return "Stopped by a close request the game did not read";
+    case STOP_RESTART: return "Restarting the game: its scripts changed";
+    case STOP_REPLAY_END: return "Stopped at the end of the recording";
+    case STOP_REPLAY_LEFT: return "Stopped: the game left the recording";
     default: return "";
     }
 }
