@@ -2,7 +2,7 @@
 
 #include "core/rect.h"
 #include "engine/game_stop.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "graphics/font.h"
 #include "graphics/font_layout.h"
 #include "graphics/owned_ref.h"

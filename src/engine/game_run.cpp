@@ -2,7 +2,7 @@
 
 #include "engine/engine_config.h"
 #include "engine/game_stop.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/reload.h"
 #include "engine/script_registry.h"
 #include "engine/watch.h"

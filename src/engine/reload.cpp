@@ -2,7 +2,7 @@
 
 #include "engine/error_screen.h"
 #include "engine/game_stop.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "engine/watch.h"
 #include "video/events.h"
 #include "video/keymap.h"

@@ -1,7 +1,7 @@
 // The watch over Linux's inotify: one watch per folder, added as folders appear.
 #include "engine/watch.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The watch where the system has no inotify: the game runs unwatched.
 #include "engine/watch.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace tovrak {
 

@@ -2,7 +2,7 @@
 
 #include "core/blob.h"
 #include "core/stream.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/regular_file.h"

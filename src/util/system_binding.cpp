@@ -1,7 +1,7 @@
 #include "util/system_binding.h"
 
-#include "engine/ticks.h"
-#include "engine/version.h"
+#include "core/ticks.h"
+#include "core/version.h"
 #include "engine/reload.h"
 #include "replay/pump.h"
 #include "replay/tape.h"

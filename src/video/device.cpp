@@ -3,7 +3,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/version.h"
+#include "core/version.h"
 #include "replay/tape.h"
 #include "video/events.h"
 #include "video/frame_submit.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "video/video.h"
 
 namespace tovrak::video::testing {
