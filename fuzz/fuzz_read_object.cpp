@@ -2,7 +2,7 @@
 // so that instances go through their _load. Whatever reads must write again and read back.
 #include "fuzz_support.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "graphics/canvas_binding.h"
 #include "script/object_reader.h"
 #include "script/script_classes.h"

@@ -1,6 +1,6 @@
 // The script path sandbox: an accepted path, once "." and ".." and repeated slashes are folded
 // away as the OS would, still names its root or a place under it.
-#include "engine/log.h"
+#include "core/log.h"
 #include "filesystem/filesystem.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "audio/backend.h"
 #include "audio/mixer.h"
 #include "audio/sound.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <chrono>
 #include <cstdlib>

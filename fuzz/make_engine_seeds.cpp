@@ -3,7 +3,7 @@
 // Usage: make_engine_seeds <directory>
 #include "core/blob.h"
 #include "core/zstream.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "graphics/canvas.h"
 #include "graphics/canvas_binding.h"
 #include "graphics/image_file.h"

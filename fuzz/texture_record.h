@@ -4,7 +4,7 @@
 // pixels come back as a Canvas.
 #pragma once
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "graphics/canvas.h"
 #include "graphics/canvas_binding.h"
 #include "script/binding.h"

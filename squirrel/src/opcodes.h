@@ -1,5 +1,7 @@
 // The instruction set, listed once; the compiler, the VM, the closure reader and the
 // disassembler all expand this table. R[x] is a register of the running frame, K[x] a constant.
+// Opcode numbers and operand layouts are stored in .nutc files: add new opcodes at the end, and
+// give serialize.cpp a new format version when an existing one changes (a test pins the order).
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,8 @@ using namespace sq;
 
 namespace {
 
-constexpr uint32_t kFormatVersion = 1;
+// 2: FOREACH reads the iterated local at every step; files of version 1 are refused.
+constexpr uint32_t kFormatVersion = 2;
 const unsigned char kHead[6] = {0xFA, 0xFA, 'T', 'V', 'S', 'Q'};
 const char kTail[4] = {'T', 'A', 'I', 'L'};
 

@@ -1,6 +1,8 @@
 // Closure files: round trips through real scripts, and hostile input that must be refused.
 #include <gtest/gtest.h>
 
+#include "opcodes.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -336,10 +338,12 @@ void WriteProto(Bytes &b, const ProtoSpec &p, uint32_t depth) {
     b.u32(p.children);
 }
 
+constexpr uint32_t kFormatVersion = 2;
+
 std::string File(const ProtoSpec &p) {
     Bytes b;
     b.s = "\xFA\xFATVSQ";
-    b.u32(1);
+    b.u32(kFormatVersion);
     WriteProto(b, p, 0);
     b.s += "TAIL";
     return b.s;
@@ -367,6 +371,37 @@ int Op(const char *name) {
 using Code = std::vector<std::array<uint16_t, 4>>;
 std::array<uint16_t, 4> I(const char *op, uint16_t a = 0, uint16_t b = 0, uint16_t c = 0) {
     return {(uint16_t)Op(op), a, b, c};
+}
+
+// Compiled files store these numbers: an opcode changed in place would make old files run as
+// something else. New ones go at the end (and a changed one needs a new format version).
+TEST(SerializeTest, OpcodeNumbersStayWhereFilesHaveThem) {
+    const char *const stored[] = {
+        "LOADNULL",  "LOADK",    "LOADINT",  "LOADFLOAT", "LOADBOOL",   "LOADROOT", "LOADCALLEE",
+        "MOVE",      "GETOUTER", "SETOUTER", "NEWTABLE",  "NEWARRAY",   "APPEND",   "NEWSLOT",
+        "NEWMEMBER", "GET",      "GETK",     "SET",       "SETK",       "GETENV",   "DELETE",
+        "ADD",       "SUB",      "MUL",      "DIV",       "MOD",        "ADDI",     "BAND",
+        "BOR",       "BXOR",     "SHL",      "SHR",       "USHR",       "EQ",       "NE",
+        "LT",        "LE",       "GT",       "GE",        "CMP3",       "JLT",      "NEG",
+        "NOT",       "BNOT",     "TYPEOF",   "CLONE",     "INSTANCEOF", "IN",       "JMP",
+        "JZ",        "JNZ",      "CALL",     "TAILCALL",  "CLOSURE",    "RETURN",   "YIELD",
+        "RESUME",    "FOREACH",  "PUSHTRAP", "POPTRAP",   "THROW",      "CLASS",    "CLOSE",
+        "BASE",      "EXTRA",    "LINE",     "SUBI",      "MULI",       "DIVI",     "MODI",
+        "ADDK",      "SUBK",     "MULK",     "DIVK",      "MODK",       "JLTK",     "BINDENV"};
+    ASSERT_GE(size_t(sq::OP_COUNT), sizeof stored / sizeof *stored);
+    for (size_t i = 0; i < sizeof stored / sizeof *stored; ++i)
+        EXPECT_STREQ(sq::kOpNames[i], stored[i]) << "opcode " << i;
+}
+
+TEST(SerializeTest, FilesOfAnOlderFormatAreRefused) {
+    Vm vm;
+    ProtoSpec p;
+    p.code = {I("RETURN")};
+    std::string file = File(p);
+    file[6] = 1; // the format version's low byte
+    ASSERT_TRUE(SQ_FAILED(Load(vm.v, file)));
+    EXPECT_NE(LastError(vm.v).find("unsupported format version"), std::string::npos)
+        << LastError(vm.v);
 }
 
 TEST(SerializeTest, HandMadeValidFileLoadsAndRuns) {
@@ -517,7 +552,7 @@ TEST(SerializeTest, HugeCountsFailWithoutAllocating) {
     Vm vm;
     Bytes b;
     b.s = "\xFA\xFATVSQ";
-    b.u32(1);
+    b.u32(kFormatVersion);
     std::string head = b.s;
     // a string length beyond the limit, and one within it with no data behind it
     for (uint32_t len : {0xFFFFFFFFu, 0x00FFFFFFu}) {
@@ -537,7 +572,7 @@ TEST(SerializeTest, BadHeadersAreRefused) {
     Vm vm;
     std::string good = Serialize(vm.v, "print(1);");
     std::string wrongVersion = good;
-    wrongVersion[6] = 2;
+    wrongVersion[6] = 3;
     std::string noMagic = good;
     noMagic[3] = 'X';
     std::string badTail = good;

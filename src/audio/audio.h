@@ -5,7 +5,7 @@
 
 #include "core/refcounted.h"
 #include "core/stream.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace tovrak {
 

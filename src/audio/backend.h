@@ -3,7 +3,7 @@
 #pragma once
 
 #include "audio/mixer.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <memory>
 #include <string>

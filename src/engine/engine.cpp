@@ -1,21 +1,22 @@
 #include "engine/engine.h"
 
+#include "audio/audio.h"
+#include "core/log.h"
+#include "core/ticks.h"
+#include "core/version.h"
 #include "engine/config_file.h"
 #include "engine/engine_config.h"
 #include "engine/error_screen.h"
+#include "engine/game_run.h"
 #include "engine/game_stop.h"
-#include "engine/log.h"
-#include "engine/ticks.h"
-#include "engine/version.h"
-#include "engine/leak_check.h"
 #include "engine/main_script.h"
 #include "engine/script_registry.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/regular_file.h"
-#include "audio/audio.h"
 #include "input/input.h"
 #include "script/vm.h"
 #include "video/frame.h"
+#include "video/leak_check.h"
 #include "video/video.h"
 
 #include <SDL.h>
@@ -119,6 +120,7 @@ int RunEngine(int argc, char **argv) {
     LogInfo(g_log) << "Tovrak Engine " << kVersionString << " " << kVersionAffix;
     WarnAboutOptions(g_log, config);
     InstallStopSignals();
+    if (!StartTape(g_log, config)) return kExitFailure;
 
     // Video, audio and input each hand back only their own share of SDL; the last call that
     // ends SDL as a whole is registered first so that it runs after every service stopped.
@@ -142,11 +144,12 @@ int RunEngine(int argc, char **argv) {
     LogInfo(g_log) << "Running game";
     SetPrintEcho(config.console);
     GameResult result;
+    bool errorShown = false;
     {
         CloseWatchScope watch;
-        result = RunMainScript(g_log, config.mainScript, config.scriptArgs);
+        result = RunGame(g_log, config, errorShown);
     }
-    if (result.outcome == GAME_FAILED && config.errorScreen)
+    if (result.outcome == GAME_FAILED && config.errorScreen && !errorShown)
         ShowErrorScreen(g_log, result.errorLines);
     return ExitStatus(result.outcome);
 }

@@ -38,8 +38,11 @@ const CommandLineOption kOptions[] = {
     {"-data", true, [](EngineConfig &c, const char *value) { c.dataPath = value; }},
     {"-main", true, [](EngineConfig &c, const char *value) { c.mainScript = value; }},
     {"-noerrorscreen", false, [](EngineConfig &c, const char *) { c.errorScreen = false; }},
+    {"-record", true, [](EngineConfig &c, const char *value) { c.recordPath = value; }},
+    {"-replay", true, [](EngineConfig &c, const char *value) { c.replayPath = value; }},
     {"-vsync", true,
      [](EngineConfig &c, const char *value) { c.vsync = ParseSwitch(value, c.vsync); }},
+    {"-watch", false, [](EngineConfig &c, const char *) { c.watch = true; }},
 };
 
 const CommandLineOption *FindOption(const char *name) {
@@ -61,6 +64,7 @@ void ApplyConfigFile(EngineConfig &config, const ConfigFile &file) {
     config.errorScreen = LookupSwitch(file, "ErrorScreen", config.errorScreen);
     config.console = LookupSwitch(file, "Console", config.console);
     config.vsync = LookupSwitch(file, "VSync", config.vsync);
+    config.watch = LookupSwitch(file, "Watch", config.watch);
 }
 
 void ApplyCommandLine(EngineConfig &config, int argc, const char *const *argv) {

@@ -2,7 +2,7 @@
 
 #include "core/rect.h"
 #include "engine/game_stop.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "graphics/font.h"
 #include "graphics/font_layout.h"
 #include "graphics/owned_ref.h"
@@ -83,20 +83,27 @@ ErrorScreenLayout LayOutErrorScreen(Font &font, int width, int height,
 }
 
 void ShowErrorScreen(Log &log, const std::vector<std::string> &lines) {
+    ShowErrorScreenUntil(log, lines, nullptr);
+}
+
+ErrorScreenEnd ShowErrorScreenUntil(Log &log, const std::vector<std::string> &lines,
+                                    bool (*wake)()) {
     const video::VideoState &state = video::GetVideoState();
-    if (std::getenv("CI") || !state.windowShown) return;
+    if (std::getenv("CI") || !state.windowShown) return SCREEN_NOT_SHOWN;
     OwnedRef<Font> font(Font::createDefault(ErrorScreenFontScale(state.width)));
-    if (!font) return;
+    if (!font) return SCREEN_NOT_SHOWN;
     LogInfo(log) << "Showing the error in the window until Esc is pressed or it is closed";
     video::ClearWindowEventQueue();
     while (GetStopCause() == STOP_NONE) {
         video::ProcessWindowMessages();
-        if (Dismissed()) break;
+        if (Dismissed()) return SCREEN_DISMISSED;
+        if (wake && wake()) return SCREEN_WOKEN;
         // laid out each time: the window may have changed its size
         DrawScreen(LayOutErrorScreen(*font, state.width, state.height, lines), *font, state.width,
                    state.height);
         std::this_thread::sleep_for(kFrameTime);
     }
+    return SCREEN_STOPPED;
 }
 
 } // namespace tovrak

@@ -16,6 +16,12 @@ class Font;
 // Returns at once without a shown window, and when the environment sets CI.
 void ShowErrorScreen(Log &log, const std::vector<std::string> &lines);
 
+enum ErrorScreenEnd { SCREEN_NOT_SHOWN, SCREEN_DISMISSED, SCREEN_STOPPED, SCREEN_WOKEN };
+// ShowErrorScreen that also ends when wake, asked once a frame, returns true (the -watch wait
+// for a fixed script).
+ErrorScreenEnd ShowErrorScreenUntil(Log &log, const std::vector<std::string> &lines,
+                                    bool (*wake)());
+
 // One piece of the screen's text: its box's top-left corner, wrapped at maxWidth.
 struct ScreenText {
     int x = 0;

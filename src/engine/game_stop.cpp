@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <csignal>
 #include <exception>
 #include <mutex>
@@ -50,7 +51,9 @@ void OnStopSignal(int signal) {
     Stop(STOP_SIGNAL);
 }
 
-std::thread g_watch;
+// Never destroyed while it runs: exit() may come from anywhere (the X library ends the process
+// when its connection fails), and the services it reads go at exit too.
+std::thread *g_watch = nullptr;
 std::mutex g_watchMutex;
 std::condition_variable g_watchWake;
 bool g_watchEnding = false;
@@ -94,6 +97,15 @@ void SetStoppableVM(HSQUIRRELVM v) {
     if (v && g_cause.load() != STOP_NONE) sq_interrupt(v);
 }
 
+void StopGame(StopCause cause) {
+    Stop(cause);
+}
+
+void ClearRestartStop() {
+    int restart = STOP_RESTART;
+    g_cause.compare_exchange_strong(restart, STOP_NONE);
+}
+
 StopCause GetStopCause() {
     return static_cast<StopCause>(g_cause.load());
 }
@@ -106,28 +118,35 @@ const char *StopDescription() {
     switch (GetStopCause()) {
     case STOP_SIGNAL: return GetStopSignal() == SIGINT ? "Stopped by SIGINT" : "Stopped by SIGTERM";
     case STOP_CLOSE_REQUEST: return "Stopped by a close request the game did not read";
+    case STOP_RESTART: return "Restarting the game: its scripts changed";
+    case STOP_REPLAY_END: return "Stopped at the end of the recording";
+    case STOP_REPLAY_LEFT: return "Stopped: the game left the recording";
     default: return "";
     }
 }
 
 void StartCloseWatch() {
-    if (g_watch.joinable()) return;
+    if (g_watch) return;
+    static bool endsAtExit = false;
+    if (!endsAtExit) endsAtExit = std::atexit(EndCloseWatch) == 0; // before the services stop
     g_watchEnding = false;
     try {
-        g_watch = std::thread(WatchCloseRequests);
+        g_watch = new std::thread(WatchCloseRequests);
     } catch (const std::exception &) {
         // no thread to be had: the game runs without the watch, signals still stop it
     }
 }
 
 void EndCloseWatch() {
-    if (!g_watch.joinable()) return;
+    if (!g_watch || g_watch->get_id() == std::this_thread::get_id()) return;
     {
         std::lock_guard<std::mutex> lock(g_watchMutex);
         g_watchEnding = true;
     }
     g_watchWake.notify_all();
-    g_watch.join();
+    g_watch->join();
+    delete g_watch;
+    g_watch = nullptr;
 }
 
 } // namespace tovrak

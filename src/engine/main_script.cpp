@@ -1,7 +1,7 @@
 #include "engine/main_script.h"
 
 #include "engine/game_stop.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "script/error_report.h"

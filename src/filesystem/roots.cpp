@@ -1,7 +1,7 @@
 // The engine, common and data roots.
 #include "filesystem/filesystem.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "filesystem/overlay.h"
 #include "filesystem/paths.h"
 

@@ -4,6 +4,7 @@
 
 #include "input/input.h"
 #include "input/joystick_list.h"
+#include "replay/tape.h"
 #include "video/events.h"
 
 #include <SDL.h>
@@ -188,28 +189,30 @@ int GetGamepadCount() {
     int count = 0;
     for (const JoystickState &state : Joysticks())
         if (state.gamepad) ++count;
-    return count;
+    return static_cast<int>(replay::TapeInteger("gamepad-count", count));
 }
 
 bool IsGamepad(int joy) {
-    return FindGamepad(joy) != nullptr;
+    return replay::TapeInteger("gamepad-is", FindGamepad(joy) != nullptr);
 }
 
 const char *GetGamepadName(int joy) {
     const JoystickState *state = FindGamepad(joy);
-    return state ? state->gamepadName.c_str() : nullptr;
+    return replay::TapeName("gamepad-name", state ? state->gamepadName.c_str() : nullptr);
 }
 
 bool IsGamepadButtonDown(int joy, int button) {
     const JoystickState *state = FindGamepad(joy);
-    return state && button >= 0 && button < SDL_CONTROLLER_BUTTON_MAX &&
-           state->gamepadButtons[button];
+    return replay::TapeInteger("gamepad-button", state && button >= 0 &&
+                                                     button < SDL_CONTROLLER_BUTTON_MAX &&
+                                                     state->gamepadButtons[button]);
 }
 
 int GetGamepadAxis(int joy, int axis) {
     const JoystickState *state = FindGamepad(joy);
-    if (!state || axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return 0;
-    return state->gamepadAxes[axis];
+    const bool known = state && axis >= 0 && axis < SDL_CONTROLLER_AXIS_MAX;
+    return static_cast<int>(
+        replay::TapeInteger("gamepad-axis", known ? state->gamepadAxes[axis] : 0));
 }
 
 bool RumbleGamepad(int joy, int low, int high, int duration) {

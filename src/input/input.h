@@ -3,7 +3,7 @@
 // range is answered with a neutral value, never with an error.
 #pragma once
 
-#include "engine/log.h"
+#include "core/log.h"
 
 namespace tovrak {
 

@@ -4,6 +4,7 @@
 #include "input/gamepad.h"
 #include "input/joystick_list.h"
 #include "input/joystick_values.h"
+#include "replay/tape.h"
 
 #include <SDL.h>
 
@@ -140,27 +141,28 @@ void PollJoysticks() {
 }
 
 int GetJoystickCount() {
-    return static_cast<int>(joysticks.size());
+    return static_cast<int>(replay::TapeInteger("joystick-count", joysticks.size()));
 }
 
 const char *GetJoystickName(int joy) {
     const JoystickState *state = FindJoystick(joy);
-    return state ? state->name.c_str() : nullptr;
+    return replay::TapeName("joystick-name", state ? state->name.c_str() : nullptr);
 }
 
 int GetJoystickButtonCount(int joy) {
     const JoystickState *state = FindJoystick(joy);
-    return state ? static_cast<int>(state->buttons.size()) : 0;
+    return static_cast<int>(
+        replay::TapeInteger("joystick-buttons", state ? state->buttons.size() : 0));
 }
 
 int GetJoystickAxisCount(int joy) {
     const JoystickState *state = FindJoystick(joy);
-    return state ? static_cast<int>(state->axes.size()) : 0;
+    return static_cast<int>(replay::TapeInteger("joystick-axes", state ? state->axes.size() : 0));
 }
 
 int GetJoystickHatCount(int joy) {
     const JoystickState *state = FindJoystick(joy);
-    return state ? static_cast<int>(state->hats.size()) : 0;
+    return static_cast<int>(replay::TapeInteger("joystick-hats", state ? state->hats.size() : 0));
 }
 
 // The entry of a snapshot list, or the fallback for any number outside it.
@@ -171,22 +173,24 @@ static int Entry(const std::vector<int> &list, int index, int fallback) {
 
 bool IsJoystickButtonDown(int joy, int button) {
     const JoystickState *state = FindJoystick(joy);
-    return state && Entry(state->buttons, button, 0) == 1;
+    return replay::TapeInteger("joystick-button", state && Entry(state->buttons, button, 0) == 1);
 }
 
 int GetJoystickAxis(int joy, int axis) {
     const JoystickState *state = FindJoystick(joy);
-    return state ? Entry(state->axes, axis, 0) : 0;
+    return static_cast<int>(
+        replay::TapeInteger("joystick-axis", state ? Entry(state->axes, axis, 0) : 0));
 }
 
 int GetJoystickHat(int joy, int hat) {
     const JoystickState *state = FindJoystick(joy);
-    return state ? Entry(state->hats, hat, JOY_HAT_CENTERED) : JOY_HAT_CENTERED;
+    return static_cast<int>(replay::TapeInteger(
+        "joystick-hat", state ? Entry(state->hats, hat, JOY_HAT_CENTERED) : JOY_HAT_CENTERED));
 }
 
 bool IsJoystickHaptic(int joy) {
     const JoystickState *state = FindJoystick(joy);
-    return state && state->haptic;
+    return replay::TapeInteger("joystick-haptic", state && state->haptic);
 }
 
 } // namespace tovrak

@@ -21,10 +21,12 @@ const char *FormatShared(const char *format, va_list args) {
         va_copy(copy, args);
         int n = std::vsnprintf(buffer.data, static_cast<size_t>(buffer.size), format, copy);
         va_end(copy);
-        if (n >= 0 && n < buffer.size) return buffer.data;
+        if (n < 0 || !buffer.data) return ""; // a format error, or no memory at all
+        if (n < buffer.size) return buffer.data;
         int wanted = buffer.size * 2;
         if (n >= wanted) wanted = n + 1;
         buffer = GetSharedBuffer(wanted);
+        if (!buffer.data) return "";
         if (buffer.size < wanted) return buffer.data; // could not grow: keep what fits
     }
 }

@@ -1,6 +1,6 @@
 // The Blob script class: a byte buffer that is also a Stream.
 #include "core/blob.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "script/binding.h"
 #include "script/payload.h"
 #include "script/script_classes.h"

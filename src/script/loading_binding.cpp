@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char *kDefaultSourceName = "unknown";
 
-// Names RequireScript has loaded, in load order; never cleared.
+// Names RequireScript has loaded, in load order; a new VM starts with none.
 std::vector<std::string> g_loadedScripts;
 // Names whose first load is still running: a script that requires itself, directly or
 // through others, finds its own name here and does not load again.
@@ -213,6 +213,8 @@ const ScriptFunction kLoadingFunctions[] = {
 } // namespace
 
 bool RegisterScriptLoadingFunctions(HSQUIRRELVM v, Log &) {
+    g_loadedScripts.clear(); // a game restarted in a fresh VM loads its scripts again
+    g_loadingScripts.clear();
     return RegisterGlobalFunctions(v, kLoadingFunctions);
 }
 

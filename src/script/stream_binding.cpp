@@ -1,7 +1,7 @@
 // The Stream and File script classes over any engine byte stream.
 #include "core/blob.h"
 #include "core/stream.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "script/binding.h"

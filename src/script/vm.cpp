@@ -2,7 +2,7 @@
 
 #include "core/blob.h"
 #include "core/stream.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/regular_file.h"
@@ -65,7 +65,8 @@ void PrintToOutput(HSQUIRRELVM, const SQChar *format, ...) {
         if (n >= wanted) wanted = n + 1;
         buffer = GetSharedBuffer(wanted);
         if (buffer.size < wanted) {
-            n = buffer.size - 1; // could not grow: keep what fits
+            if (buffer.size == 0) return; // no memory for any of it
+            n = buffer.size - 1;          // could not grow: keep what fits
             break;
         }
     }
@@ -192,9 +193,12 @@ void SetLastScriptError(std::string text) {
 }
 
 SharedBuffer GetSharedBuffer(int requested) {
+    static bool releasedAtExit = false;
     if (!g_sharedBuffer) {
         g_sharedBuffer = Blob::Create(512);
-        std::atexit(ReleaseSharedBuffer);
+        if (!releasedAtExit) std::atexit(ReleaseSharedBuffer);
+        releasedAtExit = true;
+        if (!g_sharedBuffer) return {nullptr, 0}; // out of memory: the caller has no room
     }
     if (requested > 0 && requested > g_sharedBuffer->getSize()) g_sharedBuffer->resize(requested);
     return {reinterpret_cast<char *>(g_sharedBuffer->getBuffer()), g_sharedBuffer->getSize()};

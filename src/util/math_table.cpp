@@ -1,5 +1,7 @@
 #include "util/math_table.h"
 
+#include "replay/tape.h"
+
 #include <cmath>
 #include <ctime>
 
@@ -90,7 +92,9 @@ void SeedMathRandom(uint32_t seed) {
 }
 
 void SeedMathRandomFromTime() {
-    SeedMathRandom(static_cast<uint32_t>(std::time(nullptr)));
+    // the one seed a recording needs: rand's whole sequence follows from it
+    SeedMathRandom(static_cast<uint32_t>(
+        replay::TapeInteger("seed", static_cast<uint32_t>(std::time(nullptr)))));
 }
 
 int MathRand() {

@@ -1,5 +1,5 @@
 // Native cores of the system script functions: platform, ticks, sleep and time. The version
-// numbers are in "engine/version.h", the start tick count in "engine/ticks.h".
+// numbers are in "core/version.h", the start tick count in "core/ticks.h".
 #pragma once
 
 #include <cstdint>

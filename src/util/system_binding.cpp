@@ -1,8 +1,10 @@
 #include "util/system_binding.h"
 
-#include "engine/ticks.h"
-#include "engine/version.h"
-#include "input/input.h"
+#include "core/ticks.h"
+#include "core/version.h"
+#include "engine/reload.h"
+#include "replay/pump.h"
+#include "replay/tape.h"
 #include "util/system.h"
 #include "video/video.h"
 
@@ -31,11 +33,10 @@ SQInteger Platform(HSQUIRRELVM v) {
     return ReturnString(v, GetPlatformName());
 }
 
-SQInteger Update(HSQUIRRELVM) {
+SQInteger Update(HSQUIRRELVM v) {
     // Window messages first: they fill the event queue the script reads after this call.
-    video::ProcessWindowMessages();
-    PollJoysticks();
-    return ReturnNothing();
+    replay::PumpFrame();
+    return HandleScriptChanges(v) ? ReturnNothing() : SQ_ERROR;
 }
 
 SQInteger SleepFor(HSQUIRRELVM v) {
@@ -43,21 +44,24 @@ SQInteger SleepFor(HSQUIRRELVM v) {
     call.arity(1);
     const SQInteger ms = call.integer(1, "ms");
     if (call.failed()) return call.result();
-    SleepMilliseconds(static_cast<int32_t>(ms));
+    // a replay runs on recorded time: waiting would change nothing but its length
+    if (!replay::IsReplaying()) SleepMilliseconds(static_cast<int32_t>(ms));
     return ReturnNothing();
 }
 
 SQInteger Ticks(HSQUIRRELVM v) {
-    return ReturnInteger(v, TicksBetween(GetStartTickCount(), GetSystemTicks()));
+    return ReturnInteger(
+        v, replay::TapeInteger("ticks", TicksBetween(GetStartTickCount(), GetSystemTicks())));
 }
 
 SQInteger CurrentTime(HSQUIRRELVM v) {
-    return ReturnInteger(v, GetTime());
+    return ReturnInteger(v, replay::TapeInteger("time", GetTime()));
 }
 
 SQInteger BrokenDownTime(HSQUIRRELVM v) {
     ScriptCall call(v);
-    const SQInteger time = call.has(1) ? call.integer(1, "time") : GetTime();
+    const SQInteger time =
+        call.has(1) ? call.integer(1, "time") : replay::TapeInteger("time", GetTime());
     const bool utc = call.boolean(2, "utc", false);
     if (call.failed()) return call.result();
     const auto info = BreakDownTime(static_cast<int32_t>(time), utc);

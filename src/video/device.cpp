@@ -3,7 +3,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/version.h"
+#include "core/version.h"
+#include "replay/tape.h"
 #include "video/events.h"
 #include "video/frame_submit.h"
 #include "video/icon.h"
@@ -359,7 +360,9 @@ void SetWindowTitle(const std::string &title) {
 }
 
 bool IsWindowActive() {
-    return g_state.window && (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const bool active =
+        g_state.window && (SDL_GetWindowFlags(g_state.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return replay::TapeInteger("window-active", active) != 0;
 }
 
 } // namespace tovrak::video

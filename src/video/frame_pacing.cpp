@@ -5,6 +5,7 @@
 #include "video/frame.h"
 #include "video/native_window.h"
 #include "video/video_internal.h"
+#include "replay/tape.h"
 
 namespace tovrak::video {
 
@@ -67,15 +68,19 @@ void ResetFramePacing() {
 }
 
 float GetFrameTime() {
-    return g_pacing.frameTime;
+    return static_cast<float>(replay::TapeFloat("frame-time", g_pacing.frameTime));
 }
 
-float GetFPS() {
+static float MeasureFPS() {
     const Pacing &p = g_pacing;
     if (p.count < 2) return p.frameTime > 0 ? 1.0f / p.frameTime : 0.0f;
     const double span = static_cast<double>(p.newest() - p.at(0)) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
     return span > 0 ? static_cast<float>(static_cast<double>(p.count - 1) / span) : 0.0f;
+}
+
+float GetFPS() {
+    return static_cast<float>(replay::TapeFloat("fps", MeasureFPS()));
 }
 
 } // namespace tovrak::video

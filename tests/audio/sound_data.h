@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/blob.h"
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <cstdio>
 #include <string>

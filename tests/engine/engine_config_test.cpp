@@ -98,5 +98,31 @@ TEST(EngineConfig, VSyncSwitch) {
     }
 }
 
+TEST(EngineConfig, ToolOptions) {
+    const struct {
+        const char *file;
+        std::vector<const char *> argv;
+        bool watch;
+        const char *record;
+        const char *replay;
+    } cases[] = {
+        {"", {"tovrak"}, false, "", ""},
+        {"[Engine]\nWatch=1\n", {"tovrak"}, true, "", ""},
+        {"[Engine]\nWatch=no\n", {"tovrak", "-watch"}, true, "", ""},
+        {"", {"tovrak", "-record", "a.rec", "-replay", "-watch"}, false, "a.rec", "-watch"},
+        {"", {"tovrak", "-replay"}, false, "", ""},
+    };
+    for (const auto &c : cases) {
+        ConfigFile file;
+        file.parse(c.file);
+        EngineConfig config;
+        ApplyConfigFile(config, file);
+        ApplyCommandLine(config, int(c.argv.size()), c.argv.data());
+        EXPECT_EQ(config.watch, c.watch) << c.file << " " << c.argv.back();
+        EXPECT_EQ(config.recordPath, c.record);
+        EXPECT_EQ(config.replayPath, c.replay);
+    }
+}
+
 } // namespace
 } // namespace tovrak

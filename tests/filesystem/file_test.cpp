@@ -1,4 +1,4 @@
-#include "engine/log.h"
+#include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "temp_dir.h"

@@ -1,7 +1,7 @@
 // A Log writing into a temporary file whose lines tests read back.
 #pragma once
 
-#include "engine/log.h"
+#include "core/log.h"
 
 #include <cstdio>
 #include <string>

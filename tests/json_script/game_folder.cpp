@@ -1,6 +1,6 @@
 #include "game_folder.h"
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "filesystem/filesystem.h"
 
 #include <algorithm>

@@ -1,26 +1,9 @@
 #include "video_test_support.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-
 #include "video/frame_submit.h"
 #include "video/gl.h"
 
 namespace tovrak::video::testing {
-
-namespace {
-int PinDriver(dl_phdr_info *info, size_t, void *) {
-    if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-} // namespace
-
-void KeepGraphicsDriversLoaded() {
-    dl_iterate_phdr(PinDriver, nullptr);
-}
 
 Pixel ReadFramePixel(int x, int y) {
     Pixel pixel{0, 0, 0, 0};

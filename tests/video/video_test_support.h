@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "core/log.h"
 #include "video/video.h"
+#include "video/leak_check.h"
 
 namespace tovrak::video::testing {
 
@@ -44,10 +45,6 @@ class CapturedLog {
     char *buffer_ = nullptr;
     std::size_t size_ = 0;
 };
-
-// Mesa unloads its driver when the display closes, and the leak checker then cannot name the
-// driver's own allocations at exit; pinning it keeps them attributable (see lsan.supp).
-void KeepGraphicsDriversLoaded();
 
 // Every test gets a fresh device on the X server of the run; a missing display must fail
 // loudly rather than fall back to an off-screen driver.

@@ -3,7 +3,7 @@
 #include "core/blob.h"
 #include "core/zstream.h"
 #include "core/zstream_binding.h"
-#include "engine/log.h"
+#include "core/log.h"
 #include "script/binding.h"
 #include "script/script_classes.h"
 #include "script/vm.h"

@@ -1,4 +1,4 @@
-#include "engine/ticks.h"
+#include "core/ticks.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "engine/leak_check.h"
+#include "video/leak_check.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <cstring>
