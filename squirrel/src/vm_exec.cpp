@@ -488,7 +488,7 @@ static int FirstLine(Closure *cl) {
     return cl->proto->lines.empty() ? 0 : cl->proto->lines[0].line;
 }
 
-// Any number converts to double exactly, so numbers of either kind are ordered there as they are.
+// Any integer or float converts to double exactly, so a mixed pair is ordered there as it is.
 static inline bool AsDouble(const Value &x, double &d) {
     if (x.isFloat()) {
         d = x.f();
@@ -977,11 +977,12 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_CMP3 : {
                 const Value &x = R[IB], &y = R[IC];
                 int c;
-                double dx, dy;
                 if (x.isInt() && y.isInt())
                     c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
-                else if (AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy))
-                    c = dx < dy ? -1 : 1; // equal or NaN: the bit rules of the slow path
+                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
+                    c = x.f() < y.f() ? -1 : 1; // equal or NaN: the bit rules of the slow path
+                else if (double dx, dy; AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy))
+                    c = dx < dy ? -1 : 1; // an integer with a float
                 else {
                     Value xv = x, yv = y;
                     c = CompareValues(v, xv, yv);
@@ -1000,10 +1001,11 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_JLTK : {
                 const Value &x = R[IA], &y = IOP == OP_JLTK ? K[IB] : R[IB];
                 bool lt;
-                double dx, dy;
                 if (x.isInt() && y.isInt())
                     lt = x.i() < y.i();
-                else if (AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy))
+                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
+                    lt = x.f() < y.f();
+                else if (double dx, dy; AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy))
                     lt = dx < dy;
                 else {
                     Value xv = x, yv = y;
