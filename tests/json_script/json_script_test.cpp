@@ -1,9 +1,5 @@
-// The JSON game folders, run on a VM with only the JSON functions and the core classes, and
-// through the real engine once it registers them (TOVRAK_EXE is defined then).
+// The JSON game folders, run through the real engine.
 #include "game_folder.h"
-
-#include "script/json.h"
-#include "script/script_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +9,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-const ScriptRegistrar kRegistrars[] = {RegisterStreamClasses, RegisterCoreClasses,
-                                       RegisterJsonFunctions};
-
 std::vector<std::string> Expected(const std::string &name) {
     return test::Lines(test::ReadWhole(fs::path(GAMES_DIR) / name / "expected.txt"));
 }
 
 class JsonGame : public testing::TestWithParam<std::string> {};
 
-TEST_P(JsonGame, PrintsExpectedLinesInProcess) {
-    TempDir dir;
-    test::InstallGame(dir, fs::path(GAMES_DIR) / GetParam());
-    EXPECT_EQ(test::RunInProcess(dir, kRegistrars), Expected(GetParam()));
-}
-
-#ifdef TOVRAK_EXE
 TEST_P(JsonGame, PrintsExpectedLinesThroughTheEngine) {
     TempDir dir;
     test::InstallGame(dir, fs::path(GAMES_DIR) / GetParam());
@@ -38,7 +24,6 @@ TEST_P(JsonGame, PrintsExpectedLinesThroughTheEngine) {
     EXPECT_EQ(test::Lines(test::ReadWhole(dir.path() / "data/output.txt")), Expected(GetParam()))
         << log;
 }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Games, JsonGame, testing::ValuesIn(test::GameNames(GAMES_DIR)),
                          [](const testing::TestParamInfo<std::string> &info) {

@@ -1,10 +1,6 @@
-// The ZStream game folders, run on a VM with the core classes and ZStream, and through the
-// real engine once it registers the class (TOVRAK_EXE is defined then). zlib itself writes
-// the data the games read and checks the data they write.
+// The ZStream game folders, run through the real engine. zlib itself writes the data the games
+// read and checks the data they write.
 #include "game_folder.h"
-
-#include "core/zstream_binding.h"
-#include "script/script_classes.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -14,9 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
-
-const ScriptRegistrar kRegistrars[] = {RegisterStreamClasses, RegisterCoreClasses,
-                                       RegisterZStreamClass};
 
 // Compressible but not trivial: runs of counters broken by pseudo-random bytes.
 std::string Plain() {
@@ -75,15 +68,6 @@ std::vector<std::string> Expected(const std::string &name) {
 
 class ZStreamGame : public testing::TestWithParam<std::string> {};
 
-TEST_P(ZStreamGame, PrintsExpectedLinesInProcess) {
-    TempDir dir;
-    test::InstallGame(dir, fs::path(GAMES_DIR) / GetParam());
-    InstallFixtures(dir);
-    EXPECT_EQ(test::RunInProcess(dir, kRegistrars), Expected(GetParam()));
-    CheckWrittenFiles(dir);
-}
-
-#ifdef TOVRAK_EXE
 TEST_P(ZStreamGame, PrintsExpectedLinesThroughTheEngine) {
     TempDir dir;
     test::InstallGame(dir, fs::path(GAMES_DIR) / GetParam());
@@ -95,7 +79,6 @@ TEST_P(ZStreamGame, PrintsExpectedLinesThroughTheEngine) {
         << log;
     CheckWrittenFiles(dir);
 }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Games, ZStreamGame, testing::ValuesIn(test::GameNames(GAMES_DIR)),
                          [](const testing::TestParamInfo<std::string> &info) {
