@@ -572,23 +572,18 @@ enum class GenStep { Pushed, Item, Done };
 [[gnu::noinline]] static GenStep ForeachGenerator(SQVM *v, Value *R, const Instr &ins,
                                                   const Instr *ip);
 
-[[gnu::noinline]] static void PushGeneratorFrame(SQVM *v, Value g, uint32_t target) {
-    Generator *gen = g.generator();
-    if (gen->state == GenState::Dead) ThrowText(v, "resuming dead generator");
-    if (gen->state == GenState::Running) ThrowText(v, "resuming active generator");
-    Spend(v);
-    if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
-    Closure *gcl = gen->closure.closure();
-    uint32_t gbase = v->top + 1;
-    v->ensureStack(gbase + gcl->proto->stackSize + 8);
-    v->stack[gbase - 1] = g;
+// A suspended generator's registers, frame and traps back on the VM, its registers from base;
+// the stack has room for them already. Gives the frame's index.
+static uint32_t EnterGeneratorFrame(SQVM *v, Generator *gen, uint32_t base, uint32_t target,
+                                    bool entry) {
     for (uint32_t i = 0; i < (uint32_t)gen->stack.size(); ++i)
-        v->stack[gbase + i] = std::move(gen->stack[i]);
+        v->stack[base + i] = std::move(gen->stack[i]);
     Frame f;
     f.closure = gen->closure;
-    f.ip = gcl->proto->code.data() + gen->pc;
-    f.base = gbase;
+    f.ip = gen->closure.closure()->proto->code.data() + gen->pc;
+    f.base = base;
     f.target = target;
+    f.entry = entry;
     f.generator = gen;
     v->frames.push_back(std::move(f));
     uint32_t fi = (uint32_t)v->frames.size() - 1;
@@ -601,6 +596,20 @@ enum class GenStep { Pushed, Item, Done };
     }
     gen->traps.clear();
     gen->state = GenState::Running;
+    return fi;
+}
+
+[[gnu::noinline]] static void PushGeneratorFrame(SQVM *v, Value g, uint32_t target) {
+    Generator *gen = g.generator();
+    if (gen->state == GenState::Dead) ThrowText(v, "resuming dead generator");
+    if (gen->state == GenState::Running) ThrowText(v, "resuming active generator");
+    Spend(v);
+    if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
+    Closure *gcl = gen->closure.closure();
+    uint32_t gbase = v->top + 1;
+    v->ensureStack(gbase + gcl->proto->stackSize + 8);
+    v->stack[gbase - 1] = g;
+    EnterGeneratorFrame(v, gen, gbase, target, false);
     v->top = gbase + gcl->proto->stackSize;
 }
 
@@ -1439,28 +1448,8 @@ bool ResumeGenerator(SQVM *v, Generator *g, Value &result) {
         Value keep(g);
         Closure *cl = g->closure.closure();
         uint32_t base = v->top + 1;
-        uint32_t n = (uint32_t)g->stack.size();
         v->ensureStack(base + cl->proto->stackSize + 8);
-        for (uint32_t i = 0; i < n; ++i)
-            v->stack[base + i] = std::move(g->stack[i]);
-        Frame f;
-        f.closure = g->closure;
-        f.ip = cl->proto->code.data() + g->pc;
-        f.base = base;
-        f.target = base - 1;
-        f.entry = true;
-        f.generator = g;
-        v->frames.push_back(std::move(f));
-        uint32_t fi = (uint32_t)v->frames.size() - 1;
-        for (const Trap &t : g->traps) {
-            ThreadTrap tt;
-            tt.handlerPc = t.handlerPc;
-            tt.target = t.target;
-            tt.frame = fi;
-            v->traps.push_back(tt);
-        }
-        g->traps.clear();
-        g->state = GenState::Running;
+        const uint32_t fi = EnterGeneratorFrame(v, g, base, base - 1, true);
         uint32_t savedTop = v->top;
         v->top = base + cl->proto->stackSize;
         bool ok = Execute(v, fi, false, nullptr);

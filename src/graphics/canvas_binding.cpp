@@ -444,13 +444,6 @@ SQInteger Set(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger TypeOf(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.selfInstance(kCanvasClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, "Canvas");
-}
-
 SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
@@ -566,7 +559,7 @@ const ScriptFunction kMethods[] = {
     {"drawText", "Canvas.drawText", CanvasDrawText},
     {"_get", "Canvas._get", Get},
     {"_set", "Canvas._set", Set},
-    {"_typeof", "Canvas._typeof", TypeOf},
+    {"_typeof", "Canvas._typeof", TypeName<kCanvasClass>},
     {"_tostring", "Canvas._tostring", ToString},
     {"_nexti", "Canvas._nexti", NextIndex},
     {"_cloned", "Canvas._cloned", Cloned},

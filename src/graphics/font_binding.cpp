@@ -143,13 +143,6 @@ SQInteger Get(HSQUIRRELVM v) {
     return ThrowMissingMember(v);
 }
 
-SQInteger TypeOf(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.selfInstance(kFontClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, "Font");
-}
-
 SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Font *self = call.self<Font>(kFontClass);
@@ -159,8 +152,10 @@ SQInteger ToString(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kMethods[] = {
-    {"measure", "Font.measure", Measure}, {"_get", "Font._get", Get},
-    {"_typeof", "Font._typeof", TypeOf},  {"_tostring", "Font._tostring", ToString},
+    {"measure", "Font.measure", Measure},
+    {"_get", "Font._get", Get},
+    {"_typeof", "Font._typeof", TypeName<kFontClass>},
+    {"_tostring", "Font._tostring", ToString},
     {nullptr, nullptr, nullptr},
 };
 
