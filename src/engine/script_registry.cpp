@@ -8,9 +8,11 @@
 #include "script/json.h"
 #include "script/script_classes.h"
 #include "util/math_binding.h"
+#include "util/math_helpers_binding.h"
 #include "util/system_binding.h"
 #include "video/graphics_binding.h"
 #include "video/input_binding.h"
+#include "video/input_presses_binding.h"
 #include "video/text_binding.h"
 
 namespace tovrak {
@@ -33,6 +35,8 @@ const ScriptRegistrar kRegistrars[] = {
     RegisterGamepadFunctions,
     RegisterZStreamClass,
     RegisterMathTable,
+    RegisterMathHelpers,         // Math.clamp, Math.lerp, Math.randRange: after the Math table
+    RegisterInputPressFunctions, // IsKeyPressed, IsMouseButtonPressed
 };
 
 } // namespace
