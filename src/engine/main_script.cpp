@@ -64,6 +64,14 @@ void CallFailed(Log &log, GameResult &result, HSQUIRRELVM v, const char *what) {
         Fail(log, result, line);
 }
 
+// main was never entered: its parameters do not match the -arg values.
+std::string MainArgumentsHint(std::size_t count) {
+    return "main() was called with " + std::to_string(count) +
+           (count == 1 ? " argument" : " arguments") +
+           " (one per -arg value); declare it as function main(...) to take any number, "
+           "in vargv";
+}
+
 } // namespace
 
 GameResult RunMainScript(Log &log, const std::string &mainScript,
@@ -98,8 +106,12 @@ GameResult RunMainScript(Log &log, const std::string &mainScript,
     for (const std::string &arg : args)
         sq_pushstring(v, arg.c_str(), static_cast<SQInteger>(arg.size()));
     ClearErrorReport();
-    if (SQ_FAILED(sq_call(v, static_cast<SQInteger>(args.size()) + 1, SQFalse, SQTrue)))
+    if (SQ_FAILED(sq_call(v, static_cast<SQInteger>(args.size()) + 1, SQFalse, SQTrue))) {
         CallFailed(log, result, v, "Unhandled script exception: ");
+        if (result.outcome == GAME_FAILED && GetErrorReport().frames.empty() &&
+            GetLastScriptError().rfind("wrong number of parameters", 0) == 0)
+            Fail(log, result, MainArgumentsHint(args.size()));
+    }
     sq_settop(v, top);
     LogInfo(log) << "Exiting";
     return result;

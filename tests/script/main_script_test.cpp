@@ -33,7 +33,8 @@ const Case kCases[] = {
      {"xy", "true"},
      0},
     {"a UTF-8 byte-order mark before the script is skipped",
-     "\xEF\xBB\xBF" "function main() { print(\"bom\") }",
+     "\xEF\xBB\xBF"
+     "function main() { print(\"bom\") }",
      {},
      {"Info   : Running game", "Info   : Exiting"},
      {"bom"},
@@ -94,6 +95,8 @@ const Case kCases[] = {
      {},
      {"Info   : Running game",
       "Error  : Unhandled script exception: wrong number of parameters (1 passed, 2 required)",
+      "Error  : main() was called with 0 arguments (one per -arg value); declare it as function "
+      "main(...) to take any number, in vargv",
       "Info   : Exiting"},
      {},
      1},
