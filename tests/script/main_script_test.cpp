@@ -106,7 +106,7 @@ const Case kCases[] = {
      {"Info   : Running game",
       "Error  : Unhandled script exception: /data/game.nut(2), in function File.Open(): Could "
       "not open file '/nowhere/x'",
-      "Error  : at /data/game.nut(2)",
+      "Error  : at /data/game.nut(2)", "Error  : Called as File.Open(\"/nowhere/x\")",
       "Error  : Traceback, innermost call first:", "Error  :   main() /data/game.nut(2)",
       "Error  : Locals of main():", "Error  :   this = the root table", "Info   : Exiting"},
      {},
