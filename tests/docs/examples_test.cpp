@@ -1,6 +1,6 @@
 // The code examples of docs/ compile and run: each ```squirrel block is one example. A block
 // whose info string says "fragment" (```squirrel fragment) only has to compile; a block that
-// defines main is a whole game and runs as one, through a short recorded session; the others
+// defines main is a whole game and runs as one for a second; the others
 // run in order inside one game (tests/docs/examples.nut), among the values they refer to.
 #include "game_runner.h"
 #include "temp_dir.h"
@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,10 +94,32 @@ TEST(DocsExamples, CompileAndRun) {
     ASSERT_FALSE(run.output.empty());
     size_t compiled = 0;
     std::sscanf(run.output.back().c_str(), "compiled %zu", &compiled);
-    EXPECT_EQ(compiled + 1, examples.size()) << run.output.back(); // all but the whole game
+    const auto games = std::count_if(examples.begin(), examples.end(),
+                                     [](const Example &e) { return e.kind == "game"; });
+    EXPECT_EQ(compiled + static_cast<size_t>(games), examples.size()) << run.output.back();
 }
 
-// A whole game in the docs runs a few frames of an empty session and stops at its end.
+// Runs the engine in dir for a second, then stops it as Ctrl+C would; the exit status.
+int RunForASecond(const TempDir &dir) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("CI", "1", 1);
+        if (chdir(dir.str().c_str()) == 0)
+            execl(TOVRAK_EXE, TOVRAK_EXE, "-data", "data", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGINT);
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A whole game in the docs runs until it is stopped, without an error.
 TEST(DocsExamples, WholeGamesRun) {
     int games = 0;
     for (const Example &example : DocsExamples()) {
@@ -100,10 +127,11 @@ TEST(DocsExamples, WholeGamesRun) {
         ++games;
         TempDir dir;
         dir.write("data/game.nut", example.code);
-        dir.write("session.rec", "tovrak-recording 1\nseed 1\nframe 1\nframe 2\nframe 3\nend\n");
-        const GameRun run = RunGame(dir, {"-data", "data", "-replay", "session.rec"});
-        EXPECT_EQ(run.exitCode, 0) << example.where;
-        for (const std::string &line : run.log)
+        const int status = RunForASecond(dir);
+        EXPECT_TRUE(status == 0 || status == 130) << example.where << ": exit status " << status;
+        const std::string log = ReadWhole(dir.path() / "engine.log");
+        EXPECT_NE(log.find("Info   : Running game"), std::string::npos) << example.where;
+        for (const std::string &line : Lines(log))
             EXPECT_EQ(line.rfind("Error", 0), std::string::npos) << example.where << ": " << line;
     }
     EXPECT_GE(games, 1);
