@@ -52,9 +52,9 @@ SQInteger RandRange(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kMathHelpers[] = {
-    {"clamp", "Math.clamp", Clamp},
-    {"lerp", "Math.lerp", Lerp},
-    {"randRange", "Math.randRange", RandRange},
+    {"clamp", "clamp", Clamp},
+    {"lerp", "lerp", Lerp},
+    {"randRange", "randRange", RandRange},
     {nullptr, nullptr, nullptr},
 };
 

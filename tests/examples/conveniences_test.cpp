@@ -91,7 +91,8 @@ function main() {
     print("same seed, same numbers: " + (first[0] == again[0] && first[1] == again[1] &&
                                          first[2] == again[2]));
     foreach (f in [@() Math.clamp(1, 5, 0), @() Math.clamp(1.0, 2.5, 0.5), @() Math.randRange(3, 1),
-                   @() Math.lerp("a", 1, 0), @() Math.clamp(1, 2), @() Math.randRange(1.5)])
+                   @() Math.lerp("a", 1, 0), @() Math.clamp(1, 2), @() Math.randRange(1.5),
+                   @() Math.sqrt("4")])
         try { f(); } catch (e) { print(e); }
 }
 )");
@@ -113,13 +114,15 @@ function main() {
         "the whole range gives an integer",
         "-10..-1 stays negative: true",
         "same seed, same numbers: true",
-        "/data/game.nut(24), in function Math.clamp(): Invalid range: 5 to 0",
-        "/data/game.nut(24), in function Math.clamp(): Invalid range: 2.5 to 0.5",
-        "/data/game.nut(24), in function Math.randRange(): Invalid range: 3 to 1",
-        "/data/game.nut(25), in function Math.lerp(): Invalid argument 1 'from', expected a float",
-        "/data/game.nut(25), in function Math.clamp(): Invalid number of arguments (2), expected 3",
-        "/data/game.nut(25), in function Math.randRange(): Invalid number of arguments (1), "
+        "/data/game.nut(24), in function clamp(): Invalid range: 5 to 0",
+        "/data/game.nut(24), in function clamp(): Invalid range: 2.5 to 0.5",
+        "/data/game.nut(24), in function randRange(): Invalid range: 3 to 1",
+        "/data/game.nut(25), in function lerp(): Invalid argument 1 'from', expected a float",
+        "/data/game.nut(25), in function clamp(): Invalid number of arguments (2), expected 3",
+        "/data/game.nut(25), in function randRange(): Invalid number of arguments (1), "
         "expected 2",
+        // named as the other functions of the Math table are
+        "/data/game.nut(26), in function sqrt(): Invalid argument 1 'x', expected a float",
     };
     EXPECT_EQ(run.output, expected);
 }
