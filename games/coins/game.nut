@@ -25,22 +25,16 @@ local MAP = [
 function LoadBest() {
     if (!FileExists(SAVE)) return null;
     try {
-        local f = File.Open(SAVE);
-        local best = JSONParse(f.readString(GetFileSize(SAVE))).seconds;
-        f.close();
-        return best;
+        return JSONParse(ReadTextFile(SAVE)).seconds;
     } catch (e) {
         print("ignoring a damaged " + SAVE + ": " + e);
         return null;
     }
 }
 
-// Written beside and moved over the old file, so a crash never leaves half a save.
+// WriteTextFile replaces the file in one step: a crash never leaves half a save.
 function SaveBest(seconds) {
-    local f = File.Open("/data/best.tmp", File.OUT);
-    f.writeString(JSONStringify({ seconds = seconds }));
-    f.close();
-    RenameFile("/data/best.tmp", SAVE, true);
+    WriteTextFile(SAVE, JSONStringify({ seconds = seconds }));
 }
 
 // The direction the player asks for in this frame, as [dx, dy], or null.

@@ -3,6 +3,7 @@
 #include "audio/sound_binding.h"
 #include "core/zstream_binding.h"
 #include "filesystem/fs_binding.h"
+#include "filesystem/text_file_binding.h"
 #include "input/gamepad_binding.h"
 #include "input/joystick_binding.h"
 #include "script/json.h"
@@ -37,6 +38,7 @@ const ScriptRegistrar kRegistrars[] = {
     RegisterMathTable,
     RegisterMathHelpers,         // Math.clamp, Math.lerp, Math.randRange: after the Math table
     RegisterInputPressFunctions, // IsKeyPressed, IsMouseButtonPressed
+    RegisterTextFileFunctions,   // ReadTextFile, WriteTextFile
 };
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(CoinsGame, ShowsTheSavedBestAndSurvivesADamagedOne) {
     const std::pair<const char *, std::vector<std::string>> cases[] = {
         {"{\"seconds\": 65}", {"COINS 1/15  TIME 0:00  BEST 1:05"}},
         {"{\"sec",
-         {"ignoring a damaged /data/best.json: /data/game.nut(29), in function "
+         {"ignoring a damaged /data/best.json: /data/game.nut(28), in function "
           "JSONParse(): Could not parse JSON string",
           "COINS 1/15  TIME 0:00"}},
     };
