@@ -137,5 +137,36 @@ TEST(DocsExamples, WholeGamesRun) {
     EXPECT_GE(games, 1);
 }
 
+// The blocks that follow a heading of a page: each block's text, in order.
+std::vector<std::string> BlocksAfter(const std::string &page, const std::string &heading) {
+    std::ifstream in(fs::path(TOVRAK_DOCS) / page);
+    std::vector<std::string> blocks;
+    bool inSection = false, inBlock = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!inBlock && line.rfind("#", 0) == 0) inSection = line == heading;
+        if (!inSection) continue;
+        if (line.rfind("```", 0) == 0) {
+            inBlock = !inBlock;
+            if (inBlock) blocks.emplace_back();
+        } else if (inBlock) {
+            blocks.back() += line + "\n";
+        }
+    }
+    return blocks;
+}
+
+// The hand-written recording of the tools page gives its game a gamepad.
+TEST(DocsExamples, HandWrittenRecordingDrivesAGamepad) {
+    const std::vector<std::string> blocks =
+        BlocksAfter("tools.md", "### Input no machine here has");
+    ASSERT_GE(blocks.size(), 2u);
+    TempDir dir;
+    dir.write("data/game.nut", blocks[0]);
+    dir.write("pad.rec", blocks[1]);
+    const GameRun run = RunGame(dir, {"-data", "data", "-replay", "pad.rec"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, std::vector<std::string>{"jump in frame 2"});
+}
+
 } // namespace
 } // namespace tovrak::test
