@@ -1,6 +1,6 @@
-// The code examples of docs/ compile and run: each ```squirrel block is one example. A block
-// whose info string says "fragment" (```squirrel fragment) only has to compile; a block that
-// defines main is a whole game and runs as one for a second; the others
+// The code examples of docs/ and README.md compile and run: each ```squirrel block is one
+// example. A block whose info string says "fragment" (```squirrel fragment) only has to
+// compile; a block that defines main is a whole game and runs as one for a second; the others
 // run in order inside one game (tests/docs/examples.nut), among the values they refer to.
 #include "game_runner.h"
 #include "temp_dir.h"
@@ -34,6 +34,7 @@ std::vector<Example> DocsExamples() {
     for (const auto &entry : fs::directory_iterator(TOVRAK_DOCS))
         if (entry.path().extension() == ".md") pages.push_back(entry.path());
     std::sort(pages.begin(), pages.end());
+    pages.push_back(fs::path(TOVRAK_DOCS).parent_path() / "README.md"); // the repository's own
     std::vector<Example> examples;
     for (const fs::path &page : pages) {
         std::ifstream in(page);
