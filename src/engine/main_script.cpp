@@ -1,6 +1,7 @@
 #include "engine/main_script.h"
 
 #include "engine/game_stop.h"
+#include "engine/source_excerpt.h"
 #include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
@@ -28,8 +29,11 @@ bool LoadMainClosure(Log &log, GameResult &result, HSQUIRRELVM v, const std::str
         File *file = OpenScriptFile(source, FILE_MODE_READ);
         const bool ok = file && CompileFromStream(file, file->getName(), 0);
         if (file) file->drop();
-        if (!ok) Fail(log, result, "Could not compile '" + source + "': " + GetLastScriptError());
-        return ok;
+        if (ok) return true;
+        Fail(log, result, "Could not compile '" + source + "': " + GetLastScriptError());
+        for (const std::string &line : SourceExcerpt(source, GetLastScriptError()))
+            Fail(log, result, line);
+        return false;
     }
     const std::string bytecode = "/data/" + mainScript + ".nutc";
     if (ScriptPathExists(bytecode)) {

@@ -63,5 +63,35 @@ TEST(ErrorHints, MainWithoutVarargsGivenArguments) {
               std::vector<std::string>{"1"});
 }
 
+struct ExcerptCase {
+    const char *name;
+    const char *source;
+    std::vector<std::string> lines; // the Error lines after "Could not compile ..."
+};
+
+const ExcerptCase kExcerpts[] = {
+    {"two constants in one statement",
+     "const W = 640, H = 480;\nfunction main() {}\n",
+     {"Error  :   1 | const W = 640, H = 480;", "Error  :     |              ^"}},
+    {"a tab and a CRLF line end",
+     "function main() {\r\n\tlocal x = ;\r\n}\r\n",
+     {"Error  :   2 |  local x = ;", "Error  :     |            ^"}},
+    {"an error on the first character of a line",
+     "function main() {\n  if (x) {\n",
+     {"Error  :   3 | ", "Error  :     | ^"}},
+};
+
+TEST(ErrorHints, CompileErrorsShowTheLine) {
+    for (const ExcerptCase &c : kExcerpts) {
+        const GameRun run = RunGameSource(c.source);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        ASSERT_GE(run.game.size(), 2u) << c.name;
+        EXPECT_EQ(run.game[1].rfind("Error  : Could not compile '/data/game.nut'", 0), 0u)
+            << c.name;
+        EXPECT_EQ(std::vector<std::string>(run.game.begin() + 2, run.game.end()), c.lines)
+            << c.name;
+    }
+}
+
 } // namespace
 } // namespace tovrak::test

@@ -118,12 +118,15 @@ TEST(MainScript, Outcomes) {
         GameRun run = RunGameSource(c.source, c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         if (std::string(c.name) == "compile error with line and column") {
-            ASSERT_EQ(run.game.size(), 2u) << c.name;
+            ASSERT_EQ(run.game.size(), 4u) << c.name;
             EXPECT_EQ(run.game[1].rfind("Error  : Could not compile '/data/game.nut': "
                                         "/data/game.nut(2:",
                                         0),
                       0u)
                 << run.game[1];
+            // the line itself, marked where the compiler stopped
+            EXPECT_EQ(run.game[2], "Error  :   2 |   local x = ;");
+            EXPECT_EQ(run.game[3], "Error  :     |             ^");
         } else {
             EXPECT_EQ(run.game, c.game) << c.name;
         }
