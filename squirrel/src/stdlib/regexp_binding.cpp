@@ -77,7 +77,9 @@ SQInteger CaptureMethod(HSQUIRRELVM v) {
     const SQInteger found = Search(v, groups);
     if (found <= 0) return found;
     sq_newarray(v, 0);
-    for (const RegexSpan &span : groups) {
+    for (RegexSpan span : groups) {
+        // capture reports every empty span, matched or not, at 0
+        if (span.begin == span.end) span = {0, 0};
         PushSpan(v, span);
         sq_arrayappend(v, -2);
     }
