@@ -25,6 +25,7 @@ SQInteger class_getbase(HSQUIRRELVM v) {
 
 // newmember(key, value[, attributes[, static]]), through _newmember or not.
 SQInteger add_member(HSQUIRRELVM v, bool raw) {
+    if (sq_gettype(v, 2) == OT_NULL) return sq_throwerror(v, "null key");
     SQBool is_static = SQFalse;
     if (sq_gettop(v) >= 5) sq_tobool(v, 5, &is_static);
     sq_settop(v, 4); // missing attributes read as null

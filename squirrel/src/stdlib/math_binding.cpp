@@ -38,17 +38,20 @@ double Sin(double x) {
 double Cos(double x) {
     return std::cos(x);
 }
+// Where the result is not a number, its sign is the one the x87 library of the reference
+// interpreter gives, since print shows it ("nan" or "-nan").
 double Asin(double x) {
-    return std::asin(x);
+    return std::fabs(x) > 1 ? -NAN : std::asin(x);
 }
 double Acos(double x) {
-    return std::acos(x);
+    const double r = std::acos(x);
+    return std::isnan(r) ? NAN : r;
 }
 double Log(double x) {
     return std::log(x);
 }
 double Log10(double x) {
-    return std::log10(x);
+    return x < 0 ? -NAN : std::log10(x);
 }
 double Tan(double x) {
     return std::tan(x);
@@ -66,6 +69,8 @@ double Exp(double x) {
     return std::exp(x);
 }
 double Atan2(double y, double x) {
+    // of two NaNs, the positive one
+    if (std::isnan(y) && std::isnan(x)) return std::signbit(y) && std::signbit(x) ? -NAN : NAN;
     return std::atan2(y, x);
 }
 double Pow(double x, double y) {

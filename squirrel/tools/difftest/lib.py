@@ -99,7 +99,7 @@ TAKES_CALLBACK = {"sort", "map", "apply", "reduce", "filter"}
 # free functions without lasting effects on the run, by library
 FUNCTIONS = {
     "base": "type assert getroottable getconsttable compilestring array callee newthread "
-            "getstackinfos dummy",
+            "getstackinfos dummy",  # getstackinfos(-2147483648): the reference's index wraps
     "math": "abs fabs sqrt sin cos tan asin acos atan atan2 log log10 exp floor ceil pow",
     "string": "strip lstrip rstrip split escape startswith endswith",
 }
@@ -125,7 +125,9 @@ def arg_lists(callback=False):
 
 # cases that crash the reference, left out so that the rest of their group compares
 REFERENCE_CRASHES = ["resize(2147483647)", "array(-", "array(2147483647", "array(1e10",
-                     "newthread(print)", 'regexp("")']
+                     "newthread(print)", 'regexp("")',
+                     # not crashes, but address-dependent or misreported by the reference
+                     "getstackinfos(-2147483648", "getstackinfos(1e10", "print.call(f2"]
 
 
 def case(expr):

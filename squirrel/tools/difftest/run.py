@@ -65,7 +65,9 @@ def run_source(interp, source, timeout=10):
         path = os.path.join(folder, "probe.nut")
         with open(path, "wb") as f:
             f.write(source.encode() if isinstance(source, str) else source)
-        return run_file(interp, path, timeout)
+        outcome = run_file(interp, path, timeout)
+        outcome.stdout = outcome.stdout.replace(folder.encode(), b"FOLDER")
+        return outcome
 
 
 def first_difference(a, b):

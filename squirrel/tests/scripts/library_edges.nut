@@ -1,0 +1,22 @@
+// Library results at the edges, as the reference interpreter gives them: the sign of a NaN
+// from the math functions, and the errors of class members added by call.
+function t(label, f) {
+    local r;
+    try { r = "" + f(); } catch (e) { r = "error: " + e; }
+    print(label + ": " + r + "\n");
+}
+
+local nan = 0.0 / 0.0, inf = 1.0 / 0.0;
+foreach (x in [2, -2.5, inf, -inf, nan, -nan, 0.5]) {
+    t("asin " + x, @() asin(x));
+    t("acos " + x, @() acos(x));
+}
+foreach (x in [-1, -2.5, -inf, nan, -nan, 100])
+    t("log10 " + x, @() log10(x));
+foreach (pair in [[nan, nan], [nan, -nan], [-nan, nan], [-nan, -nan], [nan, 1], [1, -nan]])
+    t("atan2 " + pair[0] + " " + pair[1], @() atan2(pair[0], pair[1]));
+
+class C {}
+t("newmember null", @() C.newmember(null, 1));
+t("rawnewmember null", @() C.rawnewmember(null, 1, null, true));
+t("newmember", @() C.newmember("a", 1) == C && C.a);
