@@ -9,13 +9,19 @@ using namespace sqbase;
 // Large enough for anything a game builds; beyond it an allocation could only fail later.
 constexpr SQInteger kMaxArraySize = 1 << 26;
 
+// A handler or hook that is neither a function nor null is ignored: the old one stays.
+bool callable_or_null(HSQUIRRELVM v, SQInteger idx) {
+    const SQObjectType t = sq_gettype(v, idx);
+    return t == OT_CLOSURE || t == OT_NATIVECLOSURE || t == OT_NULL;
+}
+
 SQInteger base_seterrorhandler(HSQUIRRELVM v) {
-    sq_seterrorhandler(v);
+    if (callable_or_null(v, 2)) sq_seterrorhandler(v);
     return 0;
 }
 
 SQInteger base_setdebughook(HSQUIRRELVM v) {
-    sq_setdebughook(v);
+    if (callable_or_null(v, 2)) sq_setdebughook(v);
     return 0;
 }
 
@@ -110,6 +116,8 @@ SQInteger base_newthread(HSQUIRRELVM v) {
 }
 
 SQInteger base_suspend(HSQUIRRELVM v) {
+    // with no value, the one handed out is this, as the reference does
+    if (sq_gettop(v) == 1) sq_push(v, 1);
     return sq_suspendvm(v);
 }
 

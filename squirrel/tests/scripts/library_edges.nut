@@ -20,3 +20,29 @@ class C {}
 t("newmember null", @() C.newmember(null, 1));
 t("rawnewmember null", @() C.rawnewmember(null, 1, null, true));
 t("newmember", @() C.newmember("a", 1) == C && C.a);
+
+// suspend() without a value hands out the caller's this
+local th = newthread(function() { return suspend(); });
+t("suspend() value is the root table", @() th.call() == getroottable());
+t("wakeup", @() th.wakeup("w"));
+
+// a handler or hook that is no function is ignored and the old one stays
+local calls = 0;
+function hook(type, src, line, name) { calls++; }
+function g() {}
+setdebughook(hook);
+g();
+setdebughook(1);
+local before = calls;
+g();
+setdebughook({});
+g();
+setdebughook(null);
+g();
+t("hook calls after ignored changes", @() calls - before);
+seterrorhandler(function(e) { print("handler " + e + "\n"); });
+seterrorhandler(5);
+seterrorhandler("x");
+try { newthread(function() { throw "thrown in a thread"; }).call(); } catch (e) { print("caught " + e + "\n"); }
+seterrorhandler(null);
+try { newthread(function() { throw "again"; }).call(); } catch (e) { print("caught " + e + "\n"); }

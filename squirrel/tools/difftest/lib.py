@@ -5,6 +5,7 @@ The cases are a fixed table expanded by code (no randomness), one program per gr
 crash on either side loses only that group. Each case prints one line: the expression, then
 `= value` or `! error`, and the comparison is line by line.
 """
+import os
 
 PRELUDE = r'''
 class C </ tag = "c" /> { x = 1; </ doc = "m" /> function m(a) { return a; } static s = 2; }
@@ -51,7 +52,8 @@ function p(label, f) {
 WIDE = ["0", "1", "-1", "2", "3", "5", "100", "-100", "2147483647", "-2147483648", "1.5",
         "-1.5", "0.0", "1e10", '""', '"a"', '"b"', '"bc"', '"12"', "null", "true", "false",
         "[]", "{}", "[1,2]", "C", "C()", "f2", "print"]
-PAIR = ["0", "1", "-1", "2", "10", "-10", "1.5", '"b"', "null", "true"]
+PAIR = ["0", "1", "-1", "2", "10", "-10", "16", "36", "37", "-3", "1.5", '"b"', "null", "true",
+        '" "', "[3]"]
 TRIPLE = ["0", "1", "-1", '"a"', "null"]
 CALLBACKS = ["@() 1", "@(a) a", "@(a, b) a", "@(a, b, c) b", "@(a, b) a <=> b",
              "@(a, b) b <=> a", "@(a, b) 1.5", "@(a, b) true", "@(a, b) \"x\"", "@(...) vargv.len()",
@@ -208,7 +210,17 @@ def regexp_programs():
     yield "string.regexp", PRELUDE + "\n".join(lines) + "\n"
 
 
+def probe_programs():
+    """The hand-written probes of probes/: calls whose effects last (threads, hooks, handlers)."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "probes")
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".nut"):
+            with open(os.path.join(folder, name)) as f:
+                yield "probe." + name[:-4], f.read()
+
+
 def programs():
+    yield from probe_programs()
     yield from method_programs()
     yield from function_programs()
     yield from format_programs()
