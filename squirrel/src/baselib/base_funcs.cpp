@@ -36,27 +36,17 @@ SQInteger base_getstackinfos(HSQUIRRELVM v) {
     return push_stack_infos(v, arg_int(v, 2)) ? 1 : 0;
 }
 
-SQInteger base_getroottable(HSQUIRRELVM v) {
-    sq_pushroottable(v);
+template <void (*Push)(HSQUIRRELVM)> SQInteger get_table(HSQUIRRELVM v) {
+    Push(v);
     return 1;
 }
 
-SQInteger base_setroottable(HSQUIRRELVM v) {
-    sq_pushroottable(v);
+// Installs the table at 2 and returns the one it replaces.
+template <void (*Push)(HSQUIRRELVM), SQRESULT (*Set)(HSQUIRRELVM)>
+SQInteger set_table(HSQUIRRELVM v) {
+    Push(v);
     sq_push(v, 2);
-    if (SQ_FAILED(sq_setroottable(v))) return SQ_ERROR;
-    return 1;
-}
-
-SQInteger base_getconsttable(HSQUIRRELVM v) {
-    sq_pushconsttable(v);
-    return 1;
-}
-
-SQInteger base_setconsttable(HSQUIRRELVM v) {
-    sq_pushconsttable(v);
-    sq_push(v, 2);
-    if (SQ_FAILED(sq_setconsttable(v))) return SQ_ERROR;
+    if (SQ_FAILED(Set(v))) return SQ_ERROR;
     return 1;
 }
 
@@ -167,10 +157,10 @@ const SQRegFunction sq_base_funcs[] = {
     {"setdebughook", base_setdebughook, 2, nullptr},
     {"enabledebuginfo", base_enabledebuginfo, 2, nullptr},
     {"getstackinfos", base_getstackinfos, 2, ".n"},
-    {"getroottable", base_getroottable, 1, nullptr},
-    {"setroottable", base_setroottable, 2, nullptr},
-    {"getconsttable", base_getconsttable, 1, nullptr},
-    {"setconsttable", base_setconsttable, 2, nullptr},
+    {"getroottable", get_table<sq_pushroottable>, 1, nullptr},
+    {"setroottable", set_table<sq_pushroottable, sq_setroottable>, 2, nullptr},
+    {"getconsttable", get_table<sq_pushconsttable>, 1, nullptr},
+    {"setconsttable", set_table<sq_pushconsttable, sq_setconsttable>, 2, nullptr},
     {"assert", base_assert, -2, nullptr},
     {"print", base_print, 2, nullptr},
     {"error", base_error, 2, nullptr},

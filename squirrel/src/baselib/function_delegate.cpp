@@ -39,24 +39,6 @@ SQInteger closure_pacall(HSQUIRRELVM v) {
     return call_with_array_args(v, SQFalse);
 }
 
-SQInteger closure_bindenv(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_bindenv(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger closure_getinfos(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sqi_getinfos(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger closure_getroot(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_getclosureroot(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger closure_setroot(HSQUIRRELVM v) {
-    if (SQ_FAILED(sq_setclosureroot(v, 1))) return SQ_ERROR;
-    sq_settop(v, 1);
-    return 1;
-}
-
 SQInteger generator_getstatus(HSQUIRRELVM v) {
     const SQChar *status = sqi_generatorstatus(v, 1);
     if (!status) return sq_throwerror(v, "wrong parameter");
@@ -73,10 +55,10 @@ const SQRegFunction sq_closure_delegate[] = {
     {"pacall", closure_pacall, 2, "ca"},
     {"weakref", weakref, 1, nullptr},
     {"tostring", tostring, 1, "."},
-    {"bindenv", closure_bindenv, 2, "cx|y|t"},
-    {"getinfos", closure_getinfos, 1, "c"},
-    {"getroot", closure_getroot, 1, "c"},
-    {"setroot", closure_setroot, 2, "ct"},
+    {"bindenv", pushes_result<sq_bindenv>, 2, "cx|y|t"},
+    {"getinfos", pushes_result<sqi_getinfos>, 1, "c"},
+    {"getroot", pushes_result<sq_getclosureroot>, 1, "c"},
+    {"setroot", returns_object<sq_setclosureroot>, 2, "ct"},
     {nullptr, nullptr, 0, nullptr},
 };
 
