@@ -28,12 +28,14 @@ const Regex *This(HSQUIRRELVM v) {
 }
 
 SQInteger Constructor(HSQUIRRELVM v) {
+    SQUserPointer old = nullptr;
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &old, RegexpTag())))
+        return sq_throwerror(v, "invalid type tag");
+    // a constructed regexp keeps its pattern
+    if (old) return sq_throwerror(v, "invalid regexp object");
     const char *error = nullptr;
     RegexPtr regex = CompileRegex(StringArg(v, 2), &error);
     if (!regex) return sq_throwerror(v, error);
-    SQUserPointer old = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, 1, &old, RegexpTag()))) return SQ_ERROR;
-    if (old) ReleaseRegex(old, 0); // constructor called again on a live instance
     sq_setinstanceup(v, 1, regex.release());
     sq_setreleasehook(v, 1, ReleaseRegex);
     return 0;
@@ -109,7 +111,7 @@ SQInteger TypeOf(HSQUIRRELVM v) {
 }
 
 const SQRegFunction kRegexpMembers[] = {
-    {"constructor", Constructor, 2, "xs"},
+    {"constructor", Constructor, 2, ".s"},
     {"search", SearchMethod, -2, "xsn"},
     {"match", MatchMethod, 2, "xs"},
     {"capture", CaptureMethod, -2, "xsn"},

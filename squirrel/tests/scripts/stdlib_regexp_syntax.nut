@@ -44,3 +44,13 @@ print(spans(regexp("a(x*)b").capture("zzab")) + "\n");
 print(spans(regexp("a(x)?b").capture("zab")) + "\n");
 print(spans(regexp("c*").capture("abcbc", 3)) + " " + spans([regexp("c*").search("abcbc", 3)]) + "\n");
 print(spans(regexp("(\\d*)-(\\d*)").capture("tel 12-")) + "\n");
+
+// the constructor checks its object first, and a constructed regexp keeps its pattern
+foreach (call in [@() regexp.constructor.call({}, "("), @() regexp.constructor.call(1, "a"),
+                  @() regexp.constructor.call({}, 1)])
+    try { call(); } catch (e) { print(e + "\n"); }
+local r = regexp("a");
+try { r.constructor("b"); } catch (e) { print("again: " + e + "\n"); }
+print(r.match("a") + " " + r.match("b") + "\n");
+class Doubled extends regexp { constructor(p) { base.constructor(p + p); } }
+print(Doubled("a").match("aa") + " " + typeof Doubled("a") + "\n");
