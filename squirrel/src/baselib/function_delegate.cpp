@@ -9,7 +9,13 @@ using namespace sqbase;
 
 // f.call(this, args...) and f.pcall(...): everything after the function is passed on, so
 // f.call() makes a call with no `this` at all and the callee reports the count.
+// A native called this way fails without the error handler hearing of it, as in the reference.
+SQBool handler_hears(HSQUIRRELVM v, SQBool raiseerror) {
+    return raiseerror && sq_gettype(v, 1) == OT_CLOSURE ? SQTrue : SQFalse;
+}
+
 SQInteger call_with_stack_args(HSQUIRRELVM v, SQBool raiseerror) {
+    raiseerror = handler_hears(v, raiseerror);
     SQInteger top = sq_gettop(v);
     for (SQInteger i = 1; i <= top; ++i)
         sq_push(v, i);
@@ -25,6 +31,7 @@ SQInteger closure_pcall(HSQUIRRELVM v) {
 }
 
 SQInteger call_with_array_args(HSQUIRRELVM v, SQBool raiseerror) {
+    raiseerror = handler_hears(v, raiseerror);
     SQInteger n = sq_getsize(v, 2);
     sq_push(v, 1);
     for (SQInteger i = 0; i < n; ++i)

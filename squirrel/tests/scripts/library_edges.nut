@@ -46,3 +46,11 @@ seterrorhandler("x");
 try { newthread(function() { throw "thrown in a thread"; }).call(); } catch (e) { print("caught " + e + "\n"); }
 seterrorhandler(null);
 try { newthread(function() { throw "again"; }).call(); } catch (e) { print("caught " + e + "\n"); }
+
+// call and acall of a native keep the error handler out; of a script function they do not
+seterrorhandler(function(e) { print("handler: " + e + "\n"); });
+try { [].pop.call([]); } catch (e) { print("caught native via call\n"); }
+try { [].pop.acall([[]]); } catch (e) { print("caught native via acall\n"); }
+try { (function() { [].pop(); }).call(this); } catch (e) { print("caught script via call\n"); }
+try { (function() { throw "p"; }).pcall(this); } catch (e) { print("caught script via pcall\n"); }
+seterrorhandler(null);
