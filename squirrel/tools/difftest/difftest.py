@@ -150,6 +150,8 @@ def main():
             s.add_argument("--save")
             s.add_argument("--without", default="",
                            help="comma-separated statement kinds the generator leaves out")
+            s.add_argument("--library", action="store_true",
+                           help="mix calls of the built-in and standard library into the programs")
         if name == "mutate":
             s.add_argument("--per", type=int, default=5, help="mutations of each program")
             s.add_argument("--from", dest="sources", nargs="*",
@@ -177,7 +179,7 @@ def main():
         return 0
     if args.cmd == "gen":
         without = [k for k in args.without.split(",") if k]
-        programs = ((str(seed), generate(seed, without)) for seed in args.seeds)
+        programs = ((str(seed), generate(seed, without, args.library)) for seed in args.seeds)
     else:
         bases = []
         for path in args.sources or []:
@@ -185,7 +187,7 @@ def main():
                 bases.append((os.path.basename(path), f.read()))
         if not bases:
             without = [k for k in args.without.split(",") if k]
-            bases = [(str(seed), generate(seed, without)) for seed in args.seeds]
+            bases = [(str(seed), generate(seed, without, args.library)) for seed in args.seeds]
         programs = (("%s.m%d" % (name, k), mutate(src, zlib.crc32(("%s.%d" % (name, k)).encode())))
                     for name, src in bases for k in range(args.per))
     return 1 if survey(args, programs) else 0
