@@ -31,10 +31,11 @@ LIB_CALLBACKS = ["@(a) a", "@(a, b) a <=> b", "@(a, b) b <=> a", "@(a, b) a", "@
 LIB_PATTERNS = ['"a"', '"[a-z]+"', '"(\\\\d+)"', '"^x"', '"b$"', '"(a|b)c"', '"\\\\w+\\\\s"',
                 '"[^,]*,"', '"x*"']
 # prints any value without an address
-LIB_SHOW = """function lib_show(v) {
+LIB_SHOW = """function lib_show(v, d = 0) {
     local t = type(v);
-    if (t == "array") { local s = "["; foreach (i, e in v) s += (i ? "," : "") + lib_show(e); return s + "]"; }
-    if (t == "table") { local k = []; foreach (a, b in v) k.push(lib_show(a) + ":" + lib_show(b)); k.sort(); local s = "{"; foreach (i, e in k) s += (i ? "," : "") + e; return s + "}"; }
+    if (d > 3 && (t == "array" || t == "table")) return t;
+    if (t == "array") { local s = "["; foreach (i, e in v) s += (i ? "," : "") + lib_show(e, d + 1); return s + "]"; }
+    if (t == "table") { local k = []; foreach (a, b in v) k.push(lib_show(a, d + 1) + ":" + lib_show(b, d + 1)); k.sort(); local s = "{"; foreach (i, e in k) s += (i ? "," : "") + e; return s + "}"; }
     if (t == "string") return "'" + v + "'";
     if (t == "float") return v + "f";
     if (t == "integer" || t == "bool" || t == "null") return "" + v;
