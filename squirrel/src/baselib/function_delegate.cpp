@@ -7,13 +7,14 @@ namespace {
 
 using namespace sqbase;
 
-// f.call(this, args...) and f.pcall(...): everything after the function is passed on, so
-// f.call() makes a call with no `this` at all and the callee reports the count.
-// A native called this way fails without the error handler hearing of it, as in the reference.
+// A native called through call or acall fails without the error handler hearing of it, as in
+// the reference.
 SQBool handler_hears(HSQUIRRELVM v, SQBool raiseerror) {
     return raiseerror && sq_gettype(v, 1) == OT_CLOSURE ? SQTrue : SQFalse;
 }
 
+// f.call(this, args...) and f.pcall(...): everything after the function is passed on, so
+// f.call() makes a call with no `this` at all and the callee reports the count.
 SQInteger call_with_stack_args(HSQUIRRELVM v, SQBool raiseerror) {
     raiseerror = handler_hears(v, raiseerror);
     SQInteger top = sq_gettop(v);
