@@ -42,7 +42,7 @@ const Strings kReport = {"Unhandled script exception: the index 'DrawImgae' does
 // Waits for the screen's log line, then a little for its first frames to reach the server.
 bool WaitForScreen(const TempDir &dir) {
     for (int i = 0; i < 500; ++i) {
-        for (const std::string &line : SplitLines(ReadWhole(dir.path() / "engine.log")))
+        for (const std::string &line : Lines(ReadWhole(dir.path() / "engine.log")))
             if (line.find("Showing the error in the window") != std::string::npos) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return true;

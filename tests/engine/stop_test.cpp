@@ -58,7 +58,7 @@ TEST(Stop, ScriptsCannotCatchTheStop) {
     engine.signal(SIGTERM);
     const EngineExit run = engine.finish(5);
     EXPECT_EQ(run.status, 143);
-    EXPECT_EQ(SplitLines(ReadWhole(dir.path() / "data/output.txt")), (Strings{"looping"}));
+    EXPECT_EQ(Lines(ReadWhole(dir.path() / "data/output.txt")), (Strings{"looping"}));
 }
 
 // A game asleep in an engine function notices the first signal only when it wakes up; the

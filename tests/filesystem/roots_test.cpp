@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -13,20 +12,13 @@ namespace tovrak {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Lines;
 using test::ReadWhole;
 using test::TempDir;
 
 // The engine root is the directory the process started in, captured before any test moves.
 const std::string kStartDirectory = fs::current_path().string();
 const std::string &kEngineRoot = GetEngineRoot();
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // Runs InitFileSystem with its lines captured; restores the start directory afterwards.
 struct InitResult {
