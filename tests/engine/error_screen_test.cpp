@@ -88,9 +88,7 @@ int ChannelDifference(uint32_t a, uint32_t b) {
 
 class ErrorScreen : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
-    }
+    void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server"; }
 };
 
 TEST_F(ErrorScreen, ShowsTheReportUntilEscape) {

@@ -83,7 +83,7 @@ struct CloseCase {
 };
 
 TEST(Stop, CloseRequest) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server";
     const CloseCase cases[] = {
         {"a game that never reads its events is stopped",
          "function main() {\n  SetWindowMode(64, 48, false);\n  print(\"shown\");\n"

@@ -59,7 +59,12 @@ TEST(ResourceLimits, RunningOutOfMemoryIsAnErrorTheGameCatches) {
             << log;
         return;
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // the sanitizer's shadow memory needs more address space than any limit tried here
     GTEST_SKIP() << "the video driver did not start under 3000 MB";
+#else
+    FAIL() << "the video driver did not start under 3000 MB";
+#endif
 }
 
 // With every file handle taken, loading a script names the reason, and printing is lost with
