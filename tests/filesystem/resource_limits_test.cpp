@@ -14,13 +14,10 @@
 #include <filesystem>
 #include <string>
 
-namespace tovrak {
+namespace tovrak::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Lines;
-using test::ReadWhole;
-using test::TempDir;
 
 int RunLimited(const TempDir &dir, int resource, rlim_t value) {
     const pid_t pid = fork();
@@ -85,4 +82,4 @@ TEST(ResourceLimits, NoFileHandleLeftIsSaid) {
 }
 
 } // namespace
-} // namespace tovrak
+} // namespace tovrak::test

@@ -8,13 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
-namespace tovrak {
+namespace tovrak::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Lines;
-using test::ReadWhole;
-using test::TempDir;
 
 // The engine root is the directory the process started in, captured before any test moves.
 const std::string kStartDirectory = fs::current_path().string();
@@ -100,4 +97,4 @@ TEST(FileSystem, LogDroppedWhenItHasNoFile) {
 }
 
 } // namespace
-} // namespace tovrak
+} // namespace tovrak::test

@@ -2,6 +2,7 @@
 // what the script API made of it (typing/game.nut prints it). Runs on an X server of its own.
 #include "run_engine.h"
 #include "temp_dir.h"
+#include "x_client.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,7 @@ bool FindWindow(Display *display, int width, int height, int &left, int &top) {
 class Player {
   public:
     explicit Player(Display *display) : display_(display) {}
-    void key(unsigned keycode, bool down) {
-        XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
-        XFlush(display_);
-    }
+    void key(unsigned keycode, bool down) { FakeKey(display_, keycode, down); }
     void tap(unsigned keycode) {
         key(keycode, true);
         key(keycode, false);

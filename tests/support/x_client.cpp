@@ -44,20 +44,26 @@ template <typename F> bool WithWindow(pid_t pid, F what) {
 
 } // namespace
 
+bool SendDeleteWindow(Display *display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XSync(display, False);
+    return sent;
+}
+
 bool SendCloseRequest(pid_t pid) {
-    return WithWindow(pid, [](Display *display, Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] =
-            static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
-        XSync(display, False);
-        return sent;
-    });
+    return WithWindow(pid, SendDeleteWindow);
+}
+
+void FakeKey(Display *display, unsigned keycode, bool down) {
+    XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime);
+    XFlush(display);
 }
 
 bool PressEscape(pid_t pid) {
