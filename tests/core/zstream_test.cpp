@@ -1,6 +1,7 @@
 #include "core/zstream.h"
 
 #include "core/blob.h"
+#include "counted_ref.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -12,17 +13,9 @@
 namespace tovrak {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using test::Ref;
 
-template <typename T> struct Ref {
-    T *p;
-    explicit Ref(T *object) : p(object) {}
-    ~Ref() {
-        if (p) p->drop();
-    }
-    T *operator->() const { return p; }
-    operator T *() const { return p; }
-};
+using Bytes = std::vector<unsigned char>;
 
 Bytes Content(Blob *b) {
     return Bytes(b->getBuffer(), b->getBuffer() + b->getSize());

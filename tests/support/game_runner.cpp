@@ -2,6 +2,8 @@
 
 #include "run_engine.h"
 
+#include <gtest/gtest.h>
+
 namespace tovrak::test {
 
 GameRun RunGame(const TempDir &dir, const std::vector<std::string> &args) {
@@ -21,6 +23,20 @@ GameRun RunGameSource(const std::string &source, const std::vector<std::string> 
     TempDir dir;
     dir.write("data/game.nut", source);
     return RunGame(dir, args);
+}
+
+std::string PrintCases(std::span<const ExpressionCase> cases) {
+    std::string lines;
+    for (const ExpressionCase &c : cases)
+        lines += std::string("  try { print(") + c.expression +
+                 "); } catch (e) { print(message(e)); }\n";
+    return lines;
+}
+
+void ExpectCaseLines(const GameRun &run, std::span<const ExpressionCase> cases) {
+    ASSERT_EQ(run.output.size(), cases.size()) << (run.game.empty() ? "" : run.game.back());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(run.output[i], cases[i].expected) << cases[i].expression;
 }
 
 } // namespace tovrak::test

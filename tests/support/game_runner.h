@@ -3,6 +3,7 @@
 
 #include "temp_dir.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,18 @@ GameRun RunGame(const TempDir &dir, const std::vector<std::string> &args = {});
 
 // A folder holding data/game.nut with the given source, run at once.
 GameRun RunGameSource(const std::string &source, const std::vector<std::string> &args = {});
+
+// A script expression and the line a game prints for it: its value, or its error's message.
+struct ExpressionCase {
+    const char *expression;
+    const char *expected;
+};
+
+// Script lines printing each case's value, or message(e) for what it throws (the game defines
+// message).
+std::string PrintCases(std::span<const ExpressionCase> cases);
+
+// The game exited normally and printed the cases' lines, one a case, in order.
+void ExpectCaseLines(const GameRun &run, std::span<const ExpressionCase> cases);
 
 } // namespace tovrak::test
