@@ -12,6 +12,12 @@ Pixel ReadFramePixel(int x, int y) {
     return pixel;
 }
 
+std::array<int, 4> GlScissorBox() {
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    return {box[0], box[1], box[2], box[3]};
+}
+
 } // namespace tovrak::video::testing
 
 #include <SDL2/SDL.h>

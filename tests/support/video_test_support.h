@@ -1,6 +1,7 @@
 // Shared pieces of the video tests: a log captured in memory and a fixture with a live window.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,6 +82,9 @@ inline std::ostream &operator<<(std::ostream &out, const Pixel &p) {
 
 // One pixel of the back buffer, in frame coordinates (y down).
 Pixel ReadFramePixel(int x, int y);
+
+// The GL scissor box as GL holds it: x, y from the bottom, width, height.
+std::array<int, 4> GlScissorBox();
 
 } // namespace tovrak::video::testing
 
