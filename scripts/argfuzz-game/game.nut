@@ -275,19 +275,32 @@ function main() {
               engine.len() + " engine values\n");
 
     local by_class = {};
+    local by_type = {};
     local pool = [];
     local function refresh() {
         engine = engine_values();
         by_class = {};
         foreach (e in engine) {
             if (type(e[1]) == "instance") {
-                local c = e[1].getclass();
-                if (!(c in by_class)) by_class[c] <- [];
-                by_class[c].push(e);
+                // a File serves the methods of Stream as well as its own
+                for (local c = e[1].getclass(); c != null; c = c.getbase()) {
+                    if (!(c in by_class)) by_class[c] <- [];
+                    by_class[c].push(e);
+                }
             }
         }
         pool = clone plain;
         pool.extend(engine);
+        by_type = {};
+        foreach (e in pool) {
+            local t = typeof e[1];
+            if (!(t in by_type)) by_type[t] <- [];
+            by_type[t].push(e);
+            if (t == "integer") {
+                if (!("float" in by_type)) by_type["float"] <- [];
+                by_type["float"].push(e);
+            }
+        }
     }
     refresh();
 
@@ -302,6 +315,25 @@ function main() {
         set_handler(null);
     }
 
+    local hints = {};
+    local good = {};
+    local arg_error = regexp(@"Invalid argument (\d+) '[^']*', expected an? (\w+)");
+    local lib_error = regexp(@"parameter (\d+) has an invalid type '\w+' ; expected: '(\w+)");
+    local count_error = regexp(@"Invalid number of arguments \(\d+\), expected (at least )?(\d+)");
+    local function learn(name, e) {
+        if (type(e) != "string") return;
+        if (!(name in hints)) hints[name] <- {count = -1, types = {}};
+        local found = arg_error.capture(e);
+        if (found != null)
+            hints[name].types[e.slice(found[1].begin, found[1].end).tointeger()] <-
+                e.slice(found[2].begin, found[2].end);
+        found = lib_error.capture(e);
+        if (found != null)
+            hints[name].types[e.slice(found[1].begin, found[1].end).tointeger()] <-
+                e.slice(found[2].begin, found[2].end);
+        found = count_error.capture(e);
+        if (found != null) hints[name].count = e.slice(found[2].begin, found[2].end).tointeger();
+    }
     local quiet_hook = function(kind, file, line, name) {};
     local calls = 0, raised = 0, member_ops = 0;
     local driven = {};
@@ -362,17 +394,50 @@ function main() {
                 self_label = chosen[0];
             }
         }
-        local count = rnd(7);
+        // Half the argument lists are guided: the types and the count the function's last
+        // errors asked for, or a list that once went through with one value changed, so the
+        // calls reach past the argument checks.
         local args = [self];
         local labels = [];
-        for (local i = 0; i < count; ++i) {
+        local name = entry[0];
+        local hint = name in hints ? hints[name] : null;
+        if (name in good && rnd(10) < 4) {
+            local prior = good[name];
+            args.extend(prior[0]);
+            labels.extend(prior[1]);
+            local at = rnd(labels.len() + 1);
             local chosen = pick();
-            local value = chosen[1];
-            if (entry[0] == "Sleep" && type(value) == "integer" && value > 3) value = 3;
-            if (entry[0] == "Sleep" && type(value) == "float" && !(value <= 3.0)) value = 3;
-            if (entry[0] == "setdebughook") value = rnd(2) ? null : quiet_hook;
-            args.push(value);
-            labels.push(chosen[0]);
+            if (at == labels.len()) {
+                if (rnd(2) && labels.len() < 6) {
+                    args.push(chosen[1]);
+                    labels.push(chosen[0]);
+                } else if (labels.len()) {
+                    args.pop();
+                    labels.pop();
+                }
+            } else {
+                args[at + 1] = chosen[1];
+                labels[at] = chosen[0];
+            }
+        } else {
+            local count = hint != null && hint.count >= 0 && rnd(3) ? hint.count + rnd(2)
+                                                                    : rnd(7);
+            for (local i = 0; i < count; ++i) {
+                local chosen = null;
+                if (hint != null && (i + 1) in hint.types && rnd(10) < 8) {
+                    local t = hint.types[i + 1];
+                    if (t in by_type) chosen = by_type[t][rnd(by_type[t].len())];
+                }
+                if (chosen == null) chosen = pick();
+                args.push(chosen[1]);
+                labels.push(chosen[0]);
+            }
+        }
+        for (local i = 1; i < args.len(); ++i) {
+            local value = args[i];
+            if (name == "Sleep" && type(value) == "integer" && value > 3) args[i] = 3;
+            if (name == "Sleep" && type(value) == "float" && !(value <= 3.0)) args[i] = 3;
+            if (name == "setdebughook") args[i] = rnd(2) ? null : quiet_hook;
         }
         local desc = "#" + n + " " + entry[0] + " this=" + self_label + " (";
         foreach (i, l in labels)
@@ -383,11 +448,19 @@ function main() {
         calls++;
         try {
             entry[1].acall(args);
+            args.remove(0);
+            good[name] <- [args, labels];
         } catch (e) {
             raised++;
+            learn(name, e);
         }
         restore();
     }
+    local never = [];
+    foreach (entry in list)
+        if (!(entry[0] in good)) never.push(entry[0]);
+    never.sort();
+    log_print("argfuzz: never went through: " + never.reduce(@(a, b) a + " " + b) + "\n");
     write_text("/data/inflight.txt", "done\n");
     log_print("argfuzz: " + calls + " calls, " + member_ops + " member operations, " + raised +
               " raised, " + driven.len() + " callables driven of " + list.len() + "\n");
