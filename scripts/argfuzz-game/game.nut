@@ -43,6 +43,36 @@ function argfuzz_generator() {
     yield "two";
 }
 
+local reentry = {depth = 0, list = null};
+
+// A script class whose metamethods throw or answer oddly.
+class Odd {
+    function _tostring() { throw "argfuzz _tostring threw"; }
+    function _get(k) { return k; }
+    function _set(k, v) { throw "argfuzz _set threw"; }
+    function _cmp(o) { return "odd"; }
+    function _typeof() { return "Canvas"; }
+    function _nexti(i) { return i == null ? 0 : (i < 3 ? i + 1 : null); }
+    function _dump() { throw "argfuzz _dump threw"; }
+}
+
+// Engine classes extended by script: one that skips the engine constructor, one that runs it.
+class BareCanvas extends Canvas { constructor() {} }
+class BareBlob extends Blob { constructor() {} }
+class BareFile extends File { constructor() {} }
+class BareSound extends Sound { constructor() {} }
+class BareTexture extends Texture { constructor() {} }
+class BareZStream extends ZStream { constructor() {} }
+class BareRect extends Rect { constructor() {} }
+class BareFont extends Font { constructor() {} }
+class RealCanvas extends Canvas {
+    constructor() { base.constructor(3, 3, 0x12345678); }
+    function _tostring() { return "real canvas"; }
+}
+class RealBlob extends Blob {
+    constructor() { base.constructor(4, 9); }
+}
+
 local function plain_values() {
     local v = [];
     v.push(["null", null]);
@@ -124,7 +154,23 @@ local function plain_values() {
     local t = {};
     v.push(["weakref to table", t.weakref()]);
     v.push(["weakref to gone", {}.weakref()]);
+    v.push(["closure reenters", function(...) {
+        // calls a random callable again from inside the native that called this closure
+        if (reentry.depth < 2 && reentry.list != null) {
+            reentry.depth++;
+            local args = [root];
+            args.extend(vargv);
+            try {
+                reentry.list[rnd(reentry.list.len())][1].acall(args);
+            } catch (e) {
+            }
+            reentry.depth--;
+        }
+        return vargv.len() ? vargv[0] : null;
+    }]);
     v.push(["native print", log_print]);
+    v.push(["script instance", Odd()]);
+    v.push(["script class", Odd]);
     v.push(["root table", root]);
     return v;
 }
@@ -191,6 +237,16 @@ local function engine_values() {
     add("Texture", @() Texture(4, 4));
     add("Texture from canvas", @() Texture.FromCanvas(Canvas(3, 2, 0xff0000ff)));
     add("regexp", @() regexp("a+b"));
+    add("bare Canvas subclass", @() BareCanvas());
+    add("bare Blob subclass", @() BareBlob());
+    add("bare File subclass", @() BareFile());
+    add("bare Sound subclass", @() BareSound());
+    add("bare Texture subclass", @() BareTexture());
+    add("bare ZStream subclass", @() BareZStream());
+    add("bare Rect subclass", @() BareRect());
+    add("bare Font subclass", @() BareFont());
+    add("Canvas subclass", @() RealCanvas());
+    add("Blob subclass", @() RealBlob());
     add("Canvas class", @() Canvas);
     add("Blob class", @() Blob);
     add("File class", @() File);
@@ -199,7 +255,10 @@ local function engine_values() {
 
 // ---- the callables --------------------------------------------------------------------------
 
-local skip = {main = true, argfuzz_generator = true};
+local skip = {main = true, argfuzz_generator = true, Odd = true, BareCanvas = true,
+              BareBlob = true, BareFile = true, BareSound = true, BareTexture = true,
+              BareZStream = true, BareRect = true, BareFont = true, RealCanvas = true,
+              RealBlob = true};
 local member_names = ["width", "height", "size", "capacity", "x", "y", "length", "repeat",
                       "volume", "position", "ascent", "descent", "lineSkip", "nope", "",
                       0, -1, 1000000, null];
@@ -271,6 +330,7 @@ function main() {
     local plain = plain_values();
     local engine = engine_values();
     local list = callables();
+    reentry.list = list;
     log_print("argfuzz: " + list.len() + " callables, " + plain.len() + " plain values, " +
               engine.len() + " engine values\n");
 
@@ -282,8 +342,14 @@ function main() {
         by_class = {};
         foreach (e in engine) {
             if (type(e[1]) == "instance") {
-                // a File serves the methods of Stream as well as its own
-                for (local c = e[1].getclass(); c != null; c = c.getbase()) {
+                // a File serves the methods of Stream as well as its own; the members of
+                // an instance that skipped its engine constructor raise, as its _get does
+                local c = null;
+                try {
+                    c = e[1].getclass();
+                } catch (error) {
+                }
+                for (; c != null; c = c.getbase()) {
                     if (!(c in by_class)) by_class[c] <- [];
                     by_class[c].push(e);
                 }
@@ -293,7 +359,11 @@ function main() {
         pool.extend(engine);
         by_type = {};
         foreach (e in pool) {
-            local t = typeof e[1];
+            local t = "?";
+            try {
+                t = typeof e[1];
+            } catch (error) {
+            }
             if (!(t in by_type)) by_type[t] <- [];
             by_type[t].push(e);
             if (t == "integer") {
@@ -308,8 +378,20 @@ function main() {
         return pool[rnd(pool.len())];
     }
 
+    // Table methods get the root table as this too (root.clear(), root.rawdelete("print")):
+    // its entries are put back after such a call.
+    local root_copy = clone root;
     local function restore() {
         if (get_root() != root) set_root(root);
+        if (root.len() != root_copy.len()) {
+            foreach (k, v in root_copy)
+                root.rawset(k, v);
+            local extra = [];
+            foreach (k, v in root)
+                if (!root_copy.rawin(k)) extra.push(k);
+            foreach (k in extra)
+                root.rawdelete(k);
+        }
         if (get_consts() != consts) set_consts(consts);
         set_hook(null);
         set_handler(null);
@@ -346,11 +428,19 @@ function main() {
         if (which == 0) {
             // Members read and written through _get/_set, and iteration through _nexti.
             local target = engine[rnd(engine.len())];
-            local member = rnd(3) == 0 ? pick()[1] : member_names[rnd(member_names.len())];
+            local member = null, member_label = null;
+            if (rnd(3) == 0) {
+                local chosen = pick();
+                member = chosen[1];
+                member_label = chosen[0];
+            } else {
+                member = member_names[rnd(member_names.len())];
+                member_label = "" + member;
+            }
             local value = pick();
             local op = rnd(4);
             local desc = "#" + n + " member " + ["get", "set", "foreach", "clone"][op] + " " +
-                         target[0] + " [" + member + "] = " + value[0];
+                         target[0] + " [" + member_label + "] = " + value[0];
             write_text("/data/inflight.txt", desc + "\n");
             member_ops++;
             try {
