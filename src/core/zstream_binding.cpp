@@ -2,6 +2,7 @@
 #include "core/zstream_binding.h"
 
 #include "core/blob.h"
+#include "core/core_binding.h"
 #include "core/zstream.h"
 #include "script/binding.h"
 

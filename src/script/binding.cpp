@@ -1,6 +1,5 @@
 #include "script/binding.h"
 
-#include "core/blob.h"
 #include "core/stream.h"
 #include "script/vm.h"
 
@@ -216,25 +215,6 @@ bool PushValueObject(HSQUIRRELVM v, const ScriptClass &cls, const void *value) {
 void AdoptRefObject(HSQUIRRELVM v, SQInteger idx, IRefCounted *object) {
     sq_setinstanceup(v, idx, object);
     sq_setreleasehook(v, idx, ReleaseScriptObject);
-}
-
-bool PushStream(HSQUIRRELVM v, IStream *stream) {
-    return PushRefObject(v, kStreamClass, stream);
-}
-bool PushFile(HSQUIRRELVM v, IFile *file) {
-    return PushRefObject(v, kFileClass, file);
-}
-bool PushBlob(HSQUIRRELVM v, Blob *blob) {
-    return PushRefObject(v, kBlobClass, blob);
-}
-IStream *GetStream(HSQUIRRELVM v, SQInteger idx) {
-    return GetRefObject<IStream>(v, idx, kStreamClass);
-}
-IFile *GetFile(HSQUIRRELVM v, SQInteger idx) {
-    return GetRefObject<IFile>(v, idx, kFileClass);
-}
-Blob *GetBlob(HSQUIRRELVM v, SQInteger idx) {
-    return GetRefObject<Blob>(v, idx, kBlobClass);
 }
 
 // ---- ScriptCall ---------------------------------------------------------------------------

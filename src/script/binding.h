@@ -12,10 +12,6 @@
 namespace tovrak {
 
 class IStream;
-class IFile;
-class Blob;
-struct Rect;
-struct Vec2;
 
 // ---- tables -------------------------------------------------------------------------------
 
@@ -142,18 +138,6 @@ template <typename T> T *GetRefObject(HSQUIRRELVM v, SQInteger idx, const Script
 template <typename T> T *GetValueObject(HSQUIRRELVM v, SQInteger idx, const ScriptClass &cls) {
     return static_cast<T *>(GetInstancePointer(v, idx, cls));
 }
-
-bool PushStream(HSQUIRRELVM v, IStream *stream);
-bool PushFile(HSQUIRRELVM v, IFile *file);
-bool PushBlob(HSQUIRRELVM v, Blob *blob);
-// Value classes: the instance holds a copy; the getters point into the instance.
-bool PushRect(HSQUIRRELVM v, const Rect &rect);
-bool PushVec2(HSQUIRRELVM v, const Vec2 &value);
-Rect *GetRect(HSQUIRRELVM v, SQInteger idx);
-Vec2 *GetVec2(HSQUIRRELVM v, SQInteger idx);
-IStream *GetStream(HSQUIRRELVM v, SQInteger idx);
-IFile *GetFile(HSQUIRRELVM v, SQInteger idx);
-Blob *GetBlob(HSQUIRRELVM v, SQInteger idx);
 
 // Pushes object for the script and drops the creator's reference; false (object released)
 // when the class is missing.

@@ -4,8 +4,8 @@
 #include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
+#include "filesystem/stream_binding.h"
 #include "script/binding.h"
-#include "script/script_classes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -340,6 +340,22 @@ bool RegisterStreamClasses(HSQUIRRELVM v, Log &log) {
         return false;
     // The file system functions join here.
     return true;
+}
+
+bool PushStream(HSQUIRRELVM v, IStream *stream) {
+    return PushRefObject(v, kStreamClass, stream);
+}
+
+bool PushFile(HSQUIRRELVM v, IFile *file) {
+    return PushRefObject(v, kFileClass, file);
+}
+
+IStream *GetStream(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<IStream>(v, idx, kStreamClass);
+}
+
+IFile *GetFile(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<IFile>(v, idx, kFileClass);
 }
 
 } // namespace tovrak

@@ -1,9 +1,8 @@
 // The Blob script class: a byte buffer that is also a Stream.
 #include "core/blob.h"
-#include "core/log.h"
+#include "core/core_binding.h"
 #include "script/binding.h"
 #include "script/payload.h"
-#include "script/script_classes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -340,12 +339,22 @@ const ScriptFunction kBlobStatics[] = {
 
 } // namespace
 
+bool RegisterBlobClass(HSQUIRRELVM v) {
+    return RegisterScriptClass(v, kBlobClass, {kBlobMethods, kBlobStatics, nullptr}, &kStreamClass);
+}
+
 bool RegisterCoreClasses(HSQUIRRELVM v, Log &) {
     bool ok = RegisterRectClass(v);
     ok = RegisterVec2Class(v) && ok;
-    return RegisterScriptClass(v, kBlobClass, {kBlobMethods, kBlobStatics, nullptr},
-                               &kStreamClass) &&
-           ok;
+    return RegisterBlobClass(v) && ok;
+}
+
+bool PushBlob(HSQUIRRELVM v, Blob *blob) {
+    return PushRefObject(v, kBlobClass, blob);
+}
+
+Blob *GetBlob(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<Blob>(v, idx, kBlobClass);
 }
 
 } // namespace tovrak

@@ -1,8 +1,8 @@
 // The Vec2 script class: a single-precision vector held by value inside the instance.
+#include "core/core_binding.h"
 #include "core/vec2.h"
 #include "script/binding.h"
 #include "script/payload.h"
-#include "script/script_classes.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The Rect script class: an integer rectangle held by value inside the instance.
+#include "core/core_binding.h"
 #include "core/rect.h"
 #include "script/binding.h"
 #include "script/payload.h"
-#include "script/script_classes.h"
 
 #include <cstdint>
 #include <cstring>
