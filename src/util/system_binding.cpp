@@ -2,7 +2,6 @@
 
 #include "core/ticks.h"
 #include "core/version.h"
-#include "engine/reload.h"
 #include "replay/pump.h"
 #include "replay/tape.h"
 #include "util/system.h"
@@ -11,6 +10,8 @@
 namespace tovrak {
 
 namespace {
+
+SystemUpdateHook g_updateHook = nullptr;
 
 void SetInteger(HSQUIRRELVM v, const char *key, SQInteger value) {
     sq_pushstring(v, key, -1);
@@ -36,7 +37,7 @@ SQInteger Platform(HSQUIRRELVM v) {
 SQInteger Update(HSQUIRRELVM v) {
     // Window messages first: they fill the event queue the script reads after this call.
     replay::PumpFrame();
-    return HandleScriptChanges(v) ? ReturnNothing() : SQ_ERROR;
+    return !g_updateHook || g_updateHook(v) ? ReturnNothing() : SQ_ERROR;
 }
 
 SQInteger SleepFor(HSQUIRRELVM v) {
@@ -90,6 +91,10 @@ const ScriptFunction kSystemFunctions[] = {
     {"GetTimeInfo", "GetTimeInfo", BrokenDownTime},
     {nullptr, nullptr, nullptr},
 };
+
+void SetSystemUpdateHook(SystemUpdateHook hook) {
+    g_updateHook = hook;
+}
 
 bool RegisterSystemFunctions(HSQUIRRELVM v, Log &) {
     return RegisterGlobalFunctions(v, kSystemFunctions);
