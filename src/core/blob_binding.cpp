@@ -10,6 +10,10 @@
 
 namespace tovrak {
 
+template <> const ScriptClass &ScriptClassOf<Blob>() {
+    return kBlobClass;
+}
+
 namespace {
 
 // A size past the limit is invalid; within it, a blob that could not get its bytes ran out of
@@ -32,7 +36,7 @@ void StoreInSelf(HSQUIRRELVM v, Blob *blob) {
     AdoptRefObject(v, 1, blob);
 }
 
-SQInteger Blob_constructor(HSQUIRRELVM v) {
+SQInteger Constructor(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kBlobClass);
     SQInteger size = call.integer(1, "size", 0);
@@ -47,29 +51,7 @@ SQInteger Blob_constructor(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_getSize(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, self->getSize());
-}
-
-SQInteger Blob_getCapacity(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, self->getCapacity());
-}
-
-SQInteger Blob_clear(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    if (call.failed()) return call.result();
-    self->clear();
-    return ReturnNothing();
-}
-
-SQInteger Blob_reset(HSQUIRRELVM v) {
+SQInteger Reset(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     SQInteger value = call.integer(1, "value", 0);
@@ -79,7 +61,7 @@ SQInteger Blob_reset(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_resize(HSQUIRRELVM v) {
+SQInteger Resize(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -89,7 +71,7 @@ SQInteger Blob_resize(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_bloat(HSQUIRRELVM v) {
+SQInteger Bloat(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
@@ -97,7 +79,7 @@ SQInteger Blob_bloat(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_reserve(HSQUIRRELVM v) {
+SQInteger Reserve(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -107,7 +89,7 @@ SQInteger Blob_reserve(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_doubleCapacity(HSQUIRRELVM v) {
+SQInteger DoubleCapacity(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
@@ -116,7 +98,7 @@ SQInteger Blob_doubleCapacity(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_assign(HSQUIRRELVM v) {
+SQInteger Assign(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -133,7 +115,7 @@ SQInteger Blob_assign(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_append(HSQUIRRELVM v) {
+SQInteger Append(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -161,15 +143,7 @@ SQInteger Concat(HSQUIRRELVM v) {
     return ReturnNewBlob(call, joined);
 }
 
-template <void (Blob::*swap)()> SQInteger Blob_swap(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    if (call.failed()) return call.result();
-    (self->*swap)();
-    return ReturnNothing();
-}
-
-SQInteger Blob_createString(HSQUIRRELVM v) {
+SQInteger CreateString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
@@ -177,7 +151,7 @@ SQInteger Blob_createString(HSQUIRRELVM v) {
     return ReturnString(v, reinterpret_cast<const char *>(self->getBuffer()), self->getSize());
 }
 
-SQInteger Blob_get(HSQUIRRELVM v) {
+SQInteger Get(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -194,7 +168,7 @@ SQInteger Blob_get(HSQUIRRELVM v) {
     return ThrowMissingMember(v);
 }
 
-SQInteger Blob_set(HSQUIRRELVM v) {
+SQInteger Set(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(2);
@@ -216,14 +190,7 @@ SQInteger Blob_set(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_typeof(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.selfInstance(kBlobClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, kBlobClass.name);
-}
-
-SQInteger Blob_tostring(HSQUIRRELVM v) {
+SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
@@ -232,7 +199,7 @@ SQInteger Blob_tostring(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kBlobClass, self, rest.c_str());
 }
 
-SQInteger Blob_nexti(HSQUIRRELVM v) {
+SQInteger NextIndex(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -246,7 +213,7 @@ SQInteger Blob_nexti(HSQUIRRELVM v) {
     return ReturnInteger(v, SQInteger(next));
 }
 
-SQInteger Blob_cloned(HSQUIRRELVM v) {
+SQInteger Cloned(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kBlobClass);
     call.arity(1);
@@ -258,7 +225,7 @@ SQInteger Blob_cloned(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_FromString(HSQUIRRELVM v) {
+SQInteger FromString(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     SQInteger length = 0;
@@ -269,7 +236,7 @@ SQInteger Blob_FromString(HSQUIRRELVM v) {
     return ReturnNewBlob(call, blob);
 }
 
-SQInteger Blob_dump(HSQUIRRELVM v) {
+SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Blob *blob = call.ref<Blob>(1, "instance", kBlobClass);
@@ -282,7 +249,7 @@ SQInteger Blob_dump(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_load(HSQUIRRELVM v) {
+SQInteger Load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     IStream *stream = call.inputStream(1);
@@ -304,37 +271,37 @@ SQInteger Blob_load(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kBlobMethods[] = {
-    {"constructor", "Blob.constructor", Blob_constructor},
-    {"getSize", "Blob.getSize", Blob_getSize},
-    {"getCapacity", "Blob.getCapacity", Blob_getCapacity},
-    {"clear", "Blob.clear", Blob_clear},
-    {"reset", "Blob.reset", Blob_reset},
-    {"resize", "Blob.resize", Blob_resize},
-    {"bloat", "Blob.bloat", Blob_bloat},
-    {"reserve", "Blob.reserve", Blob_reserve},
-    {"doubleCapacity", "Blob.doubleCapacity", Blob_doubleCapacity},
-    {"assign", "Blob.assign", Blob_assign},
-    {"append", "Blob.append", Blob_append},
-    {"concat", "Blob.concat", Concat},
-    {"swap2", "Blob.swap2", Blob_swap<&Blob::swap2>},
-    {"swap4", "Blob.swap4", Blob_swap<&Blob::swap4>},
-    {"swap8", "Blob.swap8", Blob_swap<&Blob::swap8>},
-    {"createString", "Blob.createString", Blob_createString},
-    {"_add", "Blob._add", Concat},
-    {"_get", "Blob._get", Blob_get},
-    {"_set", "Blob._set", Blob_set},
-    {"_typeof", "Blob._typeof", Blob_typeof},
-    {"_tostring", "Blob._tostring", Blob_tostring},
-    {"_nexti", "Blob._nexti", Blob_nexti},
-    {"_cloned", "Blob._cloned", Blob_cloned},
-    {nullptr, nullptr, nullptr},
+    {"constructor", Constructor},
+    {"getSize", Getter<&Blob::getSize>},
+    {"getCapacity", Getter<&Blob::getCapacity>},
+    {"clear", Method<&Blob::clear>},
+    {"reset", Reset},
+    {"resize", Resize},
+    {"bloat", Bloat},
+    {"reserve", Reserve},
+    {"doubleCapacity", DoubleCapacity},
+    {"assign", Assign},
+    {"append", Append},
+    {"concat", Concat},
+    {"swap2", Method<&Blob::swap2>},
+    {"swap4", Method<&Blob::swap4>},
+    {"swap8", Method<&Blob::swap8>},
+    {"createString", CreateString},
+    {"_add", Concat},
+    {"_get", Get},
+    {"_set", Set},
+    {"_typeof", TypeName<kBlobClass>},
+    {"_tostring", ToString},
+    {"_nexti", NextIndex},
+    {"_cloned", Cloned},
+    kEndOfFunctions,
 };
 
 const ScriptFunction kBlobStatics[] = {
-    {"FromString", "Blob.FromString", Blob_FromString},
-    {"_dump", "Blob._dump", Blob_dump},
-    {"_load", "Blob._load", Blob_load},
-    {nullptr, nullptr, nullptr},
+    {"FromString", FromString},
+    {"_dump", Dump},
+    {"_load", Load},
+    kEndOfFunctions,
 };
 
 } // namespace

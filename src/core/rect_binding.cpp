@@ -10,6 +10,10 @@
 
 namespace tovrak {
 
+template <> const ScriptClass &ScriptClassOf<Rect>() {
+    return kRectClass;
+}
+
 namespace {
 
 // Corner arithmetic wraps like the 32-bit integers scripts see instead of overflowing.
@@ -28,7 +32,7 @@ SQInteger ReturnRect(ScriptCall &call, const Rect &r) {
     return 1;
 }
 
-SQInteger Rect_constructor(HSQUIRRELVM v) {
+SQInteger Constructor(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     call.arity(4);
@@ -41,14 +45,7 @@ SQInteger Rect_constructor(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Rect_isValid(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Rect *self = call.self<Rect>(kRectClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, isValid(*self));
-}
-
-SQInteger Rect_intersects(HSQUIRRELVM v) {
+SQInteger Intersects(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     call.arity(1);
@@ -57,7 +54,7 @@ SQInteger Rect_intersects(HSQUIRRELVM v) {
     return ReturnBool(v, intersects(*self, *other));
 }
 
-SQInteger Rect_getIntersection(HSQUIRRELVM v) {
+SQInteger GetIntersection(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     call.arity(1);
@@ -66,7 +63,7 @@ SQInteger Rect_getIntersection(HSQUIRRELVM v) {
     return ReturnRect(call, getIntersection(*self, *other));
 }
 
-SQInteger Rect_containsPoint(HSQUIRRELVM v) {
+SQInteger ContainsPoint(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     call.arity(2);
@@ -76,7 +73,7 @@ SQInteger Rect_containsPoint(HSQUIRRELVM v) {
     return ReturnBool(v, containsPoint(*self, x, y));
 }
 
-SQInteger Rect_containsRect(HSQUIRRELVM v) {
+SQInteger ContainsRect(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     call.arity(1);
@@ -85,7 +82,7 @@ SQInteger Rect_containsRect(HSQUIRRELVM v) {
     return ReturnBool(v, containsRect(*self, *other));
 }
 
-SQInteger Rect_get(HSQUIRRELVM v) {
+SQInteger Get(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     call.arity(1);
@@ -98,7 +95,7 @@ SQInteger Rect_get(HSQUIRRELVM v) {
     return ThrowMissingMember(v);
 }
 
-SQInteger Rect_set(HSQUIRRELVM v) {
+SQInteger Set(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     call.arity(2);
@@ -132,14 +129,7 @@ SQInteger Rect_set(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Rect_typeof(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.self<Rect>(kRectClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, "Rect");
-}
-
-SQInteger Rect_cloned(HSQUIRRELVM v) {
+SQInteger Cloned(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     call.arity(1);
@@ -149,7 +139,7 @@ SQInteger Rect_cloned(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Rect_tostring(HSQUIRRELVM v) {
+SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
     if (call.failed()) return call.result();
@@ -160,7 +150,7 @@ SQInteger Rect_tostring(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kRectClass, self, rest.c_str());
 }
 
-SQInteger Rect_dump(HSQUIRRELVM v) {
+SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Rect *rect = call.value<Rect>(1, "instance", kRectClass);
@@ -173,7 +163,7 @@ SQInteger Rect_dump(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Rect_load(HSQUIRRELVM v) {
+SQInteger Load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     IStream *stream = call.inputStream(1);
@@ -185,24 +175,24 @@ SQInteger Rect_load(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kRectMethods[] = {
-    {"constructor", "Rect.constructor", Rect_constructor},
-    {"isValid", "Rect.isValid", Rect_isValid},
-    {"intersects", "Rect.intersects", Rect_intersects},
-    {"getIntersection", "Rect.getIntersection", Rect_getIntersection},
-    {"containsPoint", "Rect.containsPoint", Rect_containsPoint},
-    {"containsRect", "Rect.containsRect", Rect_containsRect},
-    {"_get", "Rect._get", Rect_get},
-    {"_set", "Rect._set", Rect_set},
-    {"_typeof", "Rect._typeof", Rect_typeof},
-    {"_cloned", "Rect._cloned", Rect_cloned},
-    {"_tostring", "Rect._tostring", Rect_tostring},
-    {nullptr, nullptr, nullptr},
+    {"constructor", Constructor},
+    {"isValid", Getter<isValid>},
+    {"intersects", Intersects},
+    {"getIntersection", GetIntersection},
+    {"containsPoint", ContainsPoint},
+    {"containsRect", ContainsRect},
+    {"_get", Get},
+    {"_set", Set},
+    {"_typeof", TypeName<kRectClass>},
+    {"_cloned", Cloned},
+    {"_tostring", ToString},
+    kEndOfFunctions,
 };
 
 const ScriptFunction kRectStatics[] = {
-    {"_dump", "Rect._dump", Rect_dump},
-    {"_load", "Rect._load", Rect_load},
-    {nullptr, nullptr, nullptr},
+    {"_dump", Dump},
+    {"_load", Load},
+    kEndOfFunctions,
 };
 
 } // namespace

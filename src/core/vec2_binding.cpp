@@ -10,6 +10,10 @@
 
 namespace tovrak {
 
+template <> const ScriptClass &ScriptClassOf<Vec2>() {
+    return kVec2Class;
+}
+
 namespace {
 
 SQInteger ReturnVec2(ScriptCall &call, const Vec2 &value) {
@@ -24,7 +28,7 @@ std::string FloatText(float value) {
     return text;
 }
 
-SQInteger Vec2_constructor(HSQUIRRELVM v) {
+SQInteger Constructor(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     const SQFloat x = call.real(1, "x", 0.0f);
@@ -34,14 +38,7 @@ SQInteger Vec2_constructor(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Vec2_getLength(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, getLength(*self));
-}
-
-SQInteger Vec2_getDotProduct(HSQUIRRELVM v) {
+SQInteger GetDotProduct(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(1);
@@ -50,7 +47,7 @@ SQInteger Vec2_getDotProduct(HSQUIRRELVM v) {
     return ReturnFloat(v, getDotProduct(*self, *other));
 }
 
-SQInteger Vec2_setNull(HSQUIRRELVM v) {
+SQInteger SetNull(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     if (call.failed()) return call.result();
@@ -58,15 +55,7 @@ SQInteger Vec2_setNull(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Vec2_normalize(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    if (call.failed()) return call.result();
-    normalize(*self);
-    return ReturnNothing();
-}
-
-SQInteger Vec2_getDistanceFrom(HSQUIRRELVM v) {
+SQInteger GetDistanceFrom(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(1);
@@ -75,7 +64,7 @@ SQInteger Vec2_getDistanceFrom(HSQUIRRELVM v) {
     return ReturnFloat(v, getDistance(*self, *other));
 }
 
-SQInteger Vec2_rotateBy(HSQUIRRELVM v) {
+SQInteger RotateBy(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.atLeast(1);
@@ -89,14 +78,7 @@ SQInteger Vec2_rotateBy(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Vec2_getAngle(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, getAngle(*self));
-}
-
-SQInteger Vec2_getAngleWith(HSQUIRRELVM v) {
+SQInteger GetAngleWith(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(1);
@@ -105,7 +87,7 @@ SQInteger Vec2_getAngleWith(HSQUIRRELVM v) {
     return ReturnFloat(v, getAngleWith(*self, *other));
 }
 
-SQInteger Vec2_isBetween(HSQUIRRELVM v) {
+SQInteger IsBetween(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(2);
@@ -115,7 +97,7 @@ SQInteger Vec2_isBetween(HSQUIRRELVM v) {
     return ReturnBool(v, isBetween(*self, *a, *b));
 }
 
-SQInteger Vec2_getInterpolated(HSQUIRRELVM v) {
+SQInteger GetInterpolated(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(2);
@@ -128,7 +110,7 @@ SQInteger Vec2_getInterpolated(HSQUIRRELVM v) {
     return ReturnVec2(call, Vec2{x1 + x2, y1 + y2});
 }
 
-SQInteger Vec2_interpolate(HSQUIRRELVM v) {
+SQInteger Interpolate(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(3);
@@ -143,7 +125,7 @@ SQInteger Vec2_interpolate(HSQUIRRELVM v) {
 }
 
 // add, subtract and the operators share their argument reading.
-template <bool kInPlace, int kSign> SQInteger Vec2_combine(HSQUIRRELVM v) {
+template <bool kInPlace, int kSign> SQInteger Combine(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(1);
@@ -156,7 +138,7 @@ template <bool kInPlace, int kSign> SQInteger Vec2_combine(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-template <bool kInPlace> SQInteger Vec2_scale(HSQUIRRELVM v) {
+template <bool kInPlace> SQInteger Scale(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(1);
@@ -168,7 +150,7 @@ template <bool kInPlace> SQInteger Vec2_scale(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Vec2_get(HSQUIRRELVM v) {
+SQInteger Get(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(1);
@@ -179,7 +161,7 @@ SQInteger Vec2_get(HSQUIRRELVM v) {
     return ThrowMissingMember(v);
 }
 
-SQInteger Vec2_set(HSQUIRRELVM v) {
+SQInteger Set(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(2);
@@ -198,14 +180,7 @@ SQInteger Vec2_set(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Vec2_typeof(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.self<Vec2>(kVec2Class);
-    if (call.failed()) return call.result();
-    return ReturnString(v, "Vec2");
-}
-
-SQInteger Vec2_cloned(HSQUIRRELVM v) {
+SQInteger Cloned(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     call.arity(1);
@@ -215,7 +190,7 @@ SQInteger Vec2_cloned(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Vec2_tostring(HSQUIRRELVM v) {
+SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     if (call.failed()) return call.result();
@@ -223,7 +198,7 @@ SQInteger Vec2_tostring(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kVec2Class, self, rest.c_str());
 }
 
-SQInteger Vec2_dump(HSQUIRRELVM v) {
+SQInteger Dump(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     Vec2 *vec = call.value<Vec2>(1, "instance", kVec2Class);
@@ -235,7 +210,7 @@ SQInteger Vec2_dump(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Vec2_load(HSQUIRRELVM v) {
+SQInteger Load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     IStream *stream = call.inputStream(1);
@@ -247,36 +222,36 @@ SQInteger Vec2_load(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kVec2Methods[] = {
-    {"constructor", "Vec2.constructor", Vec2_constructor},
-    {"getLength", "Vec2.getLength", Vec2_getLength},
-    {"getDotProduct", "Vec2.getDotProduct", Vec2_getDotProduct},
-    {"setNull", "Vec2.setNull", Vec2_setNull},
-    {"normalize", "Vec2.normalize", Vec2_normalize},
-    {"getDistanceFrom", "Vec2.getDistanceFrom", Vec2_getDistanceFrom},
-    {"rotateBy", "Vec2.rotateBy", Vec2_rotateBy},
-    {"getAngle", "Vec2.getAngle", Vec2_getAngle},
-    {"getAngleWith", "Vec2.getAngleWith", Vec2_getAngleWith},
-    {"isBetween", "Vec2.isBetween", Vec2_isBetween},
-    {"getInterpolated", "Vec2.getInterpolated", Vec2_getInterpolated},
-    {"interpolate", "Vec2.interpolate", Vec2_interpolate},
-    {"add", "Vec2.add", Vec2_combine<true, 1>},
-    {"subtract", "Vec2.subtract", Vec2_combine<true, -1>},
-    {"multiply", "Vec2.multiply", Vec2_scale<true>},
-    {"_add", "Vec2._add", Vec2_combine<false, 1>},
-    {"_sub", "Vec2._sub", Vec2_combine<false, -1>},
-    {"_mul", "Vec2._mul", Vec2_scale<false>},
-    {"_get", "Vec2._get", Vec2_get},
-    {"_set", "Vec2._set", Vec2_set},
-    {"_typeof", "Vec2._typeof", Vec2_typeof},
-    {"_cloned", "Vec2._cloned", Vec2_cloned},
-    {"_tostring", "Vec2._tostring", Vec2_tostring},
-    {nullptr, nullptr, nullptr},
+    {"constructor", Constructor},
+    {"getLength", Getter<getLength>},
+    {"getDotProduct", GetDotProduct},
+    {"setNull", SetNull},
+    {"normalize", Method<normalize>},
+    {"getDistanceFrom", GetDistanceFrom},
+    {"rotateBy", RotateBy},
+    {"getAngle", Getter<getAngle>},
+    {"getAngleWith", GetAngleWith},
+    {"isBetween", IsBetween},
+    {"getInterpolated", GetInterpolated},
+    {"interpolate", Interpolate},
+    {"add", Combine<true, 1>},
+    {"subtract", Combine<true, -1>},
+    {"multiply", Scale<true>},
+    {"_add", Combine<false, 1>},
+    {"_sub", Combine<false, -1>},
+    {"_mul", Scale<false>},
+    {"_get", Get},
+    {"_set", Set},
+    {"_typeof", TypeName<kVec2Class>},
+    {"_cloned", Cloned},
+    {"_tostring", ToString},
+    kEndOfFunctions,
 };
 
 const ScriptFunction kVec2Statics[] = {
-    {"_dump", "Vec2._dump", Vec2_dump},
-    {"_load", "Vec2._load", Vec2_load},
-    {nullptr, nullptr, nullptr},
+    {"_dump", Dump},
+    {"_load", Load},
+    kEndOfFunctions,
 };
 
 } // namespace

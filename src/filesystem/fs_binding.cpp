@@ -82,16 +82,16 @@ SQInteger EnumerateFiles(HSQUIRRELVM v) {
 } // namespace
 
 const ScriptFunction kFileSystemFunctions[] = {
-    {"FileExists", "FileExists", BoolQuery<ScriptPathExists>},
-    {"IsFile", "IsFile", BoolQuery<IsScriptFile>},
-    {"IsDirectory", "IsDirectory", BoolQuery<IsScriptDirectory>},
-    {"GetFileSize", "GetFileSize", IntegerQuery<GetScriptFileSize>},
-    {"GetFileModTime", "GetFileModTime", IntegerQuery<GetScriptFileModTime>},
-    {"CreateDirectory", "CreateDirectory", CreateDirectory},
-    {"RemoveFile", "RemoveFile", RemoveFile},
-    {"RenameFile", "RenameFile", RenameFile},
-    {"EnumerateFiles", "EnumerateFiles", EnumerateFiles},
-    {nullptr, nullptr, nullptr},
+    {"FileExists", BoolQuery<ScriptPathExists>},
+    {"IsFile", BoolQuery<IsScriptFile>},
+    {"IsDirectory", BoolQuery<IsScriptDirectory>},
+    {"GetFileSize", IntegerQuery<GetScriptFileSize>},
+    {"GetFileModTime", IntegerQuery<GetScriptFileModTime>},
+    {"CreateDirectory", CreateDirectory},
+    {"RemoveFile", RemoveFile},
+    {"RenameFile", RenameFile},
+    {"EnumerateFiles", EnumerateFiles},
+    kEndOfFunctions,
 };
 
 bool RegisterFileSystemFunctions(HSQUIRRELVM v, Log &) {

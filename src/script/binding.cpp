@@ -98,11 +98,15 @@ bool PushNewInstance(HSQUIRRELVM v, const ScriptClass &cls) {
 
 } // namespace
 
-bool RegisterFunctions(HSQUIRRELVM v, const ScriptFunction *table, bool isStatic) {
+bool RegisterFunctions(HSQUIRRELVM v, const ScriptFunction *table, bool isStatic,
+                       const char *owner) {
     for (; table && table->name; ++table) {
         sq_pushstring(v, table->name, -1);
         sq_newclosure(v, table->function, 0);
-        sq_setnativeclosurename(v, -1, table->debugName);
+        const std::string debugName = table->debugName ? table->debugName
+                                      : owner          ? std::string(owner) + "." + table->name
+                                                       : table->name;
+        sq_setnativeclosurename(v, -1, debugName.c_str());
         if (!NewSlot(v, isStatic)) {
             sq_pop(v, 2);
             return false;
@@ -165,8 +169,8 @@ bool RegisterScriptClass(HSQUIRRELVM v, const ScriptClass &cls, const ScriptClas
     }
     bool ok = SQ_SUCCEEDED(sq_settypetag(v, -1, TagPointer(cls.tag)));
     if (ok && cls.valueSize > 0) ok = SQ_SUCCEEDED(sq_setclassudsize(v, -1, cls.valueSize));
-    ok = ok && RegisterFunctions(v, tables.methods, false) &&
-         RegisterFunctions(v, tables.staticMethods, true) &&
+    ok = ok && RegisterFunctions(v, tables.methods, false, cls.name) &&
+         RegisterFunctions(v, tables.staticMethods, true, cls.name) &&
          RegisterConstants(v, tables.constants, true);
     ok = ok && StoreIn(v, true, cls.name) && StoreIn(v, false, cls.name);
     sq_settop(v, top);

@@ -7,6 +7,7 @@
 #include <squirrel.h>
 
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 
 namespace tovrak {
@@ -15,12 +16,20 @@ class IStream;
 
 // ---- tables -------------------------------------------------------------------------------
 
-// One row of a function table; the table ends with a row whose name is null.
+// One row of a function table; the table ends with a row whose name is null. The debug name is
+// what stack information and error texts show: by default the name, after "Class." for the
+// members of a class ("Stream.read"); a row gives its own only where it differs.
 struct ScriptFunction {
+    constexpr ScriptFunction(const char *name, SQFUNCTION function)
+        : name(name), debugName(nullptr), function(function) {}
+    constexpr ScriptFunction(const char *name, const char *debugName, SQFUNCTION function)
+        : name(name), debugName(debugName), function(function) {}
+
     const char *name;
-    const char *debugName; // what stack information and error texts show, e.g. "Stream.read"
+    const char *debugName;
     SQFUNCTION function;
 };
+constexpr ScriptFunction kEndOfFunctions = {nullptr, nullptr, nullptr};
 
 enum ScriptConstantType { CONSTANT_STRING = 0, CONSTANT_INTEGER = 1, CONSTANT_FLOAT = 2 };
 
@@ -45,8 +54,10 @@ constexpr ScriptConstant StringConstant(const char *name, const char *value) {
 constexpr ScriptConstant kEndOfConstants = {nullptr, 0, nullptr, 0, 0.0f};
 
 // Install the rows into the table or class on the top of the stack; the stack is left as it
-// was. False at the first slot that cannot be created (earlier rows stay installed).
-bool RegisterFunctions(HSQUIRRELVM v, const ScriptFunction *table, bool isStatic);
+// was. False at the first slot that cannot be created (earlier rows stay installed). The
+// owner's name, when given, leads the derived debug names.
+bool RegisterFunctions(HSQUIRRELVM v, const ScriptFunction *table, bool isStatic,
+                       const char *owner = nullptr);
 bool RegisterConstants(HSQUIRRELVM v, const ScriptConstant *table, bool isStatic);
 
 // Push the root table, install the rows there (not static) and pop it again.
@@ -264,12 +275,21 @@ template <typename T> const ScriptClass &ScriptClassOf();
 
 namespace binding_detail {
 
-template <typename F> struct Member;
-template <typename R, typename T> struct Member<R (T::*)()> {
+// What an adapted function is called on (void for nothing) and what it returns.
+template <typename F> struct Callee;
+template <typename R> struct Callee<R (*)()> {
+    using Object = void;
+    using type = R;
+};
+template <typename R, typename A> struct Callee<R (*)(A)> {
+    using Object = std::remove_cvref_t<A>;
+    using type = R;
+};
+template <typename R, typename T> struct Callee<R (T::*)()> {
     using Object = T;
     using type = R;
 };
-template <typename R, typename T> struct Member<R (T::*)() const> : Member<R (T::*)()> {};
+template <typename R, typename T> struct Callee<R (T::*)() const> : Callee<R (T::*)()> {};
 
 template <typename F> SQInteger Finish(HSQUIRRELVM v, F &&f) {
     if constexpr (std::is_void_v<decltype(f())>) {
@@ -280,31 +300,28 @@ template <typename F> SQInteger Finish(HSQUIRRELVM v, F &&f) {
     }
 }
 
-template <auto Fn>
-using Result =
-    typename std::conditional_t<std::is_member_function_pointer_v<decltype(Fn)>,
-                                Member<decltype(Fn)>, std::invoke_result<decltype(Fn)>>::type;
-
 } // namespace binding_detail
 
 // A native of no script arguments (surplus ones are ignored) that calls Fn and returns its
-// result, or nothing for void. Fn is a free function, or a member function of the environment
-// object, whose class is checked first (ScriptClassOf).
+// result, or nothing for void. Fn is a free function of nothing, or a member function of the
+// environment object or a free function taking it, whose class is checked first
+// (ScriptClassOf).
 template <auto Fn> SQInteger Method(HSQUIRRELVM v) {
-    if constexpr (std::is_member_function_pointer_v<decltype(Fn)>) {
-        using T = typename binding_detail::Member<decltype(Fn)>::Object;
+    using T = typename binding_detail::Callee<decltype(Fn)>::Object;
+    if constexpr (std::is_void_v<T>) {
+        return binding_detail::Finish(v, Fn);
+    } else {
         ScriptCall call(v);
         T *self = call.self<T>(ScriptClassOf<T>());
         if (call.failed()) return call.result();
-        return binding_detail::Finish(v, [self] { return (self->*Fn)(); });
-    } else {
-        return binding_detail::Finish(v, Fn);
+        return binding_detail::Finish(v, [self] { return std::invoke(Fn, *self); });
     }
 }
 
 // A Method that returns a value.
 template <auto Fn> SQInteger Getter(HSQUIRRELVM v) {
-    static_assert(!std::is_void_v<binding_detail::Result<Fn>>, "a getter returns a value");
+    static_assert(!std::is_void_v<typename binding_detail::Callee<decltype(Fn)>::type>,
+                  "a getter returns a value");
     return Method<Fn>(v);
 }
 

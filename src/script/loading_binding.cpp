@@ -197,17 +197,17 @@ SQInteger LoadObject(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kLoadingFunctions[] = {
-    {"Assert", "Assert", Assert},
-    {"CompileString", "CompileString", CompileString},
-    {"CompileBlob", "CompileBlob", CompileBlob},
-    {"CompileStream", "CompileStream", CompileStream},
-    {"EvaluateString", "EvaluateString", EvaluateString},
-    {"EvaluateScript", "EvaluateScript", EvaluateScript},
-    {"RequireScript", "RequireScript", RequireScript},
-    {"GetLoadedScripts", "GetLoadedScripts", GetLoadedScripts},
-    {"DumpObject", "DumpObject", DumpObject},
-    {"LoadObject", "LoadObject", LoadObject},
-    {nullptr, nullptr, nullptr},
+    {"Assert", Assert},
+    {"CompileString", CompileString},
+    {"CompileBlob", CompileBlob},
+    {"CompileStream", CompileStream},
+    {"EvaluateString", EvaluateString},
+    {"EvaluateScript", EvaluateScript},
+    {"RequireScript", RequireScript},
+    {"GetLoadedScripts", GetLoadedScripts},
+    {"DumpObject", DumpObject},
+    {"LoadObject", LoadObject},
+    kEndOfFunctions,
 };
 
 } // namespace

@@ -117,24 +117,24 @@ std::vector<ScriptFunction> MathFunctionTable() {
     static constexpr auto unary = UnaryNatives(std::make_integer_sequence<int, kUnaryCount>());
     std::vector<ScriptFunction> rows;
     for (int i = 0; i < kUnaryCount; ++i)
-        rows.push_back({kMathFunctions[i].name, kMathFunctions[i].name, unary[i]});
+        rows.push_back({kMathFunctions[i].name, unary[i]});
     const ScriptFunction more[] = {
-        {"atan2", "atan2", Atan2},
-        {"log2", "log2", OneFloat<MathLog2>},
-        {"pow", "pow", Pow},
-        {"round", "round", OneFloat<MathRound>},
-        {"abs", "abs", Abs},
-        {"min", "min", Pick<MathMin, MathMin>},
-        {"max", "max", Pick<MathMax, MathMax>},
-        {"rand", "rand", Rand},
-        {"randf", "randf", Randf},
-        {"srand", "srand", Srand},
-        {"easeIn", "easeIn", Easing<MathEaseIn>},
-        {"easeOut", "easeOut", Easing<MathEaseOut>},
-        {"easeInOut", "easeInOut", Easing<MathEaseInOut>},
+        {"atan2", Atan2},
+        {"log2", OneFloat<MathLog2>},
+        {"pow", Pow},
+        {"round", OneFloat<MathRound>},
+        {"abs", Abs},
+        {"min", Pick<MathMin, MathMin>},
+        {"max", Pick<MathMax, MathMax>},
+        {"rand", Rand},
+        {"randf", Randf},
+        {"srand", Srand},
+        {"easeIn", Easing<MathEaseIn>},
+        {"easeOut", Easing<MathEaseOut>},
+        {"easeInOut", Easing<MathEaseInOut>},
     };
     rows.insert(rows.end(), std::begin(more), std::end(more));
-    rows.push_back({nullptr, nullptr, nullptr});
+    rows.push_back(kEndOfFunctions);
     return rows;
 }
 

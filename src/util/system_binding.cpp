@@ -82,14 +82,14 @@ SQInteger BrokenDownTime(HSQUIRRELVM v) {
 } // namespace
 
 const ScriptFunction kSystemFunctions[] = {
-    {"GetTovrakVersion", "GetTovrakVersion", Version},
-    {"GetPlatform", "GetPlatform", Platform},
-    {"UpdateSystem", "UpdateSystem", Update},
-    {"Sleep", "Sleep", SleepFor},
-    {"GetTicks", "GetTicks", Ticks},
-    {"GetTime", "GetTime", CurrentTime},
-    {"GetTimeInfo", "GetTimeInfo", BrokenDownTime},
-    {nullptr, nullptr, nullptr},
+    {"GetTovrakVersion", Version},
+    {"GetPlatform", Platform},
+    {"UpdateSystem", Update},
+    {"Sleep", SleepFor},
+    {"GetTicks", Ticks},
+    {"GetTime", CurrentTime},
+    {"GetTimeInfo", BrokenDownTime},
+    kEndOfFunctions,
 };
 
 void SetSystemUpdateHook(SystemUpdateHook hook) {
