@@ -2,7 +2,7 @@
 #include "core/blob.h"
 #include "core/core_binding.h"
 #include "script/binding.h"
-#include "script/payload.h"
+#include "script/record_adapters.h"
 
 #include <cstdint>
 #include <cstring>
@@ -28,6 +28,11 @@ SQInteger ReturnNewBlob(ScriptCall &call, Blob *blob) {
     if (!blob) return call.fail("out of memory");
     if (!PushNewRefObject(call.vm(), kBlobClass, blob)) return call.fail("Could not create blob");
     return 1;
+}
+
+bool WriteBlob(IStream *stream, const Blob &blob) {
+    const int size = blob.getSize();
+    return WriteInt32(stream, size) && (size <= 0 || WriteBytes(stream, blob.getBuffer(), size));
 }
 
 // Replaces the object a (re)constructed instance holds.
@@ -61,13 +66,14 @@ SQInteger Reset(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Resize(HSQUIRRELVM v) {
+// resize and reserve: a new size or capacity.
+template <bool (Blob::*Grow)(int)> SQInteger SetSize(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
     SQInteger size = call.integer(1, "size");
     if (call.failed()) return call.result();
-    if (size < 0 || !self->resize(size)) return SizeError(call, size);
+    if (size < 0 || !(self->*Grow)(size)) return SizeError(call, size);
     return ReturnNothing();
 }
 
@@ -76,16 +82,6 @@ SQInteger Bloat(HSQUIRRELVM v) {
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
     self->resize(self->getCapacity());
-    return ReturnNothing();
-}
-
-SQInteger Reserve(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    call.arity(1);
-    SQInteger size = call.integer(1, "size");
-    if (call.failed()) return call.result();
-    if (size < 0 || !self->reserve(size)) return SizeError(call, size);
     return ReturnNothing();
 }
 
@@ -236,19 +232,6 @@ SQInteger FromString(HSQUIRRELVM v) {
     return ReturnNewBlob(call, blob);
 }
 
-SQInteger Dump(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    Blob *blob = call.ref<Blob>(1, "instance", kBlobClass);
-    IStream *stream = call.outputStream(2);
-    if (call.failed()) return call.result();
-    const int size = blob->getSize();
-    if (!WriteClassName(stream, kBlobClass.name) || !WriteInt32(stream, size))
-        return call.fail("Write error");
-    if (size > 0 && stream->write(blob->getBuffer(), size) != size) return call.fail("Write error");
-    return ReturnNothing();
-}
-
 SQInteger Load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
@@ -276,9 +259,9 @@ const ScriptFunction kBlobMethods[] = {
     {"getCapacity", Getter<&Blob::getCapacity>},
     {"clear", Method<&Blob::clear>},
     {"reset", Reset},
-    {"resize", Resize},
+    {"resize", SetSize<&Blob::resize>},
     {"bloat", Bloat},
-    {"reserve", Reserve},
+    {"reserve", SetSize<&Blob::reserve>},
     {"doubleCapacity", DoubleCapacity},
     {"assign", Assign},
     {"append", Append},
@@ -299,7 +282,7 @@ const ScriptFunction kBlobMethods[] = {
 
 const ScriptFunction kBlobStatics[] = {
     {"FromString", FromString},
-    {"_dump", Dump},
+    {"_dump", DumpRecord<WriteBlob>},
     {"_load", Load},
     kEndOfFunctions,
 };

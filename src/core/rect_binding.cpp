@@ -2,7 +2,7 @@
 #include "core/core_binding.h"
 #include "core/rect.h"
 #include "script/binding.h"
-#include "script/payload.h"
+#include "script/record_adapters.h"
 
 #include <cstdint>
 #include <cstring>
@@ -27,9 +27,14 @@ int Height(const Rect &r) {
     return Wrap(int64_t(r.y2) - r.y1 + 1);
 }
 
-SQInteger ReturnRect(ScriptCall &call, const Rect &r) {
-    if (!PushRect(call.vm(), r)) return call.fail("Could not create Rect");
-    return 1;
+bool WriteRect(IStream *stream, const Rect &r) {
+    return WriteInt32(stream, r.x1) && WriteInt32(stream, r.y1) && WriteInt32(stream, r.x2) &&
+           WriteInt32(stream, r.y2);
+}
+
+bool ReadRect(IStream *stream, Rect &r) {
+    return ReadInt32(stream, r.x1) && ReadInt32(stream, r.y1) && ReadInt32(stream, r.x2) &&
+           ReadInt32(stream, r.y2);
 }
 
 SQInteger Constructor(HSQUIRRELVM v) {
@@ -45,24 +50,6 @@ SQInteger Constructor(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Intersects(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Rect *self = call.self<Rect>(kRectClass);
-    call.arity(1);
-    Rect *other = call.value<Rect>(1, "other", kRectClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, intersects(*self, *other));
-}
-
-SQInteger GetIntersection(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Rect *self = call.self<Rect>(kRectClass);
-    call.arity(1);
-    Rect *other = call.value<Rect>(1, "other", kRectClass);
-    if (call.failed()) return call.result();
-    return ReturnRect(call, getIntersection(*self, *other));
-}
-
 SQInteger ContainsPoint(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
@@ -71,15 +58,6 @@ SQInteger ContainsPoint(HSQUIRRELVM v) {
     const SQInteger y = call.integer(2, "y");
     if (call.failed()) return call.result();
     return ReturnBool(v, containsPoint(*self, x, y));
-}
-
-SQInteger ContainsRect(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Rect *self = call.self<Rect>(kRectClass);
-    call.arity(1);
-    Rect *other = call.value<Rect>(1, "rect", kRectClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, containsRect(*self, *other));
 }
 
 SQInteger Get(HSQUIRRELVM v) {
@@ -129,16 +107,6 @@ SQInteger Set(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Cloned(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Rect *self = call.self<Rect>(kRectClass);
-    call.arity(1);
-    Rect *original = call.value<Rect>(1, "original", kRectClass);
-    if (call.failed()) return call.result();
-    *self = *original;
-    return ReturnNothing();
-}
-
 SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
@@ -150,48 +118,24 @@ SQInteger ToString(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kRectClass, self, rest.c_str());
 }
 
-SQInteger Dump(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    Rect *rect = call.value<Rect>(1, "instance", kRectClass);
-    IStream *stream = call.outputStream(2);
-    if (call.failed()) return call.result();
-    if (!WriteClassName(stream, kRectClass.name) || !WriteInt32(stream, rect->x1) ||
-        !WriteInt32(stream, rect->y1) || !WriteInt32(stream, rect->x2) ||
-        !WriteInt32(stream, rect->y2))
-        return call.fail("Write error");
-    return ReturnNothing();
-}
-
-SQInteger Load(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    IStream *stream = call.inputStream(1);
-    if (call.failed()) return call.result();
-    int32_t corners[4];
-    for (int32_t &corner : corners)
-        if (!ReadInt32(stream, corner)) return call.fail("Read error");
-    return ReturnRect(call, Rect{corners[0], corners[1], corners[2], corners[3]});
-}
-
 const ScriptFunction kRectMethods[] = {
     {"constructor", Constructor},
     {"isValid", Getter<isValid>},
-    {"intersects", Intersects},
-    {"getIntersection", GetIntersection},
+    {"intersects", WithOther<intersects, "other">},
+    {"getIntersection", WithOther<getIntersection, "other">},
     {"containsPoint", ContainsPoint},
-    {"containsRect", ContainsRect},
+    {"containsRect", WithOther<containsRect, "rect">},
     {"_get", Get},
     {"_set", Set},
     {"_typeof", TypeName<kRectClass>},
-    {"_cloned", Cloned},
+    {"_cloned", CopyOnClone<Rect>},
     {"_tostring", ToString},
     kEndOfFunctions,
 };
 
 const ScriptFunction kRectStatics[] = {
-    {"_dump", Dump},
-    {"_load", Load},
+    {"_dump", DumpRecord<WriteRect>},
+    {"_load", LoadValueRecord<ReadRect>},
     kEndOfFunctions,
 };
 

@@ -2,7 +2,7 @@
 #include "core/core_binding.h"
 #include "core/vec2.h"
 #include "script/binding.h"
-#include "script/payload.h"
+#include "script/record_adapters.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,8 +17,15 @@ template <> const ScriptClass &ScriptClassOf<Vec2>() {
 namespace {
 
 SQInteger ReturnVec2(ScriptCall &call, const Vec2 &value) {
-    if (!PushVec2(call.vm(), value)) return call.fail("Could not create Vec2");
-    return 1;
+    return ReturnNewValue(call, kVec2Class, &value);
+}
+
+bool WriteVec2(IStream *stream, const Vec2 &value) {
+    return WriteFloat32(stream, value.x) && WriteFloat32(stream, value.y);
+}
+
+bool ReadVec2(IStream *stream, Vec2 &value) {
+    return ReadFloat32(stream, value.x) && ReadFloat32(stream, value.y);
 }
 
 // The default text form of a float on an output stream: six significant digits, shortest form.
@@ -38,30 +45,12 @@ SQInteger Constructor(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger GetDotProduct(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(1);
-    Vec2 *other = call.value<Vec2>(1, "other", kVec2Class);
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, getDotProduct(*self, *other));
-}
-
 SQInteger SetNull(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
     if (call.failed()) return call.result();
     *self = Vec2{};
     return ReturnNothing();
-}
-
-SQInteger GetDistanceFrom(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(1);
-    Vec2 *other = call.value<Vec2>(1, "other", kVec2Class);
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, getDistance(*self, *other));
 }
 
 SQInteger RotateBy(HSQUIRRELVM v) {
@@ -76,15 +65,6 @@ SQInteger RotateBy(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     rotateBy(*self, degrees, center);
     return ReturnNothing();
-}
-
-SQInteger GetAngleWith(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(1);
-    Vec2 *other = call.value<Vec2>(1, "other", kVec2Class);
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, getAngleWith(*self, *other));
 }
 
 SQInteger IsBetween(HSQUIRRELVM v) {
@@ -180,16 +160,6 @@ SQInteger Set(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Cloned(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(1);
-    Vec2 *original = call.value<Vec2>(1, "original", kVec2Class);
-    if (call.failed()) return call.result();
-    *self = *original;
-    return ReturnNothing();
-}
-
 SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Vec2 *self = call.self<Vec2>(kVec2Class);
@@ -198,39 +168,16 @@ SQInteger ToString(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kVec2Class, self, rest.c_str());
 }
 
-SQInteger Dump(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    Vec2 *vec = call.value<Vec2>(1, "instance", kVec2Class);
-    IStream *stream = call.outputStream(2);
-    if (call.failed()) return call.result();
-    if (!WriteClassName(stream, kVec2Class.name) || !WriteFloat32(stream, vec->x) ||
-        !WriteFloat32(stream, vec->y))
-        return call.fail("Write error");
-    return ReturnNothing();
-}
-
-SQInteger Load(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    IStream *stream = call.inputStream(1);
-    if (call.failed()) return call.result();
-    Vec2 value;
-    if (!ReadFloat32(stream, value.x) || !ReadFloat32(stream, value.y))
-        return call.fail("Read error");
-    return ReturnVec2(call, value);
-}
-
 const ScriptFunction kVec2Methods[] = {
     {"constructor", Constructor},
     {"getLength", Getter<getLength>},
-    {"getDotProduct", GetDotProduct},
+    {"getDotProduct", WithOther<getDotProduct, "other">},
     {"setNull", SetNull},
     {"normalize", Method<normalize>},
-    {"getDistanceFrom", GetDistanceFrom},
+    {"getDistanceFrom", WithOther<getDistance, "other">},
     {"rotateBy", RotateBy},
     {"getAngle", Getter<getAngle>},
-    {"getAngleWith", GetAngleWith},
+    {"getAngleWith", WithOther<getAngleWith, "other">},
     {"isBetween", IsBetween},
     {"getInterpolated", GetInterpolated},
     {"interpolate", Interpolate},
@@ -243,14 +190,14 @@ const ScriptFunction kVec2Methods[] = {
     {"_get", Get},
     {"_set", Set},
     {"_typeof", TypeName<kVec2Class>},
-    {"_cloned", Cloned},
+    {"_cloned", CopyOnClone<Vec2>},
     {"_tostring", ToString},
     kEndOfFunctions,
 };
 
 const ScriptFunction kVec2Statics[] = {
-    {"_dump", Dump},
-    {"_load", Load},
+    {"_dump", DumpRecord<WriteVec2>},
+    {"_load", LoadValueRecord<ReadVec2>},
     kEndOfFunctions,
 };
 

@@ -312,6 +312,11 @@ SQInteger ReturnNewObject(ScriptCall &call, const ScriptClass &cls, IRefCounted 
     return 1;
 }
 
+SQInteger ReturnNewValue(ScriptCall &call, const ScriptClass &cls, const void *value) {
+    if (!PushValueObject(call.vm(), cls, value)) return call.fail("Could not create %s", cls.name);
+    return 1;
+}
+
 IStream *ScriptCall::inputStream(int arg) {
     IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
     if (!stream || (stream->isOpen() && stream->isReadable())) return stream;

@@ -6,6 +6,8 @@
 
 #include <squirrel.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -159,6 +161,9 @@ class ScriptCall;
 // does; the failure message when it is null or cannot be pushed.
 SQInteger ReturnNewObject(ScriptCall &call, const ScriptClass &cls, IRefCounted *object,
                           const char *failure);
+// Returns a new instance of the value class cls holding a copy of value; "Could not create
+// <Class>" when it cannot be made.
+SQInteger ReturnNewValue(ScriptCall &call, const ScriptClass &cls, const void *value);
 
 // ---- argument reading ---------------------------------------------------------------------
 
@@ -291,12 +296,22 @@ template <typename R, typename T> struct Callee<R (T::*)()> {
 };
 template <typename R, typename T> struct Callee<R (T::*)() const> : Callee<R (T::*)()> {};
 
-template <typename F> SQInteger Finish(HSQUIRRELVM v, F &&f) {
-    if constexpr (std::is_void_v<decltype(f())>) {
+template <typename F> struct Binary;
+template <typename R, typename A, typename B> struct Binary<R (*)(A, B)> {
+    using Object = std::remove_cvref_t<A>;
+    static_assert(std::is_same_v<Object, std::remove_cvref_t<B>>, "both of the same class");
+};
+
+template <typename F> SQInteger Finish(ScriptCall &call, F &&f) {
+    using R = decltype(f());
+    if constexpr (std::is_void_v<R>) {
         f();
         return ReturnNothing();
+    } else if constexpr (std::is_class_v<R>) {
+        const R value = f();
+        return ReturnNewValue(call, ScriptClassOf<R>(), &value);
     } else {
-        return ReturnValue(v, f());
+        return ReturnValue(call.vm(), f());
     }
 }
 
@@ -308,13 +323,13 @@ template <typename F> SQInteger Finish(HSQUIRRELVM v, F &&f) {
 // (ScriptClassOf).
 template <auto Fn> SQInteger Method(HSQUIRRELVM v) {
     using T = typename binding_detail::Callee<decltype(Fn)>::Object;
+    ScriptCall call(v);
     if constexpr (std::is_void_v<T>) {
-        return binding_detail::Finish(v, Fn);
+        return binding_detail::Finish(call, Fn);
     } else {
-        ScriptCall call(v);
         T *self = call.self<T>(ScriptClassOf<T>());
         if (call.failed()) return call.result();
-        return binding_detail::Finish(v, [self] { return std::invoke(Fn, *self); });
+        return binding_detail::Finish(call, [self] { return std::invoke(Fn, *self); });
     }
 }
 
@@ -323,6 +338,35 @@ template <auto Fn> SQInteger Getter(HSQUIRRELVM v) {
     static_assert(!std::is_void_v<typename binding_detail::Callee<decltype(Fn)>::type>,
                   "a getter returns a value");
     return Method<Fn>(v);
+}
+
+// The name an argument has in the standard messages, as a template argument.
+template <std::size_t N> struct ArgumentName {
+    constexpr ArgumentName(const char (&name)[N]) { std::copy_n(name, N, text); }
+    char text[N];
+};
+
+// A native of one argument, another instance of the value class of the environment object,
+// that returns Fn(self, other): a scalar, a value class instance or nothing.
+template <auto Fn, ArgumentName Name> SQInteger WithOther(HSQUIRRELVM v) {
+    using T = typename binding_detail::Binary<decltype(Fn)>::Object;
+    ScriptCall call(v);
+    T *self = call.self<T>(ScriptClassOf<T>());
+    call.arity(1);
+    T *other = call.value<T>(1, Name.text, ScriptClassOf<T>());
+    if (call.failed()) return call.result();
+    return binding_detail::Finish(call, [self, other] { return Fn(*self, *other); });
+}
+
+// _cloned of a value class: the copy takes the original's bytes.
+template <typename T> SQInteger CopyOnClone(HSQUIRRELVM v) {
+    ScriptCall call(v);
+    T *self = call.self<T>(ScriptClassOf<T>());
+    call.arity(1);
+    T *original = call.value<T>(1, "original", ScriptClassOf<T>());
+    if (call.failed()) return call.result();
+    *self = *original;
+    return ReturnNothing();
 }
 
 // _typeof of a class: its name, for bare instances too.
