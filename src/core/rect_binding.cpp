@@ -50,16 +50,6 @@ SQInteger Constructor(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger ContainsPoint(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Rect *self = call.self<Rect>(kRectClass);
-    call.arity(2);
-    const SQInteger x = call.integer(1, "x");
-    const SQInteger y = call.integer(2, "y");
-    if (call.failed()) return call.result();
-    return ReturnBool(v, containsPoint(*self, x, y));
-}
-
 SQInteger Get(HSQUIRRELVM v) {
     ScriptCall call(v);
     Rect *self = call.self<Rect>(kRectClass);
@@ -123,7 +113,7 @@ const ScriptFunction kRectMethods[] = {
     {"isValid", Getter<isValid>},
     {"intersects", WithOther<intersects, "other">},
     {"getIntersection", WithOther<getIntersection, "other">},
-    {"containsPoint", ContainsPoint},
+    {"containsPoint", Native<containsPoint, "x", "y">},
     {"containsRect", WithOther<containsRect, "rect">},
     {"_get", Get},
     {"_set", Set},

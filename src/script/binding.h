@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace tovrak {
 
@@ -345,6 +347,70 @@ template <std::size_t N> struct ArgumentName {
     constexpr ArgumentName(const char (&name)[N]) { std::copy_n(name, N, text); }
     char text[N];
 };
+
+namespace binding_detail {
+
+// The parameters of a free function; for a member function, its object comes first.
+template <typename F> struct Signature;
+template <typename R, typename... A> struct Signature<R (*)(A...)> {
+    using Parameters = std::tuple<A...>;
+};
+template <typename R, typename T, typename... A> struct Signature<R (T::*)(A...)> {
+    using Parameters = std::tuple<T &, A...>;
+};
+template <typename R, typename T, typename... A>
+struct Signature<R (T::*)(A...) const> : Signature<R (T::*)(A...)> {};
+
+template <typename T> T ReadArgument(ScriptCall &call, int arg, const char *name) {
+    if constexpr (std::is_same_v<T, bool>)
+        return call.boolean(arg, name);
+    else if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(call.integer(arg, name));
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<T>(call.real(arg, name));
+    else {
+        static_assert(std::is_same_v<T, const char *>, "no script kind for this argument");
+        return call.string(arg, name);
+    }
+}
+
+// Reads the arguments in order (a braced list evaluates left to right, so the first failure
+// is the one raised) and calls Fn on them after the environment object, when it takes one.
+template <auto Fn, ArgumentName... Names, std::size_t... I>
+SQInteger CallWithArguments(HSQUIRRELVM v, std::index_sequence<I...>) {
+    using Parameters = typename Signature<decltype(Fn)>::Parameters;
+    constexpr std::size_t kSelf = std::tuple_size_v<Parameters> - sizeof...(Names);
+    static_assert(kSelf <= 1, "one name for each script argument");
+    ScriptCall call(v);
+    if constexpr (kSelf == 1) {
+        using T = std::remove_cvref_t<std::tuple_element_t<0, Parameters>>;
+        T *self = call.self<T>(ScriptClassOf<T>());
+        call.arity(sizeof...(Names));
+        const std::tuple<std::remove_cvref_t<std::tuple_element_t<I + 1, Parameters>>...> args{
+            ReadArgument<std::remove_cvref_t<std::tuple_element_t<I + 1, Parameters>>>(
+                call, int(I) + 1, Names.text)...};
+        if (call.failed()) return call.result();
+        return Finish(call, [&] { return std::invoke(Fn, *self, std::get<I>(args)...); });
+    } else {
+        call.arity(sizeof...(Names));
+        const std::tuple<std::remove_cvref_t<std::tuple_element_t<I, Parameters>>...> args{
+            ReadArgument<std::remove_cvref_t<std::tuple_element_t<I, Parameters>>>(call, int(I) + 1,
+                                                                                   Names.text)...};
+        if (call.failed()) return call.result();
+        return Finish(call, [&] { return std::invoke(Fn, std::get<I>(args)...); });
+    }
+}
+
+} // namespace binding_detail
+
+// A native of exactly the named scalar arguments (integer, float, bool or string, as Fn takes
+// them) that returns Fn's result, e.g. Native<MathPow, "base", "exponent">. Fn may take the
+// environment object first (a member function, or a free function of it), whose class is
+// checked first.
+template <auto Fn, ArgumentName... Names> SQInteger Native(HSQUIRRELVM v) {
+    return binding_detail::CallWithArguments<Fn, Names...>(
+        v, std::make_index_sequence<sizeof...(Names)>());
+}
 
 // A native of one argument, another instance of the value class of the environment object,
 // that returns Fn(self, other): a scalar, a value class instance or nothing.
