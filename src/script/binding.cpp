@@ -259,42 +259,52 @@ bool ScriptCall::atLeast(int expected) {
     return true;
 }
 
+bool ScriptCall::check(int arg, const char *name, const char *kind, bool ok) {
+    if (!ok) raise(ThrowScriptError("Invalid argument %d '%s', expected a %s", arg, name, kind));
+    return ok;
+}
+
+bool ScriptCall::isType(int arg, SQObjectType type) const {
+    return has(arg) && sq_gettype(v_, arg + 1) == type;
+}
+
 SQInteger ScriptCall::integer(int arg, const char *name) {
-    if (failed_) return 0;
     SQInteger value = 0;
-    if (!has(arg) || SQ_FAILED(sq_getinteger(v_, arg + 1, &value)))
-        raise(ThrowScriptError("Invalid argument %d '%s', expected a integer", arg, name));
+    if (!failed_)
+        check(arg, name, "integer", has(arg) && SQ_SUCCEEDED(sq_getinteger(v_, arg + 1, &value)));
     return value;
 }
 
 SQFloat ScriptCall::real(int arg, const char *name) {
-    if (failed_) return 0;
     SQFloat value = 0;
-    if (!has(arg) || SQ_FAILED(sq_getfloat(v_, arg + 1, &value)))
-        raise(ThrowScriptError("Invalid argument %d '%s', expected a float", arg, name));
+    if (!failed_)
+        check(arg, name, "float", has(arg) && SQ_SUCCEEDED(sq_getfloat(v_, arg + 1, &value)));
     return value;
 }
 
 bool ScriptCall::boolean(int arg, const char *name) {
-    if (failed_) return false;
     SQBool value = SQFalse;
-    if (!has(arg) || sq_gettype(v_, arg + 1) != OT_BOOL ||
-        SQ_FAILED(sq_getbool(v_, arg + 1, &value)))
-        raise(ThrowScriptError("Invalid argument %d '%s', expected a bool", arg, name));
+    if (!failed_)
+        check(arg, name, "bool",
+              isType(arg, OT_BOOL) && SQ_SUCCEEDED(sq_getbool(v_, arg + 1, &value)));
     return value != SQFalse;
 }
 
 const char *ScriptCall::string(int arg, const char *name, SQInteger *length) {
-    if (failed_) return nullptr;
     const char *value = nullptr;
     SQInteger size = 0;
-    if (!has(arg) || sq_gettype(v_, arg + 1) != OT_STRING ||
-        SQ_FAILED(sq_getstringandsize(v_, arg + 1, &value, &size))) {
-        raise(ThrowScriptError("Invalid argument %d '%s', expected a string", arg, name));
+    if (failed_ || !check(arg, name, "string",
+                          isType(arg, OT_STRING) &&
+                              SQ_SUCCEEDED(sq_getstringandsize(v_, arg + 1, &value, &size))))
         return nullptr;
-    }
     if (length) *length = size;
     return value;
+}
+
+std::string_view ScriptCall::text(int arg, const char *name) {
+    SQInteger length = 0;
+    const char *value = string(arg, name, &length);
+    return value ? std::string_view(value, static_cast<size_t>(length)) : std::string_view();
 }
 
 void *ScriptCall::instance(int arg, const char *name, const ScriptClass &cls) {
@@ -317,17 +327,17 @@ SQInteger ReturnNewValue(ScriptCall &call, const ScriptClass &cls, const void *v
     return 1;
 }
 
-IStream *ScriptCall::inputStream(int arg) {
+IStream *ScriptCall::inputStream(int arg, const char *invalid) {
     IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
     if (!stream || (stream->isOpen() && stream->isReadable())) return stream;
-    fail("Invalid input stream");
+    fail("%s", invalid);
     return nullptr;
 }
 
-IStream *ScriptCall::outputStream(int arg) {
+IStream *ScriptCall::outputStream(int arg, const char *invalid) {
     IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
     if (!stream || (stream->isOpen() && stream->isWriteable())) return stream;
-    fail("Invalid output stream");
+    fail("%s", invalid);
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -205,6 +206,8 @@ class ScriptCall {
     SQFloat real(int arg, const char *name);
     bool boolean(int arg, const char *name);
     const char *string(int arg, const char *name, SQInteger *length = nullptr);
+    // The whole string, NUL bytes included; empty after a failure.
+    std::string_view text(int arg, const char *name);
     template <typename T> T *ref(int arg, const char *name, const ScriptClass &cls) {
         return static_cast<T *>(static_cast<IRefCounted *>(instance(arg, name, cls)));
     }
@@ -212,9 +215,9 @@ class ScriptCall {
         return static_cast<T *>(instance(arg, name, cls));
     }
     // The "stream" argument of _load and _dump: a Stream open for reading ("Invalid input
-    // stream" otherwise), or for writing ("Invalid output stream").
-    IStream *inputStream(int arg);
-    IStream *outputStream(int arg);
+    // stream" otherwise, or the message given), or for writing ("Invalid output stream").
+    IStream *inputStream(int arg, const char *invalid = "Invalid input stream");
+    IStream *outputStream(int arg, const char *invalid = "Invalid output stream");
 
     // Optional trailing arguments: the fallback when the argument is absent.
     SQInteger integer(int arg, const char *name, SQInteger fallback) {
@@ -232,6 +235,9 @@ class ScriptCall {
 
   private:
     void *selfPointer(const ScriptClass &cls, bool needObject);
+    // "Invalid argument %d '%s', expected a <kind>" unless ok.
+    bool check(int arg, const char *name, const char *kind, bool ok);
+    bool isType(int arg, SQObjectType type) const;
     void *instance(int arg, const char *name, const ScriptClass &cls);
     bool raise(SQInteger result);
 
@@ -368,6 +374,8 @@ template <typename T> T ReadArgument(ScriptCall &call, int arg, const char *name
         return static_cast<T>(call.integer(arg, name));
     else if constexpr (std::is_floating_point_v<T>)
         return static_cast<T>(call.real(arg, name));
+    else if constexpr (std::is_same_v<T, std::string_view>)
+        return call.text(arg, name);
     else {
         static_assert(std::is_same_v<T, const char *>, "no script kind for this argument");
         return call.string(arg, name);

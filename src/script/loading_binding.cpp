@@ -28,13 +28,14 @@ bool Holds(const std::vector<std::string> &names, const std::string &name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The compiled closure is on the top of the stack: hand it to the script.
-SQInteger ReturnClosure() {
-    return 1;
-}
-
 const char *ErrorText() {
     return GetLastScriptError().c_str();
+}
+
+// On success the compiled closure is on the top of the stack: it goes to the script.
+SQInteger ReturnCompiled(ScriptCall &call, bool compiled, const char *what) {
+    if (!compiled) return call.fail("Could not compile %s: %s", what, ErrorText());
+    return 1;
 }
 
 SQInteger Assert(HSQUIRRELVM v) {
@@ -55,9 +56,7 @@ SQInteger CompileString(HSQUIRRELVM v) {
     const char *name = call.has(2) ? call.string(2, "scriptName") : kDefaultSourceName;
     if (call.failed()) return call.result();
     if (length == 0) return call.fail("Empty string");
-    if (!CompileFromBuffer(name, str, static_cast<int>(length)))
-        return call.fail("Could not compile string: %s", ErrorText());
-    return ReturnClosure();
+    return ReturnCompiled(call, CompileFromBuffer(name, str, static_cast<int>(length)), "string");
 }
 
 SQInteger CompileBlob(HSQUIRRELVM v) {
@@ -74,9 +73,7 @@ SQInteger CompileBlob(HSQUIRRELVM v) {
     if (count < 0) count = size - offset;
     if (count == 0 || count > size - offset) return call.fail("Invalid count");
     const char *bytes = reinterpret_cast<const char *>(blob->getBuffer()) + offset;
-    if (!CompileFromBuffer(name, bytes, static_cast<int>(count)))
-        return call.fail("Could not compile blob: %s", ErrorText());
-    return ReturnClosure();
+    return ReturnCompiled(call, CompileFromBuffer(name, bytes, static_cast<int>(count)), "blob");
 }
 
 SQInteger CompileStream(HSQUIRRELVM v) {
@@ -88,9 +85,7 @@ SQInteger CompileStream(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid stream");
     if (count == 0) return call.fail("Invalid count");
-    if (!CompileFromStream(stream, name, static_cast<int>(count)))
-        return call.fail("Could not compile stream: %s", ErrorText());
-    return ReturnClosure();
+    return ReturnCompiled(call, CompileFromStream(stream, name, static_cast<int>(count)), "stream");
 }
 
 SQInteger EvaluateString(HSQUIRRELVM v) {
@@ -178,9 +173,8 @@ SQInteger GetLoadedScripts(HSQUIRRELVM v) {
 SQInteger DumpObject(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.outputStream(1, "Invalid stream");
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid stream");
     // a file keeps what it was given in a buffer: only a flush shows that it reached the disk
     if (!WriteObject(v, 3, stream) || !stream->flush()) return call.fail("Error serializing");
     return ReturnNothing();
@@ -189,9 +183,8 @@ SQInteger DumpObject(HSQUIRRELVM v) {
 SQInteger LoadObject(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1, "Invalid stream");
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid stream");
     if (!ReadObject(v, stream)) return call.fail("Error deserializing");
     return 1;
 }
