@@ -35,12 +35,6 @@ bool WriteBlob(IStream *stream, const Blob &blob) {
     return WriteInt32(stream, size) && (size <= 0 || WriteBytes(stream, blob.getBuffer(), size));
 }
 
-// Replaces the object a (re)constructed instance holds.
-void StoreInSelf(HSQUIRRELVM v, Blob *blob) {
-    if (Blob *old = GetBlob(v, 1)) old->drop();
-    AdoptRefObject(v, 1, blob);
-}
-
 SQInteger Constructor(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kBlobClass);
@@ -52,7 +46,7 @@ SQInteger Constructor(HSQUIRRELVM v) {
     if (!blob) return SizeError(call, size);
     if (value >= 0 && size > 0)
         std::memset(blob->getBuffer(), static_cast<unsigned char>(value), size_t(size));
-    StoreInSelf(v, blob);
+    ReplaceRefObject(v, 1, kBlobClass, blob);
     return ReturnNothing();
 }
 
@@ -217,7 +211,7 @@ SQInteger Cloned(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     Blob *copy = Blob::Concat(original, nullptr, 0);
     if (!copy) return call.fail("out of memory");
-    StoreInSelf(v, copy);
+    ReplaceRefObject(v, 1, kBlobClass, copy);
     return ReturnNothing();
 }
 

@@ -18,8 +18,7 @@ SQInteger Constructor(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kZStreamClass);
     if (call.failed()) return call.result();
-    if (ZStream *old = GetZStream(v, 1)) old->drop(); // a constructor called again
-    AdoptRefObject(v, 1, new ZStream());
+    ReplaceRefObject(v, 1, kZStreamClass, new ZStream());
     return ReturnNothing();
 }
 

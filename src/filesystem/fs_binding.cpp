@@ -9,24 +9,6 @@ namespace tovrak {
 
 namespace {
 
-SQInteger CreateDirectory(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const std::string_view directory = call.text(1, "directory");
-    if (call.failed()) return call.result();
-    if (!CreateScriptDirectory(directory)) return call.fail("Could not create directory");
-    return ReturnNothing();
-}
-
-SQInteger RemoveFile(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const std::string_view filename = call.text(1, "filename");
-    if (call.failed()) return call.result();
-    if (!RemoveScriptPath(filename)) return call.fail("Could not remove file or directory");
-    return ReturnNothing();
-}
-
 SQInteger RenameFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     // the optional third argument leaves the two-argument call and its messages as they were
@@ -64,8 +46,8 @@ const ScriptFunction kFileSystemFunctions[] = {
     {"IsDirectory", Native<IsScriptDirectory, "filename">},
     {"GetFileSize", Native<GetScriptFileSize, "filename">},
     {"GetFileModTime", Native<GetScriptFileModTime, "filename">},
-    {"CreateDirectory", CreateDirectory},
-    {"RemoveFile", RemoveFile},
+    {"CreateDirectory", Checked<CreateScriptDirectory, "Could not create directory", "directory">},
+    {"RemoveFile", Checked<RemoveScriptPath, "Could not remove file or directory", "filename">},
     {"RenameFile", RenameFile},
     {"EnumerateFiles", EnumerateFiles},
     kEndOfFunctions,

@@ -221,6 +221,11 @@ void AdoptRefObject(HSQUIRRELVM v, SQInteger idx, IRefCounted *object) {
     sq_setreleasehook(v, idx, ReleaseScriptObject);
 }
 
+void ReplaceRefObject(HSQUIRRELVM v, SQInteger idx, const ScriptClass &cls, IRefCounted *object) {
+    if (IRefCounted *old = GetRefObject<IRefCounted>(v, idx, cls)) old->drop();
+    AdoptRefObject(v, idx, object);
+}
+
 // ---- ScriptCall ---------------------------------------------------------------------------
 
 bool ScriptCall::raise(SQInteger result) {

@@ -146,6 +146,9 @@ bool PushValueObject(HSQUIRRELVM v, const ScriptClass &cls, const void *value);
 // Stores object (whose reference now belongs to the instance) in the instance at idx and
 // installs the release hook: what constructors and _cloned do.
 void AdoptRefObject(HSQUIRRELVM v, SQInteger idx, IRefCounted *object);
+// AdoptRefObject after dropping the object the instance of cls holds already, as a
+// constructor called again on a filled instance does.
+void ReplaceRefObject(HSQUIRRELVM v, SQInteger idx, const ScriptClass &cls, IRefCounted *object);
 
 // Reference instances keep an IRefCounted pointer, so any engine class converts back safely.
 template <typename T> T *GetRefObject(HSQUIRRELVM v, SQInteger idx, const ScriptClass &cls) {
@@ -383,9 +386,10 @@ template <typename T> T ReadArgument(ScriptCall &call, int arg, const char *name
 }
 
 // Reads the arguments in order (a braced list evaluates left to right, so the first failure
-// is the one raised) and calls Fn on them after the environment object, when it takes one.
-template <auto Fn, ArgumentName... Names, std::size_t... I>
-SQInteger CallWithArguments(HSQUIRRELVM v, std::index_sequence<I...>) {
+// is the one raised) and hands finish the call of Fn on them, after the environment object
+// when Fn takes one.
+template <auto Fn, ArgumentName... Names, typename F, std::size_t... I>
+SQInteger CallWithArguments(HSQUIRRELVM v, F finish, std::index_sequence<I...>) {
     using Parameters = typename Signature<decltype(Fn)>::Parameters;
     constexpr std::size_t kSelf = std::tuple_size_v<Parameters> - sizeof...(Names);
     static_assert(kSelf <= 1, "one name for each script argument");
@@ -398,14 +402,14 @@ SQInteger CallWithArguments(HSQUIRRELVM v, std::index_sequence<I...>) {
             ReadArgument<std::remove_cvref_t<std::tuple_element_t<I + 1, Parameters>>>(
                 call, int(I) + 1, Names.text)...};
         if (call.failed()) return call.result();
-        return Finish(call, [&] { return std::invoke(Fn, *self, std::get<I>(args)...); });
+        return finish(call, [&] { return std::invoke(Fn, *self, std::get<I>(args)...); });
     } else {
         call.arity(sizeof...(Names));
         const std::tuple<std::remove_cvref_t<std::tuple_element_t<I, Parameters>>...> args{
             ReadArgument<std::remove_cvref_t<std::tuple_element_t<I, Parameters>>>(call, int(I) + 1,
                                                                                    Names.text)...};
         if (call.failed()) return call.result();
-        return Finish(call, [&] { return std::invoke(Fn, std::get<I>(args)...); });
+        return finish(call, [&] { return std::invoke(Fn, std::get<I>(args)...); });
     }
 }
 
@@ -417,7 +421,19 @@ SQInteger CallWithArguments(HSQUIRRELVM v, std::index_sequence<I...>) {
 // checked first.
 template <auto Fn, ArgumentName... Names> SQInteger Native(HSQUIRRELVM v) {
     return binding_detail::CallWithArguments<Fn, Names...>(
-        v, std::make_index_sequence<sizeof...(Names)>());
+        v, [](ScriptCall &call, auto f) { return binding_detail::Finish(call, f); },
+        std::make_index_sequence<sizeof...(Names)>());
+}
+
+// A Native of a function that says whether it succeeded: Failure is raised when it did not,
+// nothing is returned when it did.
+template <auto Fn, ArgumentName Failure, ArgumentName... Names> SQInteger Checked(HSQUIRRELVM v) {
+    return binding_detail::CallWithArguments<Fn, Names...>(
+        v,
+        [](ScriptCall &call, auto f) {
+            return f() ? ReturnNothing() : call.fail("%s", Failure.text);
+        },
+        std::make_index_sequence<sizeof...(Names)>());
 }
 
 // A native of one argument, another instance of the value class of the environment object,
