@@ -80,22 +80,29 @@ SQInteger ThrowMissingMember(HSQUIRRELVM v);
 
 // ---- classes ------------------------------------------------------------------------------
 
+// Every script class of the engine: its name, its tag's name and number, and the bytes a value
+// class keeps in the instance (0 for a reference class, which holds one reference to an engine
+// object). Tags are written into serialized objects: a number never changes.
+#define TOVRAK_SCRIPT_CLASSES(X)                                                                   \
+    X(Stream, STREAM, 100, 0)                                                                      \
+    X(File, FILE, 101, 0)                                                                          \
+    X(Rect, RECT, 300, 16)                                                                         \
+    X(Vec2, VEC2, 301, 8)                                                                          \
+    X(Blob, BLOB, 302, 0)                                                                          \
+    X(Canvas, CANVAS, 400, 0)                                                                      \
+    X(Texture, TEXTURE, 401, 0)                                                                    \
+    X(Font, FONT, 402, 0)                                                                          \
+    X(Sound, SOUND, 500, 0)                                                                        \
+    X(SoundEffect, SOUND_EFFECT, 501, 0)                                                           \
+    X(ZStream, ZSTREAM, 800, 0)
+
 enum ScriptClassTag : std::uintptr_t {
-    TAG_STREAM = 100,
-    TAG_FILE = 101,
-    TAG_RECT = 300,
-    TAG_VEC2 = 301,
-    TAG_BLOB = 302,
-    TAG_CANVAS = 400,
-    TAG_TEXTURE = 401,
-    TAG_FONT = 402,
-    TAG_SOUND = 500,
-    TAG_SOUND_EFFECT = 501,
-    TAG_ZSTREAM = 800,
+#define TOVRAK_CLASS_TAG(name, tag, number, valueSize) TAG_##tag = number,
+    TOVRAK_SCRIPT_CLASSES(TOVRAK_CLASS_TAG)
+#undef TOVRAK_CLASS_TAG
 };
 
-// What the helpers need to know of a script class. Reference classes (valueSize 0) hold one
-// reference to an engine object; value classes hold valueSize bytes in the instance itself.
+// What the helpers need to know of a script class.
 struct ScriptClass {
     const char *name;
     ScriptClassTag tag;
@@ -106,17 +113,11 @@ inline SQUserPointer TagPointer(ScriptClassTag tag) {
     return reinterpret_cast<SQUserPointer>(static_cast<std::uintptr_t>(tag));
 }
 
-inline constexpr ScriptClass kStreamClass{"Stream", TAG_STREAM, 0};
-inline constexpr ScriptClass kFileClass{"File", TAG_FILE, 0};
-inline constexpr ScriptClass kRectClass{"Rect", TAG_RECT, 16};
-inline constexpr ScriptClass kVec2Class{"Vec2", TAG_VEC2, 8};
-inline constexpr ScriptClass kBlobClass{"Blob", TAG_BLOB, 0};
-inline constexpr ScriptClass kCanvasClass{"Canvas", TAG_CANVAS, 0};
-inline constexpr ScriptClass kTextureClass{"Texture", TAG_TEXTURE, 0};
-inline constexpr ScriptClass kFontClass{"Font", TAG_FONT, 0};
-inline constexpr ScriptClass kSoundClass{"Sound", TAG_SOUND, 0};
-inline constexpr ScriptClass kSoundEffectClass{"SoundEffect", TAG_SOUND_EFFECT, 0};
-inline constexpr ScriptClass kZStreamClass{"ZStream", TAG_ZSTREAM, 0};
+// kStreamClass, kFileClass, ...
+#define TOVRAK_CLASS_DESCRIPTOR(name, tag, number, valueSize)                                      \
+    inline constexpr ScriptClass k##name##Class{#name, TAG_##tag, valueSize};
+TOVRAK_SCRIPT_CLASSES(TOVRAK_CLASS_DESCRIPTOR)
+#undef TOVRAK_CLASS_DESCRIPTOR
 
 // The tables a class registers; any of them may be null.
 struct ScriptClassTables {

@@ -67,7 +67,8 @@ Names RegisteredMetamethods() {
                                       "_typeof",   "_cmp",       "_call",     "_cloned",  "_nexti",
                                       "_tostring", "_inherited", "_newmember"};
     const std::string src = TOVRAK_SOURCES;
-    const std::regex classRow(R"re(ScriptClass (k\w+Class)\{"(\w+)")re");
+    // the class table's rows read X(Name, TAG, number, valueSize), naming kNameClass
+    const std::regex classRow(R"re(X\((\w+), \w+, \d+, \d+\))re");
     const std::regex registration(R"re(RegisterScriptClass\(\s*v,\s*(k\w+Class),\s*\{([^}]*)\})re");
     const std::regex tableStart(R"re(const ScriptFunction (\w+)\[\] = \{)re");
     const std::regex row(R"re(\{"(_\w+)",\s*(?:"([^"]*)",)?)re");
@@ -75,7 +76,7 @@ Names RegisteredMetamethods() {
     std::map<std::string, std::string> classNames;
     const std::string header = ReadWhole(src + "/script/binding.h");
     for (std::sregex_iterator m(header.begin(), header.end(), classRow), end; m != end; ++m)
-        classNames[(*m)[1]] = (*m)[2];
+        classNames[std::string("k").append((*m)[1].str()).append("Class")] = (*m)[1];
     EXPECT_FALSE(classNames.empty());
     Names names;
     for (const auto &entry : fs::recursive_directory_iterator(src)) {
