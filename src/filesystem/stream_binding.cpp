@@ -209,16 +209,14 @@ SQInteger FileToString(HSQUIRRELVM v) {
 SQInteger FileOpen(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = call.text(1, "filename");
     SQInteger mode = call.integer(2, "mode", FILE_MODE_READ);
     if (call.failed()) return call.result();
     if (mode < FILE_MODE_READ || mode > FILE_MODE_APPEND) return call.fail("Invalid mode");
-    File *file = OpenScriptFile(std::string_view(filename, static_cast<size_t>(length)),
-                                static_cast<int>(mode));
-    if (!file) return call.fail("Could not open file '%s'", filename);
-    if (!PushNewRefObject(v, kFileClass, file))
-        return call.fail("Could not open file '%s'", filename);
+    File *file = OpenScriptFile(filename, static_cast<int>(mode));
+    // the message shows the name up to its first NUL byte
+    if (!file || !PushNewRefObject(v, kFileClass, file))
+        return call.fail("Could not open file '%s'", filename.data());
     return 1;
 }
 

@@ -1,5 +1,10 @@
 // Shared helpers of every native script binding: errors with the script position, argument
 // reading with the standard messages, class registration, and pushing/unwrapping engine objects.
+//
+// A binding lives beside its natives (<subsystem>/<name>_binding.cpp) as function rows and a
+// registrar, whose row in engine/script_registry.cpp installs it. A new class adds one row to
+// TOVRAK_SCRIPT_CLASSES below; a new function or method is one row, plus its native unless an
+// adapter (Method, Getter, Native, Checked, WithOther, ...) is the native.
 #pragma once
 
 #include "core/refcounted.h"
