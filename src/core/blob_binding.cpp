@@ -218,10 +218,10 @@ SQInteger Cloned(HSQUIRRELVM v) {
 SQInteger FromString(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *text = call.string(1, "str", &length);
+    const std::string_view text = call.text(1, "str");
     if (call.failed()) return call.result();
-    Blob *blob = Blob::Concat(nullptr, text, length);
+    const int length = static_cast<int>(text.size());
+    Blob *blob = Blob::Concat(nullptr, text.data(), length);
     if (!blob) return SizeError(call, length);
     return ReturnNewBlob(call, blob);
 }

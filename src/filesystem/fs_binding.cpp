@@ -29,12 +29,7 @@ SQInteger EnumerateFiles(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     std::vector<std::string> names;
     if (!ListScriptDirectory(directory, names)) return call.fail("Could not get file list");
-    sq_newarray(v, 0);
-    for (const std::string &name : names) {
-        sq_pushstring(v, name.c_str(), static_cast<SQInteger>(name.size()));
-        sq_arrayappend(v, -2);
-    }
-    return 1;
+    return ReturnStringArray(v, names);
 }
 
 } // namespace

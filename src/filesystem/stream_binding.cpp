@@ -172,10 +172,10 @@ SQInteger StreamWriteString(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     call.arity(1);
-    SQInteger length = 0;
-    const char *text = call.string(1, "str", &length);
+    const std::string_view text = call.text(1, "str");
     if (call.failed()) return call.result();
-    if (length > 0 && self->write(text, length) != length) return call.fail("Write error");
+    const int length = static_cast<int>(text.size());
+    if (length > 0 && self->write(text.data(), length) != length) return call.fail("Write error");
     return ReturnNothing();
 }
 

@@ -375,6 +375,15 @@ SQInteger ReturnNull(HSQUIRRELVM v) {
     return 1;
 }
 
+SQInteger ReturnStringArray(HSQUIRRELVM v, const std::vector<std::string> &texts) {
+    sq_newarray(v, 0);
+    for (const std::string &text : texts) {
+        sq_pushstring(v, text.data(), static_cast<SQInteger>(text.size()));
+        sq_arrayappend(v, -2);
+    }
+    return 1;
+}
+
 void SetIntegerSlot(HSQUIRRELVM v, const char *name, SQInteger value) {
     sq_pushstring(v, name, -1);
     sq_pushinteger(v, value);

@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace tovrak {
 
@@ -264,6 +266,8 @@ SQInteger ReturnFloat(HSQUIRRELVM v, SQFloat value);
 SQInteger ReturnBool(HSQUIRRELVM v, bool value);
 SQInteger ReturnString(HSQUIRRELVM v, const char *value, SQInteger length = -1);
 SQInteger ReturnNull(HSQUIRRELVM v);
+// A new array of the texts, in order.
+SQInteger ReturnStringArray(HSQUIRRELVM v, const std::vector<std::string> &texts);
 
 // "<Class instance at 0000ABCD" plus rest: the common start of _tostring texts.
 SQInteger ReturnInstanceText(HSQUIRRELVM v, const ScriptClass &cls, const void *address,

@@ -51,12 +51,12 @@ SQInteger Assert(HSQUIRRELVM v) {
 SQInteger CompileString(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(1);
-    SQInteger length = 0;
-    const char *str = call.string(1, "str", &length);
+    const std::string_view str = call.text(1, "str");
     const char *name = call.has(2) ? call.string(2, "scriptName") : kDefaultSourceName;
     if (call.failed()) return call.result();
-    if (length == 0) return call.fail("Empty string");
-    return ReturnCompiled(call, CompileFromBuffer(name, str, static_cast<int>(length)), "string");
+    if (str.empty()) return call.fail("Empty string");
+    return ReturnCompiled(call, CompileFromBuffer(name, str.data(), static_cast<int>(str.size())),
+                          "string");
 }
 
 SQInteger CompileBlob(HSQUIRRELVM v) {
@@ -91,12 +91,11 @@ SQInteger CompileStream(HSQUIRRELVM v) {
 SQInteger EvaluateString(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *str = call.string(1, "str", &length);
+    const std::string_view str = call.text(1, "str");
     if (call.failed()) return call.result();
-    if (length == 0) return call.fail("Empty string");
+    if (str.empty()) return call.fail("Empty string");
     const SQInteger top = sq_gettop(v);
-    if (!CompileFromBuffer(kDefaultSourceName, str, static_cast<int>(length))) {
+    if (!CompileFromBuffer(kDefaultSourceName, str.data(), static_cast<int>(str.size()))) {
         sq_settop(v, top);
         return call.fail("Could not compile string: %s", ErrorText());
     }
@@ -119,30 +118,26 @@ bool RunScriptPath(const std::string &path) {
 }
 
 // Reads the one name argument of EvaluateScript and RequireScript.
-const char *ScriptName(ScriptCall &call, SQInteger &length) {
+std::string ScriptName(ScriptCall &call) {
     call.arity(1);
-    const char *name = call.string(1, "name", &length);
-    if (!call.failed() && length == 0) call.fail("Empty script name");
-    return name;
+    const std::string_view name = call.text(1, "name");
+    if (!call.failed() && name.empty()) call.fail("Empty script name");
+    return std::string(name);
 }
 
 SQInteger EvaluateScript(HSQUIRRELVM v) {
     ScriptCall call(v);
-    SQInteger length = 0;
-    const char *name = ScriptName(call, length);
+    const std::string path = ScriptName(call);
     if (call.failed()) return call.result();
-    const std::string path(name, static_cast<size_t>(length));
     if (!RunScriptPath(path))
-        return call.fail("Could not evaluate script '%s': %s", name, ErrorText());
+        return call.fail("Could not evaluate script '%s': %s", path.c_str(), ErrorText());
     return ReturnNothing();
 }
 
 SQInteger RequireScript(HSQUIRRELVM v) {
     ScriptCall call(v);
-    SQInteger length = 0;
-    const char *text = ScriptName(call, length);
+    const std::string name = ScriptName(call);
     if (call.failed()) return call.result();
-    const std::string name(text, static_cast<size_t>(length));
     if (Holds(g_loadedScripts, name) || Holds(g_loadingScripts, name)) return ReturnNothing();
 
     g_loadingScripts.push_back(name);
@@ -162,12 +157,7 @@ SQInteger RequireScript(HSQUIRRELVM v) {
 }
 
 SQInteger GetLoadedScripts(HSQUIRRELVM v) {
-    sq_newarray(v, 0);
-    for (const std::string &name : g_loadedScripts) {
-        sq_pushstring(v, name.data(), static_cast<SQInteger>(name.size()));
-        sq_arrayappend(v, -2);
-    }
-    return 1;
+    return ReturnStringArray(v, g_loadedScripts);
 }
 
 SQInteger DumpObject(HSQUIRRELVM v) {
