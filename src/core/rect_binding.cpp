@@ -5,7 +5,6 @@
 #include "script/record_adapters.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace tovrak {
@@ -50,52 +49,21 @@ SQInteger Constructor(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Get(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Rect *self = call.self<Rect>(kRectClass);
-    call.arity(1);
-    const char *index = call.string(1, "index");
-    if (call.failed()) return call.result();
-    if (!std::strcmp(index, "x")) return ReturnInteger(v, self->x1);
-    if (!std::strcmp(index, "y")) return ReturnInteger(v, self->y1);
-    if (!std::strcmp(index, "width")) return ReturnInteger(v, Width(*self));
-    if (!std::strcmp(index, "height")) return ReturnInteger(v, Height(*self));
-    return ThrowMissingMember(v);
-}
-
-SQInteger Set(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Rect *self = call.self<Rect>(kRectClass);
-    call.arity(2);
-    const char *index = call.string(1, "index");
-    if (call.failed()) return call.result();
-    enum { X, Y, WIDTH, HEIGHT } member;
-    if (!std::strcmp(index, "x"))
-        member = X;
-    else if (!std::strcmp(index, "y"))
-        member = Y;
-    else if (!std::strcmp(index, "width"))
-        member = WIDTH;
-    else if (!std::strcmp(index, "height"))
-        member = HEIGHT;
-    else
-        return ThrowMissingMember(v); // the value is not looked at
-    const SQInteger value = call.integer(2, "value");
-    if (call.failed()) return call.result();
-    switch (member) {
-    case X:
-        self->x2 = Wrap(int64_t(self->x2) + value - self->x1);
-        self->x1 = value;
-        break;
-    case Y:
-        self->y2 = Wrap(int64_t(self->y2) + value - self->y1);
-        self->y1 = value;
-        break;
-    case WIDTH: self->x2 = Wrap(int64_t(self->x1) + value - 1); break;
-    case HEIGHT: self->y2 = Wrap(int64_t(self->y1) + value - 1); break;
-    }
-    return ReturnNothing();
-}
+// Moving a corner keeps the size; a new size moves the far corner.
+constexpr ScriptProperty<Rect, int> kRectProperties[] = {
+    {"x", [](const Rect &r) { return r.x1; },
+     [](Rect &r, int x) {
+         r.x2 = Wrap(int64_t(r.x2) + x - r.x1);
+         r.x1 = x;
+     }},
+    {"y", [](const Rect &r) { return r.y1; },
+     [](Rect &r, int y) {
+         r.y2 = Wrap(int64_t(r.y2) + y - r.y1);
+         r.y1 = y;
+     }},
+    {"width", Width, [](Rect &r, int width) { r.x2 = Wrap(int64_t(r.x1) + width - 1); }},
+    {"height", Height, [](Rect &r, int height) { r.y2 = Wrap(int64_t(r.y1) + height - 1); }},
+};
 
 SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
@@ -115,8 +83,8 @@ const ScriptFunction kRectMethods[] = {
     {"getIntersection", WithOther<getIntersection, "other">},
     {"containsPoint", Native<containsPoint, "x", "y">},
     {"containsRect", WithOther<containsRect, "rect">},
-    {"_get", Get},
-    {"_set", Set},
+    {"_get", PropertyGet<kRectProperties>},
+    {"_set", PropertySet<kRectProperties>},
     {"_typeof", TypeName<kRectClass>},
     {"_cloned", CopyOnClone<Rect>},
     {"_tostring", ToString},

@@ -5,7 +5,6 @@
 #include "script/record_adapters.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace tovrak {
@@ -130,35 +129,10 @@ template <bool kInPlace> SQInteger Scale(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Get(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(1);
-    const char *index = call.string(1, "index");
-    if (call.failed()) return call.result();
-    if (!std::strcmp(index, "x")) return ReturnFloat(v, self->x);
-    if (!std::strcmp(index, "y")) return ReturnFloat(v, self->y);
-    return ThrowMissingMember(v);
-}
-
-SQInteger Set(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(2);
-    const char *index = call.string(1, "index");
-    if (call.failed()) return call.result();
-    float *member = nullptr;
-    if (!std::strcmp(index, "x"))
-        member = &self->x;
-    else if (!std::strcmp(index, "y"))
-        member = &self->y;
-    else
-        return ThrowMissingMember(v); // the value is not looked at
-    const SQFloat value = call.real(2, "value");
-    if (call.failed()) return call.result();
-    *member = value;
-    return ReturnNothing();
-}
+constexpr ScriptProperty<Vec2, float> kVec2Properties[] = {
+    {"x", [](const Vec2 &p) { return p.x; }, [](Vec2 &p, float x) { p.x = x; }},
+    {"y", [](const Vec2 &p) { return p.y; }, [](Vec2 &p, float y) { p.y = y; }},
+};
 
 SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
@@ -187,8 +161,8 @@ const ScriptFunction kVec2Methods[] = {
     {"_add", Combine<false, 1>},
     {"_sub", Combine<false, -1>},
     {"_mul", Scale<false>},
-    {"_get", Get},
-    {"_set", Set},
+    {"_get", PropertyGet<kVec2Properties>},
+    {"_set", PropertySet<kVec2Properties>},
     {"_typeof", TypeName<kVec2Class>},
     {"_cloned", CopyOnClone<Vec2>},
     {"_tostring", ToString},

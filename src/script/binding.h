@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <string>
@@ -444,6 +445,62 @@ template <auto Fn, ArgumentName Failure, ArgumentName... Names> SQInteger Checke
             return f() ? ReturnNothing() : call.fail("%s", Failure.text);
         },
         std::make_index_sequence<sizeof...(Names)>());
+}
+
+// A member of a value class that _get and _set reach by name, of one script kind.
+template <typename T, typename V> struct ScriptProperty {
+    const char *name;
+    V (*get)(const T &);
+    void (*set)(T &, V);
+};
+
+namespace binding_detail {
+
+template <typename P> struct PropertyOf;
+template <typename T, typename V> struct PropertyOf<ScriptProperty<T, V>> {
+    using Object = T;
+    using Value = V;
+};
+
+// Reads self and the "index" argument; null for a name no row has.
+template <const auto &Properties, typename P = std::remove_cvref_t<decltype(Properties[0])>>
+const P *FindProperty(ScriptCall &call, int arity, typename PropertyOf<P>::Object *&self) {
+    using T = typename PropertyOf<P>::Object;
+    self = call.self<T>(ScriptClassOf<T>());
+    call.arity(arity);
+    const char *index = call.string(1, "index");
+    if (call.failed()) return nullptr;
+    for (const P &property : Properties)
+        if (!std::strcmp(property.name, index)) return &property;
+    return nullptr;
+}
+
+} // namespace binding_detail
+
+// _get and _set of a value class over its property rows; other names are missing members (a
+// value to set is then not looked at).
+template <const auto &Properties> SQInteger PropertyGet(HSQUIRRELVM v) {
+    using P = std::remove_cvref_t<decltype(Properties[0])>;
+    ScriptCall call(v);
+    typename binding_detail::PropertyOf<P>::Object *self = nullptr;
+    const P *property = binding_detail::FindProperty<Properties>(call, 1, self);
+    if (call.failed()) return call.result();
+    if (!property) return ThrowMissingMember(v);
+    return ReturnValue(v, property->get(*self));
+}
+
+template <const auto &Properties> SQInteger PropertySet(HSQUIRRELVM v) {
+    using P = std::remove_cvref_t<decltype(Properties[0])>;
+    using V = typename binding_detail::PropertyOf<P>::Value;
+    ScriptCall call(v);
+    typename binding_detail::PropertyOf<P>::Object *self = nullptr;
+    const P *property = binding_detail::FindProperty<Properties>(call, 2, self);
+    if (call.failed()) return call.result();
+    if (!property) return ThrowMissingMember(v);
+    const V value = binding_detail::ReadArgument<V>(call, 2, "value");
+    if (call.failed()) return call.result();
+    property->set(*self, value);
+    return ReturnNothing();
 }
 
 // A native of one argument, another instance of the value class of the environment object,
