@@ -79,10 +79,10 @@ SQInteger ToString(HSQUIRRELVM v) {
 const ScriptFunction kRectMethods[] = {
     {"constructor", Constructor},
     {"isValid", Getter<isValid>},
-    {"intersects", WithOther<intersects, "other">},
-    {"getIntersection", WithOther<getIntersection, "other">},
+    {"intersects", Native<intersects, "other">},
+    {"getIntersection", Native<getIntersection, "other">},
     {"containsPoint", Native<containsPoint, "x", "y">},
-    {"containsRect", WithOther<containsRect, "rect">},
+    {"containsRect", Native<containsRect, "rect">},
     {"_get", PropertyGet<kRectProperties>},
     {"_set", PropertySet<kRectProperties>},
     {"_typeof", TypeName<kRectClass>},

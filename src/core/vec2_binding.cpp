@@ -66,43 +66,6 @@ SQInteger RotateBy(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger IsBetween(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(2);
-    Vec2 *a = call.value<Vec2>(1, "a", kVec2Class);
-    Vec2 *b = call.value<Vec2>(2, "b", kVec2Class);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, isBetween(*self, *a, *b));
-}
-
-SQInteger GetInterpolated(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(2);
-    Vec2 *other = call.value<Vec2>(1, "other", kVec2Class);
-    const SQFloat d = call.real(2, "d");
-    if (call.failed()) return call.result();
-    const float inverse = 1.0f - d;
-    const float x1 = self->x * d, x2 = other->x * inverse;
-    const float y1 = self->y * d, y2 = other->y * inverse;
-    return ReturnVec2(call, Vec2{x1 + x2, y1 + y2});
-}
-
-SQInteger Interpolate(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Vec2 *self = call.self<Vec2>(kVec2Class);
-    call.arity(3);
-    Vec2 *a = call.value<Vec2>(1, "a", kVec2Class);
-    Vec2 *b = call.value<Vec2>(2, "b", kVec2Class);
-    const SQFloat d = call.real(3, "d");
-    if (call.failed()) return call.result();
-    const float dx = (a->x - b->x) * d;
-    const float dy = (a->y - b->y) * d;
-    *self = Vec2{b->x + dx, b->y + dy};
-    return ReturnNothing();
-}
-
 // add, subtract and the operators share their argument reading.
 template <bool kInPlace, int kSign> SQInteger Combine(HSQUIRRELVM v) {
     ScriptCall call(v);
@@ -145,16 +108,16 @@ SQInteger ToString(HSQUIRRELVM v) {
 const ScriptFunction kVec2Methods[] = {
     {"constructor", Constructor},
     {"getLength", Getter<getLength>},
-    {"getDotProduct", WithOther<getDotProduct, "other">},
+    {"getDotProduct", Native<getDotProduct, "other">},
     {"setNull", SetNull},
     {"normalize", Method<normalize>},
-    {"getDistanceFrom", WithOther<getDistance, "other">},
+    {"getDistanceFrom", Native<getDistance, "other">},
     {"rotateBy", RotateBy},
     {"getAngle", Getter<getAngle>},
-    {"getAngleWith", WithOther<getAngleWith, "other">},
-    {"isBetween", IsBetween},
-    {"getInterpolated", GetInterpolated},
-    {"interpolate", Interpolate},
+    {"getAngleWith", Native<getAngleWith, "other">},
+    {"isBetween", Native<isBetween, "a", "b">},
+    {"getInterpolated", Native<getInterpolated, "other", "d">},
+    {"interpolate", Native<interpolate, "a", "b", "d">},
     {"add", Combine<true, 1>},
     {"subtract", Combine<true, -1>},
     {"multiply", Scale<true>},

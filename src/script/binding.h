@@ -4,7 +4,7 @@
 // A binding lives beside its natives (<subsystem>/<name>_binding.cpp) as function rows and a
 // registrar, whose row in engine/script_registry.cpp installs it. A new class adds one row to
 // TOVRAK_SCRIPT_CLASSES below; a new function or method is one row, plus its native unless an
-// adapter (Method, Getter, Native, Checked, WithOther, ...) is the native.
+// adapter (Method, Getter, Native, Checked, PropertyGet, ...) is the native.
 #pragma once
 
 #include "core/refcounted.h"
@@ -318,12 +318,6 @@ template <typename R, typename T> struct Callee<R (T::*)()> {
 };
 template <typename R, typename T> struct Callee<R (T::*)() const> : Callee<R (T::*)()> {};
 
-template <typename F> struct Binary;
-template <typename R, typename A, typename B> struct Binary<R (*)(A, B)> {
-    using Object = std::remove_cvref_t<A>;
-    static_assert(std::is_same_v<Object, std::remove_cvref_t<B>>, "both of the same class");
-};
-
 template <typename F> SQInteger Finish(ScriptCall &call, F &&f) {
     using R = decltype(f());
     if constexpr (std::is_void_v<R>) {
@@ -390,7 +384,11 @@ template <typename T> T ReadArgument(ScriptCall &call, int arg, const char *name
         return static_cast<T>(call.real(arg, name));
     else if constexpr (std::is_same_v<T, std::string_view>)
         return call.text(arg, name);
-    else {
+    else if constexpr (std::is_class_v<T>) {
+        // an instance of a value class, copied
+        const T *value = call.value<T>(arg, name, ScriptClassOf<T>());
+        return value ? *value : T{};
+    } else {
         static_assert(std::is_same_v<T, const char *>, "no script kind for this argument");
         return call.string(arg, name);
     }
@@ -426,8 +424,9 @@ SQInteger CallWithArguments(HSQUIRRELVM v, F finish, std::index_sequence<I...>) 
 
 } // namespace binding_detail
 
-// A native of exactly the named scalar arguments (integer, float, bool or string, as Fn takes
-// them) that returns Fn's result, e.g. Native<MathPow, "base", "exponent">. Fn may take the
+// A native of exactly the named arguments (integer, float, bool, string or a value class
+// instance, as Fn takes them) that returns Fn's result, e.g. Native<MathPow, "base",
+// "exponent">. Fn may take the
 // environment object first (a member function, or a free function of it), whose class is
 // checked first.
 template <auto Fn, ArgumentName... Names> SQInteger Native(HSQUIRRELVM v) {
@@ -501,18 +500,6 @@ template <const auto &Properties> SQInteger PropertySet(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     property->set(*self, value);
     return ReturnNothing();
-}
-
-// A native of one argument, another instance of the value class of the environment object,
-// that returns Fn(self, other): a scalar, a value class instance or nothing.
-template <auto Fn, ArgumentName Name> SQInteger WithOther(HSQUIRRELVM v) {
-    using T = typename binding_detail::Binary<decltype(Fn)>::Object;
-    ScriptCall call(v);
-    T *self = call.self<T>(ScriptClassOf<T>());
-    call.arity(1);
-    T *other = call.value<T>(1, Name.text, ScriptClassOf<T>());
-    if (call.failed()) return call.result();
-    return binding_detail::Finish(call, [self, other] { return Fn(*self, *other); });
 }
 
 // _cloned of a value class: the copy takes the original's bytes.
