@@ -1,6 +1,7 @@
 #include "script/binding.h"
 
 #include "core/stream.h"
+#include "script/error_report.h"
 #include "script/vm.h"
 
 #include <cstdarg>
@@ -47,6 +48,7 @@ SQInteger ThrowFormatted(HSQUIRRELVM v, const char *format, va_list args) {
     }
     std::string text = std::string(source) + "(" + std::to_string(line) + "), in function " +
                        functionName + "(): " + message;
+    NoteFailingCall(v, functionName, text);
     sq_pushstring(v, text.c_str(), static_cast<SQInteger>(text.size()));
     return sq_throwobject(v);
 }
