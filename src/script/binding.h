@@ -198,6 +198,8 @@ class ScriptCall {
     // The count of script arguments (without the environment object).
     int count() const { return static_cast<int>(sq_gettop(v_)) - 1; }
     bool has(int arg) const { return arg <= count(); }
+    // Whether the argument is there and of that type, for natives that take more than one kind.
+    bool isType(int arg, SQObjectType type) const;
     bool failed() const { return failed_; }
     // The raised error's result (negative) after a failure.
     SQInteger result() const { return result_; }
@@ -249,7 +251,6 @@ class ScriptCall {
     void *selfPointer(const ScriptClass &cls, bool needObject);
     // "Invalid argument %d '%s', expected a <kind>" unless ok.
     bool check(int arg, const char *name, const char *kind, bool ok);
-    bool isType(int arg, SQObjectType type) const;
     void *instance(int arg, const char *name, const ScriptClass &cls);
     bool raise(SQInteger result);
 

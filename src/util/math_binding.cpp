@@ -27,15 +27,11 @@ template <int... Rows> constexpr auto UnaryNatives(std::integer_sequence<int, Ro
     return std::array<SQFUNCTION, sizeof...(Rows)>{Unary<Rows>...};
 }
 
-bool IsInteger(HSQUIRRELVM v, int arg) {
-    return sq_gettype(v, arg + 1) == OT_INTEGER;
-}
-
 SQInteger Abs(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     if (call.failed()) return call.result();
-    if (IsInteger(v, 1))
+    if (call.isType(1, OT_INTEGER))
         return ReturnInteger(v, MathAbs(static_cast<int32_t>(call.integer(1, "x"))));
     const SQFloat x = call.real(1, "x");
     if (call.failed()) return call.result();
@@ -48,7 +44,7 @@ SQInteger Pick(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     if (call.failed()) return call.result();
-    if (IsInteger(v, 1) && IsInteger(v, 2))
+    if (call.isType(1, OT_INTEGER) && call.isType(2, OT_INTEGER))
         return ReturnInteger(v, IntPick(static_cast<int32_t>(call.integer(1, "a")),
                                         static_cast<int32_t>(call.integer(2, "b"))));
     const SQFloat a = call.real(1, "a");
