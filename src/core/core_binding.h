@@ -1,7 +1,7 @@
 // The script classes of the core objects: Rect and Vec2 held by value, Blob by reference.
 #pragma once
 
-#include <squirrel.h>
+#include "script/binding.h"
 
 namespace tovrak {
 
@@ -9,6 +9,11 @@ struct Log;
 class Blob;
 struct Rect;
 struct Vec2;
+
+// The adapters of script/binding.h take these classes from any binding.
+template <> const ScriptClass &ScriptClassOf<Rect>();
+template <> const ScriptClass &ScriptClassOf<Vec2>();
+template <> const ScriptClass &ScriptClassOf<Blob>();
 
 // Rect, Vec2, then Blob, which derives from Stream and so needs the stream classes first.
 bool RegisterCoreClasses(HSQUIRRELVM v, Log &log);

@@ -1,13 +1,17 @@
 // The Stream script class over any engine byte stream, and File deriving from it.
 #pragma once
 
-#include <squirrel.h>
+#include "script/binding.h"
 
 namespace tovrak {
 
 struct Log;
 class IStream;
 class IFile;
+
+// The adapters of script/binding.h take these classes from any binding.
+template <> const ScriptClass &ScriptClassOf<IStream>();
+template <> const ScriptClass &ScriptClassOf<IFile>();
 
 // Stream, then File deriving from it (failures are logged).
 bool RegisterStreamClasses(HSQUIRRELVM v, Log &log);

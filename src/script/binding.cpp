@@ -105,10 +105,14 @@ bool RegisterFunctions(HSQUIRRELVM v, const ScriptFunction *table, bool isStatic
     for (; table && table->name; ++table) {
         sq_pushstring(v, table->name, -1);
         sq_newclosure(v, table->function, 0);
-        const std::string debugName = table->debugName ? table->debugName
-                                      : owner          ? std::string(owner) + "." + table->name
-                                                       : table->name;
-        sq_setnativeclosurename(v, -1, debugName.c_str());
+        // formatted on the stack: registering allocates nothing the VM does not see
+        char derived[128];
+        const char *debugName = table->debugName ? table->debugName : table->name;
+        if (!table->debugName && owner) {
+            std::snprintf(derived, sizeof derived, "%s.%s", owner, table->name);
+            debugName = derived;
+        }
+        sq_setnativeclosurename(v, -1, debugName);
         if (!NewSlot(v, isStatic)) {
             sq_pop(v, 2);
             return false;
