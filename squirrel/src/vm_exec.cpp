@@ -679,7 +679,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
         goto dispatch_switch;                                                                      \
     } while (0)
 #else
-#define SQ_LABEL(name) &&L_##name,
+#define SQ_LABEL(name, ...) &&L_##name,
             static void *const kDispatch[OP_COUNT] = {SQ_OPCODES(SQ_LABEL)};
 #undef SQ_LABEL
 #define DISPATCH()                                                                                 \
@@ -697,7 +697,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
         dispatch_switch:
             SQ_ASSERT((insw & 0xFFFF) < OP_COUNT);
             switch (static_cast<OpCode>(insw & 0xFFFF)) {
-#define SQ_CASE(name)                                                                              \
+#define SQ_CASE(name, ...)                                                                         \
     case OP_##name: goto L_##name;
                 SQ_OPCODES(SQ_CASE)
 #undef SQ_CASE
