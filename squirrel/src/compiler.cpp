@@ -142,30 +142,14 @@ class Compiler {
         prevTok_ = tok_;
         tok_ = lex_.lex();
     }
-    std::string tokName(int t) {
+    static std::string tokName(int t) {
         if (t < 256) return std::string(1, (char)t);
-        if (const char *s = Lexer::tokenText(t)) return s;
-        switch (t) {
-        case TK_EQ: return "==";
-        case TK_NE: return "!=";
-        case TK_LE: return "<=";
-        case TK_GE: return ">=";
-        case TK_AND: return "&&";
-        case TK_OR: return "||";
-        case TK_NEWSLOT: return "<-";
-        case TK_DOUBLE_COLON: return "::";
-        case TK_ATTR_CLOSE: return "/>";
-        case TK_VARPARAMS: return "...";
-        default: return "?";
-        }
+        const char *s = Lexer::tokenText(t);
+        return s ? s : "?";
     }
+    [[noreturn]] void expected(int t) { error("expected '" + tokName(t) + "'"); }
     void expect(int t) {
-        if (tok_ != t) {
-            if (t == TK_IDENTIFIER && tok_ == TK_CONSTRUCTOR) {
-                // constructor is a valid identifier for locals
-            }
-            error("expected '" + tokName(t) + "'");
-        }
+        if (tok_ != t) expected(t);
         advance();
     }
     bool accept(int t) {
@@ -175,7 +159,7 @@ class Compiler {
     }
     // `constructor` is an ordinary name everywhere but at the start of a table or class slot
     void expectIdentifierHere() {
-        if (tok_ != TK_IDENTIFIER && tok_ != TK_CONSTRUCTOR) error("expected 'IDENTIFIER'");
+        if (tok_ != TK_IDENTIFIER && tok_ != TK_CONSTRUCTOR) expected(TK_IDENTIFIER);
     }
     std::string expectIdentifier() {
         expectIdentifierHere();
@@ -1025,7 +1009,7 @@ class Compiler {
                 declareParam("vargv");
                 fs.proto->nparams--; // vargv is not a parameter
                 fs.proto->paramNames.pop_back();
-                if (tok_ != ')') error("expected ')'");
+                if (tok_ != ')') expected(')');
                 break;
             }
             std::string pname = expectIdentifier();
@@ -1040,12 +1024,12 @@ class Compiler {
                 defaultRegs.push_back(r);
                 fs_ = &fs;
             } else if (!defaultRegs.empty()) {
-                error("expected '='");
+                expected('=');
             }
             if (tok_ == ',')
                 advance();
             else if (tok_ != ')')
-                error("expected ')' or ','");
+                error("expected '" + tokName(')') + "' or '" + tokName(',') + "'");
         }
         expect(')');
         for (int r : defaultRegs)
@@ -1695,7 +1679,7 @@ class Compiler {
 
     // An enum is not a value: only its members are.
     void enumMember(const std::string &enumName, Exp &e) {
-        if (tok_ != '.') error("expected '.'");
+        if (tok_ != '.') expected('.');
         advance();
         std::string name = expectIdentifier();
         Value *p = e.cval.table()->get(Value(ss_->intern(name)));
@@ -1845,7 +1829,7 @@ class Compiler {
         case TK_RAWCALL: {
             // rawcall(f, this, args...)
             advance();
-            if (tok_ != '(') error("expected '('");
+            if (tok_ != '(') expected('(');
             advance();
             int f = allocReg();
             Exp fe;
