@@ -290,7 +290,7 @@ struct Bytes {
 
 int Op(const char *name);
 
-void WriteProto(Bytes &b, const ProtoSpec &p, uint32_t depth) {
+void WriteHeader(Bytes &b, const ProtoSpec &p, uint32_t depth) {
     b.u8(0); // name null
     b.u8(0); // source null
     b.u32(p.nparams);
@@ -322,15 +322,20 @@ void WriteProto(Bytes &b, const ProtoSpec &p, uint32_t depth) {
     b.u32((uint32_t)p.defaults.size());
     for (uint32_t r : p.defaults)
         b.u32(r);
-    if (depth < p.nestDepth) {
+}
+
+// Parents first, each ending in its one child: a loop, since thousands of them would overflow the
+// native stack of a sanitizer build as recursion.
+void WriteProto(Bytes &b, const ProtoSpec &p) {
+    for (uint32_t depth = 0; depth < p.nestDepth; ++depth) {
+        WriteHeader(b, p, depth);
         // a parent: LOADNULL 0 0; RETURN; one child
         b.u32(2);
         b.u16(0), b.u16(0), b.u16(0), b.u16(0);
-        b.u16((uint16_t)Op("RETURN")), b.u16(0), b.u16(0), b.u16(0);
+        b.u16((uint16_t)sq::OP_RETURN), b.u16(0), b.u16(0), b.u16(0);
         b.u32(1);
-        WriteProto(b, p, depth + 1);
-        return;
     }
+    WriteHeader(b, p, p.nestDepth);
     b.u32((uint32_t)p.code.size());
     for (auto &i : p.code)
         for (uint16_t w : i)
@@ -344,7 +349,7 @@ std::string File(const ProtoSpec &p) {
     Bytes b;
     b.s = "\xFA\xFATVSQ";
     b.u32(kFormatVersion);
-    WriteProto(b, p, 0);
+    WriteProto(b, p);
     b.s += "TAIL";
     return b.s;
 }
