@@ -16,7 +16,7 @@ struct TokenRow {
 };
 
 constexpr TokenRow kTokens[] = {
-#define SQ_TOKEN_ROW(name, spelling, kind) {TK_##name, spelling, TOKEN_##kind},
+#define SQ_TOKEN_ROW(name, spelling, kind) {TK_##name, spelling, TokenKind::kind},
     SQ_TOKENS(SQ_TOKEN_ROW)
 #undef SQ_TOKEN_ROW
 };
@@ -25,7 +25,7 @@ const std::unordered_map<std::string, int> &Keywords() {
     static const std::unordered_map<std::string, int> k = [] {
         std::unordered_map<std::string, int> m;
         for (const TokenRow &r : kTokens)
-            if (r.kind == TOKEN_Keyword) m.emplace(r.spelling, r.token);
+            if (r.kind == TokenKind::Keyword) m.emplace(r.spelling, r.token);
         return m;
     }();
     return k;
@@ -34,7 +34,7 @@ const std::unordered_map<std::string, int> &Keywords() {
 // Whether some operator starts with (or is) the `n` bytes at `s`.
 bool OperatorPrefix(const char *s, size_t n) {
     for (const TokenRow &r : kTokens)
-        if (r.kind == TOKEN_Operator && std::strncmp(r.spelling, s, n) == 0 &&
+        if (r.kind == TokenKind::Operator && std::strncmp(r.spelling, s, n) == 0 &&
             std::strlen(r.spelling) >= n)
             return true;
     return false;
@@ -42,7 +42,7 @@ bool OperatorPrefix(const char *s, size_t n) {
 
 int OperatorToken(const std::string &s) {
     for (const TokenRow &r : kTokens)
-        if (r.kind == TOKEN_Operator && s == r.spelling) return r.token;
+        if (r.kind == TokenKind::Operator && s == r.spelling) return r.token;
     return 0;
 }
 

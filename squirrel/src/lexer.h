@@ -80,7 +80,7 @@ namespace sq {
     X(RAWCALL,         "rawcall",         Keyword)
 // clang-format on
 
-enum TokenKind { TOKEN_Value, TOKEN_Operator, TOKEN_Keyword };
+enum class TokenKind { Value, Operator, Keyword };
 
 enum Token {
     TK_EOF = 0,
