@@ -2,6 +2,8 @@
 // disassembler all expand this table. R[x] is a register of the running frame, K[x] a constant.
 // Opcode numbers and operand layouts are stored in .nutc files: add new opcodes at the end, and
 // give serialize.cpp a new format version when an existing one changes (a test pins the order).
+// A new opcode is a row here and its handler in vm_exec.cpp: the closure reader checks its
+// operands by their kinds and the compiler and the checking build read what it writes.
 #pragma once
 
 #include <cstdint>
