@@ -42,6 +42,12 @@ Canvas *Canvas::create(int width, int height, const void *pixels) {
     return new (std::nothrow) Canvas(width, height, std::move(storage));
 }
 
+Canvas *Canvas::createForWriting(int width, int height) {
+    std::unique_ptr<RGBA[]> storage = allocatePixels(width, height);
+    if (!storage) return nullptr;
+    return new (std::nothrow) Canvas(width, height, std::move(storage));
+}
+
 bool Canvas::setScissor(const Rect &r) {
     if (r.x1 < 0 || r.x1 > width_ - 1) return false;
     if (r.x2 < 0 || r.x2 > width_ - 1) return false;
