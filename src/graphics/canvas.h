@@ -88,6 +88,7 @@ class Canvas : public RefImpl<IRefCounted> {
     const RGBA *row(int y) const { return pixels_.get() + static_cast<size_t>(y) * width_; }
 
     void copyBlock(const Canvas &image, const Rect &section, int x, int y);
+    bool rotateQuarter(bool clockwise);
 
     int width_;
     int height_;
