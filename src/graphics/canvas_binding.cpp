@@ -4,6 +4,7 @@
 
 #include "core/blob.h"
 #include "core/stream.h"
+#include "filesystem/file_arg.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
@@ -105,12 +106,10 @@ SQInteger LoadFrom(ScriptCall &call, IStream *stream) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = FileNameArg(call, 1);
     if (call.failed()) return call.result();
-    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
-    OwnedRef<File> file(OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_READ));
-    if (!file) return call.fail("Could not open file");
+    OwnedRef<File> file(OpenFileFor(call, filename));
+    if (!file) return call.result();
     SQInteger result = LoadFrom(call, file.get());
     file->close();
     return result;
@@ -129,13 +128,10 @@ SQInteger SaveToFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.arity(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = FileNameArg(call, 1);
     if (call.failed()) return call.result();
-    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
-    OwnedRef<File> file(
-        OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_WRITE));
-    if (!file) return call.fail("Could not open file");
+    OwnedRef<File> file(OpenFileFor(call, filename, FILE_MODE_WRITE));
+    if (!file) return call.result();
     bool saved = SaveCanvas(file.get(), self);
     // Closing flushes: a failed flush is a failed save too.
     saved = file->close() && saved;

@@ -3,6 +3,7 @@
 #include "video/texture_binding.h"
 
 #include "core/stream.h"
+#include "filesystem/file_arg.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
@@ -71,12 +72,10 @@ SQInteger FromCanvas(HSQUIRRELVM v) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = FileNameArg(call, 1);
     if (call.failed()) return call.result();
-    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
-    OwnedRef<File> file(OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_READ));
-    if (!file) return call.fail("Could not open file");
+    OwnedRef<File> file(OpenFileFor(call, filename));
+    if (!file) return call.result();
     Canvas *canvas = LoadCanvas(file.get());
     file->close();
     return ReturnTextureOf(call, canvas);
