@@ -66,9 +66,7 @@ SQInteger Constructor(HSQUIRRELVM v) {
     SQInteger width = call.integer(1, "width");
     SQInteger height = call.integer(2, "height");
     SQInteger color = call.integer(3, "color", static_cast<SQInteger>(kDefaultCanvasColor));
-    if (call.failed()) return call.result();
-    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
-    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    if (call.failed() || !CheckSize(call, width, height)) return call.result();
     Canvas *canvas = Canvas::create(static_cast<int>(width), static_cast<int>(height));
     if (!canvas) return call.fail("Could not create canvas");
     canvas->fill(ToRGBA(color));
@@ -84,9 +82,7 @@ SQInteger FromBuffer(HSQUIRRELVM v) {
     SQInteger width = call.integer(1, "width");
     SQInteger height = call.integer(2, "height");
     Blob *pixels = call.ref<Blob>(3, "pixels", kBlobClass);
-    if (call.failed()) return call.result();
-    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
-    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    if (call.failed() || !CheckSize(call, width, height)) return call.result();
     const int64_t expected = int64_t(width) * height * 4;
     if (pixels->getSize() != expected)
         return call.fail("Invalid buffer size: %d, expected: %lld", pixels->getSize(),

@@ -8,6 +8,7 @@
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
 #include "graphics/canvas_binding.h"
+#include "graphics/draw_arguments.h"
 #include "graphics/image_file.h"
 #include "graphics/owned_ref.h"
 #include "script/binding.h"
@@ -46,9 +47,7 @@ SQInteger Constructor(HSQUIRRELVM v) {
     call.arity(2);
     SQInteger width = call.integer(1, "width");
     SQInteger height = call.integer(2, "height");
-    if (call.failed()) return call.result();
-    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
-    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    if (call.failed() || !CheckSize(call, width, height)) return call.result();
     Texture *texture = CreateTexture(static_cast<int>(width), static_cast<int>(height), nullptr);
     if (!texture) return call.fail("Could not create texture");
     // A constructor called again on a filled instance replaces its texture.
