@@ -79,21 +79,18 @@ void Font::evictFor(size_t bytes) {
 const Glyph &Font::add(char32_t c, Glyph glyph) {
     const size_t bytes = glyph.coverage.size();
     if (cached_ >= kMaxCachedGlyphs || cachedBytes_ + bytes > kMaxCachedBytes) evictFor(bytes);
-    int id;
-    if (!freeSlots_.empty()) {
-        id = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        id = int(slots_.size());
-        slots_.emplace_back();
-    }
+    const bool reuse = !freeSlots_.empty();
+    const int id = reuse ? freeSlots_.back() : int(slots_.size());
+    if (!reuse) slots_.emplace_back();
+    // The last step that may run out of memory: the counts change only after it.
+    byCharacter_.emplace(c, id);
+    if (reuse) freeSlots_.pop_back();
     Slot &slot = slots_[size_t(id)];
     glyph.id = id;
     glyph.serial = nextSerial_++;
     slot.glyph = std::move(glyph);
     slot.character = c;
     slot.lastUse = ++clock_;
-    byCharacter_.emplace(c, id);
     ++cached_;
     cachedBytes_ += bytes;
     return slot.glyph;
