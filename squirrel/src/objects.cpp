@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "blocks.h"
 #include "opcodes.h"
 #include "state.h"
 
@@ -47,13 +48,14 @@ SharedState::SharedState() {
     gcHead.gcnext = gcHead.gcprev = &gcHead;
 }
 
-SharedState::~SharedState() {}
+SharedState::~SharedState() {
+    FlushBlocks();
+}
 
-// The intern table is open-addressed with part of each hash beside the pointer, so a lookup
-// touches a string's memory only when that part matches.
+// The intern table is open-addressed with each hash beside its pointer, so a lookup touches a
+// string's memory only when the whole hash matches.
 static String *AllocString(uint32_t len) {
-    // through operator new, so that a replaced allocator sees strings too
-    void *mem = ::operator new(sizeof(String) + len);
+    void *mem = AllocBlock(sizeof(String) + len);
     String *str = new (mem) String();
     str->len = len;
     str->data[len] = 0;
@@ -61,8 +63,9 @@ static String *AllocString(uint32_t len) {
 }
 
 static void FreeString(String *s) {
+    const size_t size = sizeof(String) + s->len;
     s->~String();
-    ::operator delete(s);
+    FreeBlock(s, size);
 }
 
 // The interned string with these bytes, or null with *slot at the free slot it would take.
@@ -70,7 +73,7 @@ String *SharedState::findString(const char *s, uint32_t len, uint32_t h, uint32_
     uint32_t mask = (uint32_t)strings.size() - 1;
     uint32_t i = h & mask;
     for (; strings[i].bits; i = (i + 1) & mask) {
-        if (strings[i].hashTop() != h >> 16) continue;
+        if (strings[i].hash != h) continue;
         String *p = strings[i].str();
         if (p->len == len && std::memcmp(p->data, s, len) == 0) return p;
     }
@@ -85,7 +88,7 @@ uint32_t SharedState::makeRoom(uint32_t h, uint32_t slot) {
     uint32_t mask = (uint32_t)bigger.size() - 1;
     for (const StringSlot &old : strings) {
         if (!old.bits) continue;
-        uint32_t j = old.str()->hash & mask;
+        uint32_t j = old.hash & mask;
         while (bigger[j].bits)
             j = (j + 1) & mask;
         bigger[j] = old;
@@ -144,7 +147,8 @@ String *SharedState::internJoin(const char *a, uint32_t la, const char *b, uint3
 void SharedState::removeString(String *s) {
     uint32_t mask = (uint32_t)strings.size() - 1;
     uint32_t i = s->hash & mask;
-    while (strings[i].bits && strings[i].str() != s)
+    const uint64_t bits = reinterpret_cast<uintptr_t>(s);
+    while (strings[i].bits && strings[i].bits != bits)
         i = (i + 1) & mask;
     if (!strings[i].bits) return;
     // backward-shift deletion keeps every probe run unbroken
@@ -152,7 +156,7 @@ void SharedState::removeString(String *s) {
     for (;;) {
         j = (j + 1) & mask;
         if (!strings[j].bits) break;
-        uint32_t k = strings[j].str()->hash & mask;
+        uint32_t k = strings[j].hash & mask;
         bool movable = i <= j ? (k <= i || k > j) : (k <= i && k > j);
         if (movable) {
             strings[i] = strings[j];
@@ -217,8 +221,13 @@ static void DestroyObject(GCObject *o) {
         FreeString(s);
         return;
     }
-    case OT_TABLE: delete static_cast<Table *>(o); return;
-    case OT_ARRAY: delete static_cast<Array *>(o); return;
+    case OT_TABLE: DeleteTable(static_cast<Table *>(o)); return;
+    case OT_ARRAY: {
+        Array *a = static_cast<Array *>(o);
+        a->~Array();
+        FreeBlock(a, sizeof(Array));
+        return;
+    }
     case OT_CLOSURE: delete static_cast<Closure *>(o); return;
     case OT_NATIVECLOSURE: delete static_cast<NativeClosure *>(o); return;
     case OT_FUNCPROTO: delete static_cast<FuncProto *>(o); return;
@@ -271,22 +280,21 @@ struct DeferredRelease {
 // ---- table ----
 
 Table::~Table() {
-    delete[] nodes;
+    freeNodes(nodes, size);
     if (delegate) {
         --delegate->delegateUses;
         DecRef(delegate);
     }
 }
 
-void Table::init(uint32_t capacity) {
-    uint32_t sz = 4;
-    while (sz < capacity)
-        sz <<= 1;
-    delete[] nodes;
-    nodes = new Node[sz];
-    size = sz;
-    used = 0;
-    firstfree = &nodes[sz - 1];
+// The first node array lives in the table's own block and goes with it.
+void Table::freeNodes(Node *n, uint32_t count) {
+    if (n != firstNodes()) {
+        delete[] n;
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        n[i].~Node();
 }
 
 Table::Node *Table::find(const SQObject &key) const {
@@ -384,7 +392,7 @@ void Table::rehash(uint32_t newSize) {
             ++used;
             advanceFree(); // the new array has room for every old node
         }
-    delete[] old;
+    freeNodes(old, oldSize);
 }
 
 bool Table::remove(const SQObject &key) {
@@ -522,17 +530,37 @@ UserData::~UserData() {
 // The constructors below hold the new object in a unique_ptr until it is tracked, so running
 // out of memory half-way frees it.
 Table *NewTable(SharedState *ss, uint32_t capacity) {
-    std::unique_ptr<Table> t(new Table());
-    t->init(capacity);
-    TrackObject(ss, t.get());
-    return t.release();
+    uint32_t sz = 4;
+    while (sz < capacity)
+        sz <<= 1;
+    static_assert(sizeof(Table) % alignof(Table::Node) == 0);
+    Table *t = new (AllocBlock(sizeof(Table) + sz * sizeof(Table::Node))) Table();
+    t->nodes = t->firstNodes();
+    for (uint32_t i = 0; i < sz; ++i)
+        new (&t->nodes[i]) Table::Node();
+    t->size = t->firstSize = sz;
+    t->firstfree = &t->nodes[sz - 1];
+    TrackObject(ss, t);
+    return t;
+}
+
+void DeleteTable(Table *t) {
+    const size_t size = sizeof(Table) + t->firstSize * sizeof(Table::Node);
+    t->~Table();
+    FreeBlock(t, size);
 }
 
 Array *NewArray(SharedState *ss, uint32_t size) {
-    std::unique_ptr<Array> a(new Array());
-    a->items.resize(size);
-    TrackObject(ss, a.get());
-    return a.release();
+    Array *a = new (AllocBlock(sizeof(Array))) Array();
+    try {
+        a->items.resize(size);
+    } catch (...) {
+        a->~Array();
+        FreeBlock(a, sizeof(Array));
+        throw;
+    }
+    TrackObject(ss, a);
+    return a;
 }
 
 Class *NewClass(SharedState *ss, Class *base) {

@@ -25,7 +25,8 @@ uint32_t HashValue(const SQObject &key);
 
 // A chained scatter table with Lua 4's layout: the main position of a key is
 // hash & (size - 1); collisions take nodes from a cursor that only moves downward.
-// Iteration order follows the node array, which scripts can observe.
+// Iteration order follows the node array, which scripts can observe. The first node array is
+// allocated with the table itself (NewTable), so that a table that never grows is one block.
 struct Table : Collectable {
     struct Node {
         Value key;
@@ -38,10 +39,10 @@ struct Table : Collectable {
     Node *firstfree = nullptr;
     Table *delegate = nullptr; // counted reference
     uint32_t delegateUses = 0; // tables whose delegate this is: none means no chain holds it
+    uint32_t firstSize = 0;    // the nodes allocated with the table
 
     Table() : Collectable(OT_TABLE) {}
     ~Table();
-    void init(uint32_t capacity);
 
     Node *find(const SQObject &key) const;
     // Interned strings are equal exactly when they are the same object.
@@ -82,6 +83,10 @@ struct Table : Collectable {
     void setDelegate(Table *d);
 
   private:
+    friend Table *NewTable(SharedState *ss, uint32_t capacity);
+    friend void DeleteTable(Table *t);
+    Node *firstNodes() { return reinterpret_cast<Node *>(this + 1); }
+    void freeNodes(Node *n, uint32_t count);
     Node *mainPosition(const SQObject &key) const { return &nodes[HashValue(key) & (size - 1)]; }
     void rehash(uint32_t newSize);
     void insertNew(const SQObject &key, const SQObject &val);
@@ -302,6 +307,7 @@ struct Generator : Collectable {
 // Creation helpers; every object joins the collector's list of its shared state.
 void TrackObject(SharedState *ss, Collectable *o);
 Table *NewTable(SharedState *ss, uint32_t capacity = 0);
+void DeleteTable(Table *t);
 Array *NewArray(SharedState *ss, uint32_t size = 0);
 Class *NewClass(SharedState *ss, Class *base);
 Instance *NewInstance(SharedState *ss, Class *c);

@@ -17,16 +17,14 @@ constexpr uint32_t kMaxStackSlots = 1u << 24; // values per thread stack
 
 struct SharedState {
     // intern table
-    // a string's address with the top 16 bits of its hash above it: a lookup touches the
-    // string only when those bits match
+    // a string's address (0: a free slot) and its whole hash: a lookup touches the string only
+    // when the hashes match, and removing one touches no other string
     struct StringSlot {
         uint64_t bits = 0;
-        String *str() const {
-            return reinterpret_cast<String *>(static_cast<uintptr_t>(bits & kPayloadMask));
-        }
-        uint32_t hashTop() const { return uint32_t(bits >> 48); }
+        uint32_t hash = 0;
+        String *str() const { return reinterpret_cast<String *>(static_cast<uintptr_t>(bits)); }
         static StringSlot Of(String *s, uint32_t hash) {
-            return StringSlot{uint64_t(hash >> 16) << 48 | reinterpret_cast<uintptr_t>(s)};
+            return StringSlot{reinterpret_cast<uintptr_t>(s), hash};
         }
     };
     std::vector<StringSlot> strings;
