@@ -28,22 +28,40 @@ bool IsJsonSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Member names repeat across the records of a document. Keeping the strings of recent short
-// names spares most of them the intern table's probe.
-class NameCache {
+// Equal bytes, for the short strings of a document without a library call.
+bool SameBytes(const char *a, const char *b, uint32_t n) {
+    if (n >= 8) {
+        uint64_t x, y;
+        for (uint32_t k = 0; k + 8 <= n; k += 8) {
+            std::memcpy(&x, a + k, 8);
+            std::memcpy(&y, b + k, 8);
+            if (x != y) return false;
+        }
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    for (uint32_t k = 0; k < n; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+// Member names, and many short values, repeat across the records of a document. Keeping the
+// strings of recent short texts spares most of them the intern table's probe.
+class StringCache {
   public:
-    explicit NameCache(SharedState *ss) : ss_(ss) {}
-    ~NameCache() {
+    explicit StringCache(SharedState *ss) : ss_(ss) {}
+    ~StringCache() {
         for (String *&s : slots_)
             if (s) sq::DecRef(s);
     }
-    NameCache(const NameCache &) = delete;
-    NameCache &operator=(const NameCache &) = delete;
+    StringCache(const StringCache &) = delete;
+    StringCache &operator=(const StringCache &) = delete;
 
     String *get(const char *s, uint32_t length) {
         if (length == 0 || length > kMaxLength) return ss_->intern(s, length);
         String *&slot = slots_[Slot(s, length)];
-        if (slot && slot->len == length && std::memcmp(slot->data, s, length) == 0) return slot;
+        if (slot && slot->len == length && SameBytes(slot->data, s, length)) return slot;
         String *str = ss_->intern(s, length);
         sq::AddRef(str);
         if (slot) sq::DecRef(slot);
@@ -113,7 +131,7 @@ struct Open {
 class Reader {
   public:
     Reader(SharedState *ss, const char *text, size_t length)
-        : ss_(ss), s_(text), end_(text + length), names_(ss) {}
+        : ss_(ss), s_(text), end_(text + length), names_(ss), texts_(ss) {}
 
     // The one value of the text into out.
     bool read(Value &out) {
@@ -144,7 +162,7 @@ class Reader {
         if (stop < end_ && *stop == '"') {
             s_ = stop + 1;
             const uint32_t length = uint32_t(stop - start);
-            return name ? names_.get(start, length) : ss_->intern(start, length);
+            return (name ? names_ : texts_).get(start, length);
         }
         scratch_.assign(start, stop);
         s_ = stop;
@@ -186,8 +204,7 @@ class Reader {
             }
         }
         ++s_;
-        return name ? names_.get(scratch_.data(), uint32_t(scratch_.size()))
-                    : ss_->intern(scratch_.data(), uint32_t(scratch_.size()));
+        return (name ? names_ : texts_).get(scratch_.data(), uint32_t(scratch_.size()));
     }
 
     // A member name and its colon, the quote next.
@@ -312,7 +329,8 @@ class Reader {
     SharedState *ss_;
     const char *s_;
     const char *end_;
-    NameCache names_;
+    StringCache names_; // member names
+    StringCache texts_; // string values
     std::vector<Value> values_;
     std::vector<Open> open_;
     std::string scratch_;
