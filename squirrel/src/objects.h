@@ -1,9 +1,11 @@
 // The heap object types of the VM.
 #pragma once
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "value.h"
 
 namespace sq {
@@ -96,8 +98,22 @@ struct Table : Collectable {
     bool advanceFree();
 };
 
+// Storage for array items from the block lists as well, for the many short arrays.
+template <typename T> struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <typename U> BlockAllocator(const BlockAllocator<U> &) {}
+    T *allocate(size_t n) {
+        if (n > size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T *>(AllocBlock(n * sizeof(T)));
+    }
+    void deallocate(T *p, size_t n) { FreeBlock(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const BlockAllocator<U> &) const { return true; }
+};
+using ValueVector = std::vector<Value, BlockAllocator<Value>>;
+
 struct Array : Collectable {
-    std::vector<Value> items;
+    ValueVector items;
     Array() : Collectable(OT_ARRAY) {}
 };
 

@@ -205,7 +205,7 @@ class Writer {
             frame.nodeEnd = table->nodes + table->size;
             out_.put('{');
         } else {
-            const std::vector<Value> &items = container.array()->items;
+            const sq::ValueVector &items = container.array()->items;
             frame.item = items.data();
             frame.itemEnd = items.data() + items.size();
             out_.put('[');
