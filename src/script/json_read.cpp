@@ -47,7 +47,7 @@ bool SameBytes(const char *a, const char *b, uint32_t n) {
 }
 
 // Member names, and many short values, repeat across the records of a document. Keeping the
-// strings of recent short texts spares most of them the intern table's probe.
+// strings of recent short texts that repeat spares most of them the intern table's probe.
 class StringCache {
   public:
     explicit StringCache(SharedState *ss) : ss_(ss) {}
@@ -63,6 +63,8 @@ class StringCache {
         String *&slot = slots_[Slot(s, length)];
         if (slot && slot->len == length && SameBytes(slot->data, s, length)) return slot;
         String *str = ss_->intern(s, length);
+        // a string no one holds yet may never repeat: it earns a slot when it does
+        if (str->refs == 0) return str;
         sq::AddRef(str);
         if (slot) sq::DecRef(slot);
         slot = str;
