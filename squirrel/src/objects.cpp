@@ -8,6 +8,7 @@
 #include <new>
 
 #include "blocks.h"
+#include "check.h"
 #include "opcodes.h"
 #include "state.h"
 
@@ -52,8 +53,6 @@ SharedState::~SharedState() {
     FlushBlocks();
 }
 
-// The intern table is open-addressed with each hash beside its pointer, so a lookup touches a
-// string's memory only when the whole hash matches.
 static String *AllocString(uint32_t len) {
     void *mem = AllocBlock(sizeof(String) + len);
     String *str = new (mem) String();
@@ -68,32 +67,45 @@ static void FreeString(String *s) {
     FreeBlock(s, size);
 }
 
-// The interned string with these bytes, or null with *slot at the free slot it would take.
+// The interned string with these bytes, or null with *slot at the place it would take: the
+// first removed one on its probe, or the unused one that ends the probe.
 String *SharedState::findString(const char *s, uint32_t len, uint32_t h, uint32_t *slot) const {
     uint32_t mask = (uint32_t)strings.size() - 1;
     uint32_t i = h & mask;
-    for (; strings[i].bits; i = (i + 1) & mask) {
+    uint32_t removed = UINT32_MAX;
+    for (; !strings[i].unused(); i = (i + 1) & mask) {
+        if (!strings[i].bits) {
+            if (removed == UINT32_MAX) removed = i;
+            continue;
+        }
         if (strings[i].hash != h) continue;
         String *p = strings[i].str();
         if (p->len == len && std::memcmp(p->data, s, len) == 0) return p;
     }
-    *slot = i;
+    *slot = removed == UINT32_MAX ? i : removed;
     return nullptr;
 }
 
-// Grows the table when one more string would fill it too far; returns the free slot for h.
+// Rebuilds the table when one more string would fill it too far (removed places count):
+// twice as large when the strings alone fill two fifths of it, else at its size without the
+// removed places. Returns the place for h.
 uint32_t SharedState::makeRoom(uint32_t h, uint32_t slot) {
-    if ((stringCount + 1) * 5 <= strings.size() * 4) return slot; // load up to 4/5
-    std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{});
-    uint32_t mask = (uint32_t)bigger.size() - 1;
+    if (!strings[slot].unused()) return slot; // a removed place: the probes do not lengthen
+    if ((stringSlotsUsed + 1) * 5 <= strings.size() * 4) return slot; // up to 4/5
+    const size_t size =
+        (stringCount + 1) * 5 > strings.size() * 2 ? strings.size() * 2 : strings.size();
+    std::vector<StringSlot> fresh(size, StringSlot{});
+    uint32_t mask = (uint32_t)fresh.size() - 1;
     for (const StringSlot &old : strings) {
         if (!old.bits) continue;
         uint32_t j = old.hash & mask;
-        while (bigger[j].bits)
+        while (fresh[j].bits)
             j = (j + 1) & mask;
-        bigger[j] = old;
+        fresh[j] = old;
+        old.str()->slot = j;
     }
-    strings.swap(bigger);
+    strings.swap(fresh);
+    stringSlotsUsed = stringCount;
     uint32_t i = h & mask;
     while (strings[i].bits)
         i = (i + 1) & mask;
@@ -103,6 +115,8 @@ uint32_t SharedState::makeRoom(uint32_t h, uint32_t slot) {
 String *SharedState::addString(String *str, uint32_t h, uint32_t slot) {
     str->hash = h;
     str->owner = this;
+    str->slot = slot;
+    if (strings[slot].unused()) ++stringSlotsUsed;
     strings[slot] = StringSlot::Of(str, h);
     ++stringCount;
     return str;
@@ -144,26 +158,11 @@ String *SharedState::internJoin(const char *a, uint32_t la, const char *b, uint3
     return addString(str, h, i);
 }
 
+// A removed string leaves a marked place: its own slot says where, so the table is written
+// and not read (the read of a large table is what costs).
 void SharedState::removeString(String *s) {
-    uint32_t mask = (uint32_t)strings.size() - 1;
-    uint32_t i = s->hash & mask;
-    const uint64_t bits = reinterpret_cast<uintptr_t>(s);
-    while (strings[i].bits && strings[i].bits != bits)
-        i = (i + 1) & mask;
-    if (!strings[i].bits) return;
-    // backward-shift deletion keeps every probe run unbroken
-    uint32_t j = i;
-    for (;;) {
-        j = (j + 1) & mask;
-        if (!strings[j].bits) break;
-        uint32_t k = strings[j].hash & mask;
-        bool movable = i <= j ? (k <= i || k > j) : (k <= i && k > j);
-        if (movable) {
-            strings[i] = strings[j];
-            i = j;
-        }
-    }
-    strings[i] = StringSlot{};
+    SQ_ASSERT(s->slot < strings.size() && strings[s->slot].str() == s);
+    strings[s->slot] = StringSlot{0, 1};
     --stringCount;
 }
 

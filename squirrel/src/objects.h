@@ -17,6 +17,7 @@ struct String : GCObject {
     SharedState *owner = nullptr;
     uint32_t len = 0;
     uint32_t hash = 0;
+    uint32_t slot = 0; // its place in the owner's intern table
     char data[1];
     String() : GCObject(OT_STRING) {}
     std::string_view view() const { return {data, len}; }
