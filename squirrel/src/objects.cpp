@@ -208,6 +208,18 @@ static void SetWeak(GCObject *o, WeakRef *w) {
         s->owner->stringWeaks.erase(s);
 }
 
+// Releases values in place, asking for the objects a few places ahead while the current one
+// goes: releasing a large container is a walk over objects no cache holds any more. Only
+// during a drain, so that what dies here is queued and the values stay consistent.
+static void ReleaseAhead(Value *values, size_t n) {
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && values[i + kAhead].isRef())
+            __builtin_prefetch(values[i + kAhead].gc(), 1);
+        values[i].setNull();
+    }
+}
+
 static void DestroyObject(GCObject *o) {
     if (WeakRef *w = FindWeak(o)) {
         w->target._bits = 0;
@@ -223,6 +235,7 @@ static void DestroyObject(GCObject *o) {
     case OT_TABLE: DeleteTable(static_cast<Table *>(o)); return;
     case OT_ARRAY: {
         Array *a = static_cast<Array *>(o);
+        ReleaseAhead(a->items.data(), a->items.size());
         a->~Array();
         FreeBlock(a, sizeof(Array));
         return;
@@ -288,6 +301,9 @@ Table::~Table() {
 
 // The first node array lives in the table's own block and goes with it.
 void Table::freeNodes(Node *n, uint32_t count) {
+    // the values' objects are asked for together, so that their misses overlap
+    for (uint32_t i = 0; i < count; ++i)
+        if (n[i].val.isRef()) __builtin_prefetch(n[i].val.gc(), 1);
     if (n != firstNodes()) {
         delete[] n;
         return;
