@@ -7,8 +7,6 @@
 #include "state.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
