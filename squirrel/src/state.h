@@ -1,6 +1,7 @@
 // The shared state of a VM family and the per-thread execution state.
 #pragma once
 
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,9 @@ struct SharedState {
 };
 
 struct Frame {
+    Frame() = default;
+    Frame(const Value &c, const Instr *i, uint32_t b, uint32_t t, uint32_t n)
+        : closure(c), ip(i), base(b), target(t), nargs(n) {}
     Value closure; // closure or native closure
     const Instr *ip = nullptr;
     uint32_t base = 0;   // register 0 (this)
@@ -94,6 +98,70 @@ struct Frame {
     Generator *generator = nullptr;
 };
 
+// A thread's call frames, innermost last: a vector's interface, plus a push for the
+// interpreter's call path that neither zeroes the frame first nor checks the room again.
+class FrameStack {
+  public:
+    FrameStack() = default;
+    FrameStack(const FrameStack &) = delete;
+    FrameStack &operator=(const FrameStack &) = delete;
+    ~FrameStack() {
+        clear();
+        ::operator delete(begin_);
+    }
+    size_t size() const { return size_t(end_ - begin_); }
+    bool empty() const { return end_ == begin_; }
+    bool full() const { return end_ == cap_; }
+    Frame &back() { return end_[-1]; }
+    Frame &operator[](size_t i) { return begin_[i]; }
+    Frame *begin() { return begin_; }
+    Frame *end() { return end_; }
+    const Frame *begin() const { return begin_; }
+    const Frame *end() const { return end_; }
+    void reserve(size_t n) {
+        if (n > size_t(cap_ - begin_)) regrow(n);
+    }
+    void push_back(Frame &&f) {
+        if (full()) regrow(GrownSize(size()));
+        new (end_) Frame(std::move(f));
+        ++end_;
+    }
+    // Only when not full(): the caller constructs the frame in the slot it gets.
+    Frame *claim() { return end_++; }
+    void pop_back() {
+        --end_;
+        end_->~Frame();
+    }
+    void clear() {
+        while (end_ != begin_)
+            pop_back();
+    }
+
+  private:
+    // doubling, but not past the frame limit, so that a full stack at the limit is the
+    // interpreter's one test for both
+    static size_t GrownSize(size_t n) {
+        if (n < 16) return 32;
+        if (n >= kMaxFrames) return n + 16;
+        return n * 2 < kMaxFrames ? n * 2 : kMaxFrames;
+    }
+    void regrow(size_t n) {
+        Frame *nb = static_cast<Frame *>(::operator new(n * sizeof(Frame)));
+        Frame *d = nb;
+        for (Frame *f = begin_; f != end_; ++f, ++d) {
+            new (d) Frame(std::move(*f));
+            f->~Frame();
+        }
+        ::operator delete(begin_);
+        end_ = nb + (end_ - begin_);
+        begin_ = nb;
+        cap_ = nb + n;
+    }
+    Frame *begin_ = nullptr;
+    Frame *end_ = nullptr;
+    Frame *cap_ = nullptr;
+};
+
 struct ThreadTrap : Trap {
     uint32_t frame; // index into frames
 };
@@ -104,7 +172,7 @@ struct SQVM : SQCollectable {
     sq::SharedState *ss;
     std::vector<sq::Value> stack;
     uint32_t top = 0; // API stack top (absolute)
-    std::vector<sq::Frame> frames;
+    sq::FrameStack frames;
     std::vector<sq::ThreadTrap> traps;
     sq::Outer *openOuters = nullptr;
     sq::Value root;

@@ -1185,27 +1185,22 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 SAVE_IP(); // where the caller goes on, and what a traceback shows
                 if (IOP == OP_CALL && R[IB].tag() == TAG_CLOSURE) {
                     // the common case: a plain script function with exactly its parameters
-                    Closure *callee = R[IB].closure();
+                    const Value &fnv = R[IB];
+                    Closure *callee = fnv.closure();
                     FuncProto *p = callee->proto;
-                    uint32_t base = frame->base + IB + 1;
-                    if (!p->generator && !p->varargs && !callee->env && IC == p->nparams &&
-                        v->frames.size() < kMaxFrames &&
-                        base + p->stackSize + 8 <= v->stack.size() && !HookActive(v)) {
+                    const uint32_t base = frame->base + IB + 1;
+                    if (IC == p->nparams && !p->generator && !p->varargs && !callee->env &&
+                        !v->frames.full() && base + p->stackSize + 8 <= v->stack.size() &&
+                        !HookActive(v)) {
                         SPEND();
-                        uint32_t target = frame->base + IA;
-                        v->frames.emplace_back();
-                        frame = &v->frames.back();
-                        frame->closure = R[IB];
-                        frame->ip = p->code.data();
-                        frame->base = base;
-                        frame->target = target;
-                        frame->nargs = IC;
+                        const uint32_t target = frame->base + IA;
+                        ip = p->code.data();
+                        frame = new (v->frames.claim()) Frame(fnv, ip, base, target, IC);
                         v->top = base + p->stackSize;
                         R = &v->stack[base];
                         cl = callee;
                         K = p->consts.data();
-                        ip = frame->ip;
-                        NEXT();
+                        DISPATCH();
                     }
                 }
                 Value fn = R[IB];
@@ -1334,26 +1329,35 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     ReturnHooks(v, frame, cl, ip);
                     RELOAD();
                 }
-                uint32_t target = frame->target;
-                bool entry = frame->entry;
-                Generator *gen = frame->generator;
+                const uint32_t target = frame->target;
                 if (v->openOuters && v->openOuters->slot >= frame->base)
                     CloseOuters(v, frame->base);
-                // the frame's registers are dead now (captured ones were just closed)
-                Value ret;
-                if (IB) ret = std::move(R[IA]);
-                while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
-                    v->traps.pop_back();
-                if (gen) {
+                // the frame's registers are dead now (captured ones were just closed): the
+                // result's reference moves, bit for bit
+                uint64_t ret = 0;
+                if (IB) {
+                    ret = R[IA]._bits;
+                    R[IA]._bits = 0;
+                }
+                if (!v->traps.empty())
+                    while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+                        v->traps.pop_back();
+                const bool entry = frame->entry;
+                if (Generator *gen = frame->generator) {
                     gen->state = GenState::Dead;
                     gen->stack.clear();
                 }
                 v->frames.pop_back();
-                v->stack[target] = std::move(ret);
+                {
+                    Value &dst = v->stack[target];
+                    const uint64_t old = dst._bits;
+                    dst._bits = ret;
+                    if (old >= kFirstRefBits) DecRef(Value::GcOf(old));
+                }
                 if (entry) return true;
                 RELOAD_FRAME();
                 v->top = frame->base + cl->proto->stackSize;
-                NEXT();
+                DISPATCH();
             }
             L_YIELD : {
                 SAVE_IP();
