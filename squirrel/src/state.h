@@ -86,6 +86,8 @@ struct Frame {
     Frame() = default;
     Frame(const Value &c, const Instr *i, uint32_t b, uint32_t t, uint32_t n)
         : closure(c), ip(i), base(b), target(t), nargs(n) {}
+    Frame(Value &&c, const Instr *i, uint32_t b, uint32_t t, uint32_t n)
+        : closure(std::move(c)), ip(i), base(b), target(t), nargs(n) {}
     Value closure; // closure or native closure
     const Instr *ip = nullptr;
     uint32_t base = 0;   // register 0 (this)
@@ -142,7 +144,7 @@ class FrameStack {
     // interpreter's one test for both
     static size_t GrownSize(size_t n) {
         if (n < 16) return 32;
-        if (n >= kMaxFrames) return n + 16;
+        if (n >= kMaxFrames) return n + 1;
         return n * 2 < kMaxFrames ? n * 2 : kMaxFrames;
     }
     void regrow(size_t n) {

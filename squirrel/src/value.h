@@ -121,6 +121,10 @@ struct Value : SQObject {
         _bits = TagBitsOf(o->type) | reinterpret_cast<uintptr_t>(o);
         AddRef(o);
     }
+    static Value Counted(GCObject *o, Tag t) { // as Value(o), its tag known already
+        AddRef(o);
+        return FromBits(uint64_t(t) << kTagShift | reinterpret_cast<uintptr_t>(o));
+    }
     static Value FromBits(uint64_t bits) { // no reference taken: for non-counted values
         Value v;
         v._bits = bits;

@@ -206,8 +206,8 @@ static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs
     v->top = savedTop;
 }
 
-// Lays out a script closure's parameters at stack[base ..]; returns the count now in place.
-static void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
+// Lays out a script closure's parameters at stack[base ..]: varargs gathered, defaults filled.
+[[gnu::noinline]] static void PrepareOddArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
     FuncProto *p = cl->proto;
     uint32_t np = p->nparams;
     if (p->varargs) {
@@ -232,22 +232,27 @@ static void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
             v->stack[base + i] = cl->defaults[i - (np - ndef)];
     }
 }
+static inline void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
+    if (cl->proto->varargs || nargs != cl->proto->nparams) PrepareOddArgs(v, cl, base, nargs);
+}
 
-static void PushScriptFrame(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, uint32_t target,
-                            bool entry) {
+[[gnu::always_inline]] static inline void
+PushScriptFrame(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, uint32_t target, bool entry) {
     Spend(v);
     if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
     FuncProto *p = cl->proto;
     v->ensureStack(base + p->stackSize + 8);
     PrepareArgs(v, cl, base, nargs);
-    Frame f;
-    f.closure = Value(cl);
-    f.ip = p->code.data();
-    f.base = base;
-    f.target = target;
-    f.nargs = nargs;
-    f.entry = entry;
-    v->frames.push_back(std::move(f));
+    Frame *f;
+    if (v->frames.full()) {
+        v->frames.push_back(
+            Frame(Value::Counted(cl, TAG_CLOSURE), p->code.data(), base, target, nargs));
+        f = &v->frames.back();
+    } else {
+        f = new (v->frames.claim())
+            Frame(Value::Counted(cl, TAG_CLOSURE), p->code.data(), base, target, nargs);
+    }
+    f->entry = entry;
     v->top = base + p->stackSize;
 }
 
@@ -292,7 +297,8 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
             NativeDepthGuard guard(v);
             uint32_t savedTop = v->top;
             uint32_t target = base - 1;
-            Value saved = v->stack[target];
+            // the result lands below the arguments: what was there is put back afterwards
+            Value saved = std::move(v->stack[target]);
             PushScriptFrame(v, cl, base, nargs, target, true);
             bool ok;
             try {
@@ -310,7 +316,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 result = v->suspendValue;
                 return true;
             }
-            if (ok) result = v->stack[target];
+            if (ok) result = std::move(v->stack[target]);
             v->stack[target] = std::move(saved);
             v->top = savedTop;
             return ok;
