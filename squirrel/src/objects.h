@@ -256,16 +256,24 @@ struct Class : Collectable {
     ~Class();
 };
 
+// The fields follow the instance in the same block (NewInstance sizes it), so that reading one
+// is a load from the instance itself.
 struct Instance : Collectable {
-    Class *cls; // counted
+    Class *cls;        // counted
+    uint64_t classUid; // its class's, beside the fields for the member cache
     SQUserPointer up = nullptr;
     void *userData = nullptr; // the class's user-data block, owned here
     SQRELEASEHOOK hook = nullptr;
     SQInteger udsize = 0;
     uint32_t nfields = 0;
     Value *fields;
-    Instance(Class *c);
+    Value *inlineFields() { return reinterpret_cast<Value *>(this + 1); } // == fields
     ~Instance();
+    static void operator delete(void *p) { ::operator delete(p); }
+
+  private:
+    friend Instance *NewInstance(SharedState *ss, Class *c);
+    Instance(Class *c);
 };
 
 struct WeakRef : Collectable {

@@ -442,27 +442,42 @@ static void UnwindTo(SQVM *v, size_t keep) {
 
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
+// A string member's place by the member cache: two ways per key, picked by the key alone so
+// that reading the entry need not wait for the instance.
+[[gnu::noinline]] static bool MemberCacheMiss(Instance *in, const String *s,
+                                              SharedState::MemberCacheEntry *set, SQInteger &enc) {
+    Class *c = in->cls;
+    Table::Node *n = c->members->findString(s);
+    if (!n) return false;
+    enc = n->val.i();
+    if (c->locked) {
+        set[1] = set[0];
+        set[0] = {in->classUid, s, enc};
+    }
+    return true;
+}
+
 // Where an instance's member lives, or null when its class has no such member.
 static inline Value *InstanceMember(SQVM *v, Instance *in, const Value &key, bool fieldsOnly) {
-    Class *c = in->cls;
     SQInteger enc;
     if (key.isString()) {
         const String *s = key.str();
-        auto &e = v->ss->memberCache[(c->uid ^ (reinterpret_cast<uintptr_t>(s) >> 4)) & 255];
-        if (e.classUid == c->uid && e.key == s) {
-            enc = e.member;
-        } else {
-            Table::Node *n = c->members->findString(s);
-            if (!n) return nullptr;
-            enc = n->val.i();
-            if (c->locked) e = {c->uid, s, enc};
-        }
+        SharedState::MemberCacheEntry *set =
+            &v->ss->memberCache[(reinterpret_cast<uintptr_t>(s) >> 4) % SharedState::kMemberSets *
+                                2];
+        if (set[0].key == s && set[0].classUid == in->classUid)
+            enc = set[0].member;
+        else if (set[1].key == s && set[1].classUid == in->classUid)
+            enc = set[1].member;
+        else if (!MemberCacheMiss(in, s, set, enc))
+            return nullptr;
     } else {
+        Class *c = in->cls;
         Table::Node *n = c->members->find(key);
         if (!n) return nullptr;
         enc = n->val.i();
     }
-    if (MemberKind(enc) == MEMBER_FIELD) return &in->fields[MemberIndex(enc)];
+    if (MemberKind(enc) == MEMBER_FIELD) return &in->inlineFields()[MemberIndex(enc)];
     return fieldsOnly ? nullptr : &in->cls->methods[MemberIndex(enc)].val;
 }
 
