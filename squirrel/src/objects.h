@@ -15,6 +15,9 @@ struct String : GCObject {
     SharedState *owner = nullptr;
     uint32_t len = 0;
     uint32_t hash = 0;
+    // the node where a table lookup last found this key: tables of one shape keep a key at one
+    // node, and a hit skips the walk along the collision chain (in the padding before data)
+    mutable uint32_t nodeHint = 0;
     char data[1];
     String() : GCObject(OT_STRING) {}
     std::string_view view() const { return {data, len}; }
@@ -46,9 +49,15 @@ struct Table : Collectable {
     Node *find(const SQObject &key) const;
     // Interned strings are equal exactly when they are the same object.
     Node *findString(const String *key) const {
+        const uint64_t bits = Bits(TAG_STRING, 0) | reinterpret_cast<uintptr_t>(key);
+        if (key->nodeHint < size && nodes[key->nodeHint].key._bits == bits)
+            return &nodes[key->nodeHint];
         Node *n = &nodes[key->hash & (size - 1)];
         do {
-            if (n->key._bits == (Bits(TAG_STRING, 0) | reinterpret_cast<uintptr_t>(key))) return n;
+            if (n->key._bits == bits) {
+                key->nodeHint = uint32_t(n - nodes);
+                return n;
+            }
             n = n->next;
         } while (n);
         return nullptr;

@@ -38,8 +38,8 @@ struct SharedState {
         const String *key = nullptr;
         SQInteger member = 0;
     };
-    static constexpr uint32_t kMemberSets = 128;
-    MemberCacheEntry memberCache[kMemberSets * 2];
+    static constexpr uint32_t kMemberCacheSize = 256;
+    MemberCacheEntry memberCache[kMemberCacheSize];
     uint32_t stringCount = 0;
     // every tracked object, for the cycle collector
     Collectable gcHead{OT_NULL};

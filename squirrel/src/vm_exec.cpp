@@ -442,18 +442,16 @@ static void UnwindTo(SQVM *v, size_t keep) {
 
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
-// A string member's place by the member cache: two ways per key, picked by the key alone so
-// that reading the entry need not wait for the instance.
+// A string member's place by the member cache: four entries per key, one for each of four
+// neighbouring classes (class ids are handed out in order), so that a name shared by a few
+// classes keeps them all; the instance holds the id, so finding the entry waits for no class.
 [[gnu::noinline]] static bool MemberCacheMiss(Instance *in, const String *s,
-                                              SharedState::MemberCacheEntry *set, SQInteger &enc) {
+                                              SharedState::MemberCacheEntry &e, SQInteger &enc) {
     Class *c = in->cls;
     Table::Node *n = c->members->findString(s);
     if (!n) return false;
     enc = n->val.i();
-    if (c->locked) {
-        set[1] = set[0];
-        set[0] = {in->classUid, s, enc};
-    }
+    if (c->locked) e = {in->classUid, s, enc};
     return true;
 }
 
@@ -462,14 +460,12 @@ static inline Value *InstanceMember(SQVM *v, Instance *in, const Value &key, boo
     SQInteger enc;
     if (key.isString()) {
         const String *s = key.str();
-        SharedState::MemberCacheEntry *set =
-            &v->ss->memberCache[(reinterpret_cast<uintptr_t>(s) >> 4) % SharedState::kMemberSets *
-                                2];
-        if (set[0].key == s && set[0].classUid == in->classUid)
-            enc = set[0].member;
-        else if (set[1].key == s && set[1].classUid == in->classUid)
-            enc = set[1].member;
-        else if (!MemberCacheMiss(in, s, set, enc))
+        SharedState::MemberCacheEntry &e =
+            v->ss->memberCache[(reinterpret_cast<uintptr_t>(s) >> 4 << 2 | (in->classUid & 3)) %
+                               SharedState::kMemberCacheSize];
+        if (e.key == s && e.classUid == in->classUid)
+            enc = e.member;
+        else if (!MemberCacheMiss(in, s, e, enc))
             return nullptr;
     } else {
         Class *c = in->cls;
