@@ -281,6 +281,38 @@ static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, 
     result = inst;
 }
 
+// Runs a script closure (not a generator, its environment applied) from native code, its
+// arguments at stack[base ..]; the result slot below them is restored afterwards.
+[[gnu::always_inline]] static inline bool
+RunClosure(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, Value &result, bool raiseError) {
+    NativeDepthGuard guard(v);
+    uint32_t savedTop = v->top;
+    uint32_t target = base - 1;
+    // the result lands below the arguments: what was there is put back afterwards
+    Value saved = std::move(v->stack[target]);
+    PushScriptFrame(v, cl, base, nargs, target, true);
+    bool ok;
+    try {
+        ok = Execute(v, v->frames.size() - 1, raiseError, nullptr);
+    } catch (SuspendSignal &) {
+        if (v == v->ss->mainThread) {
+            v->stack[target] = std::move(saved);
+            v->top = savedTop;
+            throw;
+        }
+        // the thread keeps its frames; wakeup() continues them
+        v->callTarget = target;
+        v->callSaved = std::move(saved);
+        v->top = SuspendedTop(v, savedTop);
+        result = v->suspendValue;
+        return true;
+    }
+    if (ok) result = std::move(v->stack[target]);
+    v->stack[target] = std::move(saved);
+    v->top = savedTop;
+    return ok;
+}
+
 bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result, bool raiseError) {
     try {
         switch (fn.type()) {
@@ -294,32 +326,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 result = MakeGenerator(v, cl, base, nargs);
                 return true;
             }
-            NativeDepthGuard guard(v);
-            uint32_t savedTop = v->top;
-            uint32_t target = base - 1;
-            // the result lands below the arguments: what was there is put back afterwards
-            Value saved = std::move(v->stack[target]);
-            PushScriptFrame(v, cl, base, nargs, target, true);
-            bool ok;
-            try {
-                ok = Execute(v, v->frames.size() - 1, raiseError, nullptr);
-            } catch (SuspendSignal &) {
-                if (v == v->ss->mainThread) {
-                    v->stack[target] = std::move(saved);
-                    v->top = savedTop;
-                    throw;
-                }
-                // the thread keeps its frames; wakeup() continues them
-                v->callTarget = target;
-                v->callSaved = std::move(saved);
-                v->top = SuspendedTop(v, savedTop);
-                result = v->suspendValue;
-                return true;
-            }
-            if (ok) result = std::move(v->stack[target]);
-            v->stack[target] = std::move(saved);
-            v->top = savedTop;
-            return ok;
+            return RunClosure(v, cl, base, nargs, result, raiseError);
         }
         case OT_NATIVECLOSURE: {
             NativeClosure *nc = fn.native();
@@ -365,6 +372,17 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
     } catch (std::bad_alloc &) {
         v->lastError = v->ss->outOfMemory; // interned at open: reporting needs no memory
         if (raiseError) CallErrorHandler(v, v->lastError);
+        return false;
+    }
+}
+
+bool CallScript(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, Value &result) {
+    try {
+        return RunClosure(v, cl, base, nargs, result, false);
+    } catch (ScriptError &) {
+        return false;
+    } catch (std::bad_alloc &) {
+        v->lastError = v->ss->outOfMemory; // interned at open: reporting needs no memory
         return false;
     }
 }
