@@ -1,6 +1,7 @@
 #include "engine/main_script.h"
 
 #include "engine/game_stop.h"
+#include "engine/source_excerpt.h"
 #include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
@@ -28,8 +29,11 @@ bool LoadMainClosure(Log &log, GameResult &result, HSQUIRRELVM v, const std::str
         File *file = OpenScriptFile(source, FILE_MODE_READ);
         const bool ok = file && CompileFromStream(file, file->getName(), 0);
         if (file) file->drop();
-        if (!ok) Fail(log, result, "Could not compile '" + source + "': " + GetLastScriptError());
-        return ok;
+        if (ok) return true;
+        Fail(log, result, "Could not compile '" + source + "': " + GetLastScriptError());
+        for (const std::string &line : SourceExcerpt(source, GetLastScriptError()))
+            Fail(log, result, line);
+        return false;
     }
     const std::string bytecode = "/data/" + mainScript + ".nutc";
     if (ScriptPathExists(bytecode)) {
@@ -62,6 +66,14 @@ void CallFailed(Log &log, GameResult &result, HSQUIRRELVM v, const char *what) {
     Fail(log, result, what + GetLastScriptError());
     for (const std::string &line : FormatErrorReport(GetErrorReport()))
         Fail(log, result, line);
+}
+
+// main was never entered: its parameters do not match the -arg values.
+std::string MainArgumentsHint(std::size_t count) {
+    return "main() was called with " + std::to_string(count) +
+           (count == 1 ? " argument" : " arguments") +
+           " (one per -arg value); declare it as function main(...) to take any number, "
+           "in vargv";
 }
 
 } // namespace
@@ -98,8 +110,12 @@ GameResult RunMainScript(Log &log, const std::string &mainScript,
     for (const std::string &arg : args)
         sq_pushstring(v, arg.c_str(), static_cast<SQInteger>(arg.size()));
     ClearErrorReport();
-    if (SQ_FAILED(sq_call(v, static_cast<SQInteger>(args.size()) + 1, SQFalse, SQTrue)))
+    if (SQ_FAILED(sq_call(v, static_cast<SQInteger>(args.size()) + 1, SQFalse, SQTrue))) {
         CallFailed(log, result, v, "Unhandled script exception: ");
+        if (result.outcome == GAME_FAILED && GetErrorReport().frames.empty() &&
+            GetLastScriptError().rfind("wrong number of parameters", 0) == 0)
+            Fail(log, result, MainArgumentsHint(args.size()));
+    }
     sq_settop(v, top);
     LogInfo(log) << "Exiting";
     return result;

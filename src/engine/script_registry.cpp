@@ -3,14 +3,17 @@
 #include "audio/sound_binding.h"
 #include "core/zstream_binding.h"
 #include "filesystem/fs_binding.h"
+#include "filesystem/text_file_binding.h"
 #include "input/gamepad_binding.h"
 #include "input/joystick_binding.h"
 #include "script/json.h"
 #include "script/script_classes.h"
 #include "util/math_binding.h"
+#include "util/math_helpers_binding.h"
 #include "util/system_binding.h"
 #include "video/graphics_binding.h"
 #include "video/input_binding.h"
+#include "video/input_presses_binding.h"
 #include "video/text_binding.h"
 
 namespace tovrak {
@@ -33,6 +36,9 @@ const ScriptRegistrar kRegistrars[] = {
     RegisterGamepadFunctions,
     RegisterZStreamClass,
     RegisterMathTable,
+    RegisterMathHelpers,         // Math.clamp, Math.lerp, Math.randRange: after the Math table
+    RegisterInputPressFunctions, // IsKeyPressed, IsMouseButtonPressed
+    RegisterTextFileFunctions,   // ReadTextFile, WriteTextFile
 };
 
 } // namespace

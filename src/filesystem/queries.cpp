@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+
+#include <dirent.h>
 
 namespace tovrak {
 
@@ -122,7 +125,6 @@ bool RenameScriptPath(std::string_view oldScriptPath, std::string_view newScript
 bool ListScriptDirectory(std::string_view scriptPath, std::vector<std::string> &names) {
     names.clear();
     fs::path path;
-    std::error_code error;
     if (!Resolve(scriptPath, path)) return false;
     std::vector<std::string> archived;
     const Archive::Entry *entry = FindArchiveEntry(scriptPath);
@@ -132,17 +134,19 @@ bool ListScriptDirectory(std::string_view scriptPath, std::vector<std::string> &
         names = std::move(archived);
         return true;
     }
-    fs::directory_iterator it(path, error), end;
-    if (error) return false;
-    for (; it != end; it.increment(error)) {
-        if (error) return false;
-        names.push_back(it->path().filename().string());
+    // Read with the C library: the standard iterator ends the process when it runs out of
+    // memory inside its non-throwing members; here the script gets "out of memory" instead.
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(path.c_str()), closedir);
+    if (!dir) return false;
+    while (const dirent *item = readdir(dir.get())) {
+        const std::string_view name = item->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
     }
     // what the save folder holds hides the archive's entry of the same name
     for (std::string &name : archived)
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(std::move(name));
-    return !error;
+    return true;
 }
 
 } // namespace tovrak

@@ -4,6 +4,7 @@
 #include "replay/tape.h"
 #include "replay/tape_text.h"
 #include "video/events.h"
+#include "video/input_presses.h"
 #include "video/video.h"
 #include "video/window_messages.h"
 
@@ -141,6 +142,7 @@ void ReplayFrame() {
 } // namespace
 
 void PumpFrame() {
+    video::BeginInputFrame();
     const bool going = TapeNextFrame();
     switch (GetTapeMode()) {
     case TAPE_RECORDING: RecordFrame(); break;

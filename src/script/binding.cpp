@@ -2,6 +2,7 @@
 
 #include "core/blob.h"
 #include "core/stream.h"
+#include "script/error_report.h"
 #include "script/vm.h"
 
 #include <cstdarg>
@@ -48,6 +49,7 @@ SQInteger ThrowFormatted(HSQUIRRELVM v, const char *format, va_list args) {
     }
     std::string text = std::string(source) + "(" + std::to_string(line) + "), in function " +
                        functionName + "(): " + message;
+    NoteFailingCall(v, functionName, text);
     sq_pushstring(v, text.c_str(), static_cast<SQInteger>(text.size()));
     return sq_throwobject(v);
 }

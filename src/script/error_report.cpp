@@ -1,5 +1,6 @@
 #include "script/error_report.h"
 
+#include "script/error_hints.h"
 #include "script/vm.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@ constexpr std::size_t kMaxStringForm = 40;
 
 ScriptErrorReport g_report;
 HSQUIRRELVM g_reportVM = nullptr; // the thread whose stack the report holds
+
+// The engine function raising an error now, and that error's text.
+struct FailingCall {
+    HSQUIRRELVM vm = nullptr;
+    std::string message;
+    std::string call;
+};
+FailingCall g_failingCall;
 
 std::string Quoted(const char *text, SQInteger size) {
     std::string out = "\"";
@@ -120,6 +129,10 @@ ScriptErrorReport Capture(HSQUIRRELVM v) {
         }
         report.frames.push_back(std::move(frame));
     }
+    if (g_failingCall.vm == v && g_failingCall.message == report.message)
+        report.call = g_failingCall.call;
+    g_failingCall = FailingCall();
+    report.nearest = NearestRegisteredName(v, report.message);
     return report;
 }
 
@@ -176,6 +189,14 @@ void OnScriptError(HSQUIRRELVM v) {
 
 } // namespace
 
+void NoteFailingCall(HSQUIRRELVM v, const std::string &function, const std::string &message) {
+    try {
+        g_failingCall = {v, message, DescribeNativeCall(v, function)};
+    } catch (const std::bad_alloc &) {
+        g_failingCall = FailingCall(); // the report goes without the call
+    }
+}
+
 void InstallErrorCapture(HSQUIRRELVM v) {
     sq_seterrorhook(v, OnScriptError);
 }
@@ -198,6 +219,8 @@ std::vector<std::string> FormatErrorReport(const ScriptErrorReport &report) {
     std::vector<std::string> lines;
     const std::string position = ErrorPosition(report);
     if (!position.empty()) lines.push_back("at " + position);
+    if (!report.call.empty()) lines.push_back("Called as " + report.call);
+    if (!report.nearest.empty()) lines.push_back("Did you mean '" + report.nearest + "'?");
     if (report.frames.empty()) return lines;
     lines.push_back("Traceback, innermost call first:");
     const std::size_t inner = report.omittedFrames ? static_cast<std::size_t>(kInnerFrames) : 0;

@@ -27,11 +27,17 @@ struct ScriptErrorReport {
     std::size_t omittedFrames = 0;   // left out between the innermost and the outermost ones
     std::string localsOf;            // the innermost script function, whose locals follow
     std::vector<ScriptLocal> locals;
+    std::string call;    // the engine function that raised the error, with its arguments
+    std::string nearest; // for a missing name, the registered name it most likely meant
 };
 
 // Makes the VM record a report at every error that reaches its error handler, whichever
 // handler the game installed.
 void InstallErrorCapture(HSQUIRRELVM v);
+
+// Called by an engine function as it raises its error, while its arguments are still on the
+// stack: the report of that error then shows the call.
+void NoteFailingCall(HSQUIRRELVM v, const std::string &function, const std::string &message);
 
 // The report of the latest error; empty (no frames) after ClearErrorReport.
 const ScriptErrorReport &GetErrorReport();

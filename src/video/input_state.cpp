@@ -1,6 +1,7 @@
 #include "video/input_state.h"
 
 #include "video/events.h"
+#include "video/input_presses.h"
 #include "video/keymap.h"
 
 #include <SDL2/SDL.h>
@@ -36,6 +37,7 @@ bool IsKeyCode(int key) {
 
 void ResetInputState() {
     g_input = InputState();
+    BeginInputFrame();
     // SDL starts with text input on and the system cursor shown.
     SDL_StopTextInput();
     SDL_ShowCursor(SDL_DISABLE);
@@ -88,13 +90,16 @@ void ShowMouseCursor(bool on) {
 void NoteKey(SDL_Scancode scancode, int keyCode, bool down) {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
     int &held = g_input.heldKey[scancode];
+    if (down && held == -1) NoteKeyPress(keyCode); // not an auto-repeat
     if (held != -1) --g_input.holders[held];
     held = down && IsKeyCode(keyCode) ? keyCode : -1;
     if (held != -1) ++g_input.holders[held];
 }
 
 void NoteMouseButton(int button, bool down) {
-    if (button >= 0 && button < kMouseButtonCount) g_input.buttons[button] = down;
+    if (button < 0 || button >= kMouseButtonCount) return;
+    if (down && !g_input.buttons[button]) NoteMouseButtonPress(button);
+    g_input.buttons[button] = down;
 }
 
 void NoteMouseMotion(int x, int y) {

@@ -33,6 +33,7 @@ const char *const kShownGame = R"nut(function main() {
 
 const Strings kReport = {"Unhandled script exception: the index 'DrawImgae' does not exist",
                          "at /data/game.nut(5)",
+                         "Did you mean 'DrawImage'?",
                          "Traceback, innermost call first:",
                          "  main() /data/game.nut(5)",
                          "Locals of main():",

@@ -33,7 +33,8 @@ const Case kCases[] = {
      {"xy", "true"},
      0},
     {"a UTF-8 byte-order mark before the script is skipped",
-     "\xEF\xBB\xBF" "function main() { print(\"bom\") }",
+     "\xEF\xBB\xBF"
+     "function main() { print(\"bom\") }",
      {},
      {"Info   : Running game", "Info   : Exiting"},
      {"bom"},
@@ -94,6 +95,8 @@ const Case kCases[] = {
      {},
      {"Info   : Running game",
       "Error  : Unhandled script exception: wrong number of parameters (1 passed, 2 required)",
+      "Error  : main() was called with 0 arguments (one per -arg value); declare it as function "
+      "main(...) to take any number, in vargv",
       "Info   : Exiting"},
      {},
      1},
@@ -103,7 +106,7 @@ const Case kCases[] = {
      {"Info   : Running game",
       "Error  : Unhandled script exception: /data/game.nut(2), in function File.Open(): Could "
       "not open file '/nowhere/x'",
-      "Error  : at /data/game.nut(2)",
+      "Error  : at /data/game.nut(2)", "Error  : Called as File.Open(\"/nowhere/x\")",
       "Error  : Traceback, innermost call first:", "Error  :   main() /data/game.nut(2)",
       "Error  : Locals of main():", "Error  :   this = the root table", "Info   : Exiting"},
      {},
@@ -115,12 +118,15 @@ TEST(MainScript, Outcomes) {
         GameRun run = RunGameSource(c.source, c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         if (std::string(c.name) == "compile error with line and column") {
-            ASSERT_EQ(run.game.size(), 2u) << c.name;
+            ASSERT_EQ(run.game.size(), 4u) << c.name;
             EXPECT_EQ(run.game[1].rfind("Error  : Could not compile '/data/game.nut': "
                                         "/data/game.nut(2:",
                                         0),
                       0u)
                 << run.game[1];
+            // the line itself, marked where the compiler stopped
+            EXPECT_EQ(run.game[2], "Error  :   2 |   local x = ;");
+            EXPECT_EQ(run.game[3], "Error  :     |             ^");
         } else {
             EXPECT_EQ(run.game, c.game) << c.name;
         }
