@@ -89,12 +89,22 @@ struct Frame {
         : closure(c), ip(i), base(b), target(t), nargs(n) {}
     Frame(Value &&c, const Instr *i, uint32_t b, uint32_t t, uint32_t n)
         : closure(std::move(c)), ip(i), base(b), target(t), nargs(n) {}
+    Frame(const Frame &) = delete;
+    Frame &operator=(const Frame &) = delete;
+    Frame(Frame &&) = default;
+    Frame &operator=(Frame &&) = default;
+    ~Frame() {
+        if (borrowed) closure._bits = 0;
+    }
     Value closure; // closure or native closure
     const Instr *ip = nullptr;
     uint32_t base = 0;   // register 0 (this)
     uint32_t target = 0; // caller register receiving the result (absolute slot)
     uint32_t nargs = 0;
     bool entry = false; // returning from it leaves execute()
+    // the closure is the caller's register just below base, which holds it for the whole call:
+    // the frame keeps no count of its own (the collector does not see it twice)
+    bool borrowed = false;
     // frames this one replaced by tail calls, each owing the debug hook a return (counted up to
     // 65535; kept in the padding so that frames stay small)
     uint16_t tailCalls = 0;

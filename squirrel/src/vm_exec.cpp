@@ -1230,7 +1230,9 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         SPEND();
                         const uint32_t target = frame->base + IA;
                         ip = p->code.data();
-                        frame = new (v->frames.claim()) Frame(fnv, ip, base, target, IC);
+                        frame = new (v->frames.claim())
+                            Frame(Value::FromBits(fnv._bits), ip, base, target, IC);
+                        frame->borrowed = true;
                         v->top = base + p->stackSize;
                         R = &v->stack[base];
                         cl = callee;
