@@ -105,3 +105,16 @@ foreach (i, f in sortCases) {
 local withThis = [2, 1];
 withThis.sort(function(a, b) { return this == getroottable() ? a <=> b : 0; });
 print(withThis[0] + " " + withThis[1] + "\n");
+
+// The default order: integers alone, and mixes whose equal values can be told apart.
+local plain = [5, -3, 9, 0, -2147483647 - 1, 2147483647, 5, 0, 12, -3];
+plain.sort();
+print(plain.reduce(@(s, x) s + x + " ", "") + "\n");
+local mixed = [2, 1.0, 1, 2.0, 1, 1.0, 0.5, -0.0, 0];
+mixed.sort();
+print(mixed.reduce(@(s, x) s + typeof x + ":" + x + " ", "") + "\n");
+local one = [7];
+one.sort();
+local none = [];
+none.sort();
+print(one[0] + " " + none.len() + "\n");
