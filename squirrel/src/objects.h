@@ -1,9 +1,11 @@
 // The heap object types of the VM.
 #pragma once
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "value.h"
 
 namespace sq {
@@ -15,6 +17,10 @@ struct String : GCObject {
     SharedState *owner = nullptr;
     uint32_t len = 0;
     uint32_t hash = 0;
+    uint32_t slot = 0; // its place in the owner's intern table
+    // the node where a table lookup last found this key: tables of one shape keep a key at one
+    // node, and a hit skips the walk along the collision chain
+    mutable uint32_t nodeHint = 0;
     char data[1];
     String() : GCObject(OT_STRING) {}
     std::string_view view() const { return {data, len}; }
@@ -25,7 +31,8 @@ uint32_t HashValue(const SQObject &key);
 
 // A chained scatter table with Lua 4's layout: the main position of a key is
 // hash & (size - 1); collisions take nodes from a cursor that only moves downward.
-// Iteration order follows the node array, which scripts can observe.
+// Iteration order follows the node array, which scripts can observe. The first node array is
+// allocated with the table itself (NewTable), so that a table that never grows is one block.
 struct Table : Collectable {
     struct Node {
         Value key;
@@ -38,17 +45,23 @@ struct Table : Collectable {
     Node *firstfree = nullptr;
     Table *delegate = nullptr; // counted reference
     uint32_t delegateUses = 0; // tables whose delegate this is: none means no chain holds it
+    uint32_t firstSize = 0;    // the nodes allocated with the table
 
     Table() : Collectable(OT_TABLE) {}
     ~Table();
-    void init(uint32_t capacity);
 
     Node *find(const SQObject &key) const;
     // Interned strings are equal exactly when they are the same object.
     Node *findString(const String *key) const {
+        const uint64_t bits = Bits(TAG_STRING, 0) | reinterpret_cast<uintptr_t>(key);
+        if (key->nodeHint < size && nodes[key->nodeHint].key._bits == bits)
+            return &nodes[key->nodeHint];
         Node *n = &nodes[key->hash & (size - 1)];
         do {
-            if (n->key._bits == (Bits(TAG_STRING, 0) | reinterpret_cast<uintptr_t>(key))) return n;
+            if (n->key._bits == bits) {
+                key->nodeHint = uint32_t(n - nodes);
+                return n;
+            }
             n = n->next;
         } while (n);
         return nullptr;
@@ -82,6 +95,10 @@ struct Table : Collectable {
     void setDelegate(Table *d);
 
   private:
+    friend Table *NewTable(SharedState *ss, uint32_t capacity);
+    friend void DeleteTable(Table *t);
+    Node *firstNodes() { return reinterpret_cast<Node *>(this + 1); }
+    void freeNodes(Node *n, uint32_t count);
     Node *mainPosition(const SQObject &key) const { return &nodes[HashValue(key) & (size - 1)]; }
     void rehash(uint32_t newSize);
     void insertNew(const SQObject &key, const SQObject &val);
@@ -91,8 +108,22 @@ struct Table : Collectable {
     bool advanceFree();
 };
 
+// Storage for array items from the block lists as well, for the many short arrays.
+template <typename T> struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <typename U> BlockAllocator(const BlockAllocator<U> &) {}
+    T *allocate(size_t n) {
+        if (n > size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T *>(AllocBlock(n * sizeof(T)));
+    }
+    void deallocate(T *p, size_t n) { FreeBlock(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const BlockAllocator<U> &) const { return true; }
+};
+using ValueVector = std::vector<Value, BlockAllocator<Value>>;
+
 struct Array : Collectable {
-    std::vector<Value> items;
+    ValueVector items;
     Array() : Collectable(OT_ARRAY) {}
 };
 
@@ -256,16 +287,24 @@ struct Class : Collectable {
     ~Class();
 };
 
+// The fields follow the instance in the same block (NewInstance sizes it), so that reading one
+// is a load from the instance itself.
 struct Instance : Collectable {
-    Class *cls; // counted
+    Class *cls;        // counted
+    uint64_t classUid; // its class's, beside the fields for the member cache
     SQUserPointer up = nullptr;
     void *userData = nullptr; // the class's user-data block, owned here
     SQRELEASEHOOK hook = nullptr;
     SQInteger udsize = 0;
     uint32_t nfields = 0;
     Value *fields;
-    Instance(Class *c);
+    Value *inlineFields() { return reinterpret_cast<Value *>(this + 1); } // == fields
     ~Instance();
+    static void operator delete(void *p) { ::operator delete(p); }
+
+  private:
+    friend Instance *NewInstance(SharedState *ss, Class *c);
+    Instance(Class *c);
 };
 
 struct WeakRef : Collectable {
@@ -302,6 +341,7 @@ struct Generator : Collectable {
 // Creation helpers; every object joins the collector's list of its shared state.
 void TrackObject(SharedState *ss, Collectable *o);
 Table *NewTable(SharedState *ss, uint32_t capacity = 0);
+void DeleteTable(Table *t);
 Array *NewArray(SharedState *ss, uint32_t size = 0);
 Class *NewClass(SharedState *ss, Class *base);
 Instance *NewInstance(SharedState *ss, Class *c);
