@@ -23,6 +23,7 @@ local log_print = print;
 local get_root = getroottable;
 local get_consts = getconsttable;
 local do_gc = collectgarbage;
+local ticks = GetTicks;
 
 local state = 0;
 local function rnd(n) {
@@ -417,6 +418,7 @@ function main() {
         if (found != null) hints[name].count = e.slice(found[2].begin, found[2].end).tointeger();
     }
     local quiet_hook = function(kind, file, line, name) {};
+    local slowest = -1, slowest_call = "";
     local calls = 0, raised = 0, member_ops = 0;
     local driven = {};
     for (local n = 0; n < total; ++n) {
@@ -536,6 +538,7 @@ function main() {
         write_text("/data/inflight.txt", desc + "\n");
         driven[entry[0]] <- true;
         calls++;
+        local started = ticks();
         try {
             entry[1].acall(args);
             args.remove(0);
@@ -544,6 +547,11 @@ function main() {
             raised++;
             learn(name, e);
         }
+        local took = ticks() - started;
+        if (took > slowest) {
+            slowest = took;
+            slowest_call = desc;
+        }
         restore();
     }
     local never = [];
@@ -551,6 +559,7 @@ function main() {
         if (!(entry[0] in good)) never.push(entry[0]);
     never.sort();
     log_print("argfuzz: never went through: " + never.reduce(@(a, b) a + " " + b) + "\n");
+    log_print("argfuzz: slowest call " + slowest + " ms: " + slowest_call + "\n");
     write_text("/data/inflight.txt", "done\n");
     log_print("argfuzz: " + calls + " calls, " + member_ops + " member operations, " + raised +
               " raised, " + driven.len() + " callables driven of " + list.len() + "\n");
