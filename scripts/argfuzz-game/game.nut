@@ -333,7 +333,8 @@ function main() {
     local list = callables();
     reentry.list = list;
     log_print("argfuzz: " + list.len() + " callables, " + plain.len() + " plain values, " +
-              engine.len() + " engine values\n");
+              engine.len() + " engine values, " + GetNumJoysticks() + " joysticks, " +
+              GetNumGamepads() + " gamepads\n");
 
     local by_class = {};
     local by_type = {};
