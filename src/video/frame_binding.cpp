@@ -174,6 +174,8 @@ SQInteger DrawRectFunction(HSQUIRRELVM v) {
     RGBA col3 = ColorArg(call, 7, "col3", col1);
     RGBA col4 = ColorArg(call, 8, "col4", col1);
     if (call.failed()) return call.result();
+    // an empty size at the end of the int range must not wrap into a huge rectangle
+    if (area.empty()) return ReturnNothing();
     DrawRect(area.rect(), col1, col2, col3, col4);
     return ReturnNothing();
 }
@@ -271,13 +273,14 @@ SQInteger DrawCircleFunction(HSQUIRRELVM v) {
 SQInteger DrawRectOutlineFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(5);
-    Rect rect = SectionArg(call, 1);
+    const SizedArea area = SizedAreaArg(call, 1, "ox", "oy");
     RGBA col1 = ColorArg(call, 5, "col1");
     RGBA col2 = ColorArg(call, 6, "col2", col1);
     RGBA col3 = ColorArg(call, 7, "col3", col1);
     RGBA col4 = ColorArg(call, 8, "col4", col1);
     if (call.failed()) return call.result();
-    DrawRectOutline(rect, col1, col2, col3, col4);
+    if (area.empty()) return ReturnNothing();
+    DrawRectOutline(area.rect(), col1, col2, col3, col4);
     return ReturnNothing();
 }
 

@@ -148,7 +148,7 @@ void DrawRectOutline(const Rect &r, RGBA col1, RGBA col2, RGBA col3, RGBA col4) 
     DrawRect(Rect{r.x1, r.y1, r.x2, r.y1}, col1, col2, col2, col1);
     if (r.y2 == r.y1) return;
     DrawRect(Rect{r.x1, r.y2, r.x2, r.y2}, col4, col3, col3, col4);
-    if (r.y2 - r.y1 < 2) return;
+    if (static_cast<long long>(r.y2) - r.y1 < 2) return;
     DrawRect(Rect{r.x1, r.y1 + 1, r.x1, r.y2 - 1}, col1, col1, col4, col4);
     if (r.x2 != r.x1) DrawRect(Rect{r.x2, r.y1 + 1, r.x2, r.y2 - 1}, col2, col2, col3, col3);
 }
