@@ -66,15 +66,14 @@ SQInteger Rumble(HSQUIRRELVM v) {
 } // namespace
 
 const ScriptFunction kGamepadFunctions[] = {
-    {"GetNumGamepads", "GetNumGamepads", NumGamepads},
-    {"IsGamepad", "IsGamepad", JoystickQuery<IsGamepad, Started>},
-    {"GetGamepadName", "GetGamepadName", JoystickQuery<GetGamepadName, Started>},
-    {"IsGamepadButtonDown", "IsGamepadButtonDown",
-     JoystickPartQuery<kButtonArgument, IsGamepadButtonDown, Started>},
-    {"GetGamepadAxis", "GetGamepadAxis", JoystickPartQuery<kAxisArgument, GetGamepadAxis, Started>},
-    {"AddGamepadMapping", "AddGamepadMapping", AddMapping},
-    {"RumbleGamepad", "RumbleGamepad", Rumble},
-    {nullptr, nullptr, nullptr},
+    {"GetNumGamepads", NumGamepads},
+    {"IsGamepad", JoystickQuery<IsGamepad, Started>},
+    {"GetGamepadName", JoystickQuery<GetGamepadName, Started>},
+    {"IsGamepadButtonDown", JoystickPartQuery<kButtonArgument, IsGamepadButtonDown, Started>},
+    {"GetGamepadAxis", JoystickPartQuery<kAxisArgument, GetGamepadAxis, Started>},
+    {"AddGamepadMapping", AddMapping},
+    {"RumbleGamepad", Rumble},
+    kEndOfFunctions,
 };
 
 #define TOVRAK_GAMEPAD_BUTTON_CONSTANT(name, sdl) IntConstant("GAMEPAD_BUTTON_" #name, sdl),
