@@ -2,6 +2,7 @@
 
 #include "filesystem/filesystem.h"
 #include "input/gamepad.h"
+#include "input/gamepad_presses.h"
 #include "input/query_binding.h"
 
 #include <SDL_gamecontroller.h>
@@ -71,6 +72,8 @@ const ScriptFunction kGamepadFunctions[] = {
     {"GetGamepadName", "GetGamepadName", JoystickQuery<GetGamepadName, Started>},
     {"IsGamepadButtonDown", "IsGamepadButtonDown",
      JoystickPartQuery<kButtonArgument, IsGamepadButtonDown, Started>},
+    {"IsGamepadButtonPressed", "IsGamepadButtonPressed",
+     JoystickPartQuery<kButtonArgument, WasGamepadButtonPressed, Started>},
     {"GetGamepadAxis", "GetGamepadAxis", JoystickPartQuery<kAxisArgument, GetGamepadAxis, Started>},
     {"AddGamepadMapping", "AddGamepadMapping", AddMapping},
     {"RumbleGamepad", "RumbleGamepad", Rumble},
