@@ -21,6 +21,7 @@ namespace {
 
 HSQUIRRELVM g_vm = nullptr;
 std::string g_lastError;
+std::string g_lastCompileSource;
 bool g_printOpened = false;
 bool g_printEcho = false;   // prints also go to standard output
 bool g_printFailed = false; // said once in the log, not at every print
@@ -36,6 +37,7 @@ void ReleaseSharedBuffer() {
 
 void OnCompilerError(HSQUIRRELVM, const SQChar *description, const SQChar *source, SQInteger line,
                      SQInteger column) {
+    g_lastCompileSource = source ? source : "";
     g_lastError = std::string(source ? source : "") + "(" + std::to_string(line) + ":" +
                   std::to_string(column) + "): " + (description ? description : "");
 }
@@ -186,6 +188,10 @@ void SetPrintEcho(bool on) {
 
 const std::string &GetLastScriptError() {
     return g_lastError;
+}
+
+const std::string &GetLastCompileFailureSource() {
+    return g_lastCompileSource;
 }
 
 void SetLastScriptError(std::string text) {

@@ -28,6 +28,9 @@ void SetPrintEcho(bool on);
 
 const std::string &GetLastScriptError();
 void SetLastScriptError(std::string text);
+// The source name of the latest script that failed to compile; an error message naming
+// "name(LINE:COLUMN)" points into it.
+const std::string &GetLastCompileFailureSource();
 
 struct SharedBuffer {
     char *data;

@@ -1,9 +1,9 @@
 #include "video/frame_limit_binding.h"
 
 #include "script/binding.h"
+#include "video/frame_limit.h"
 
 #include <cstdint>
-#include "video/frame_limit.h"
 
 namespace tovrak {
 
