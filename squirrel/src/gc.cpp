@@ -5,6 +5,7 @@
 #include "gc.h"
 
 #include "vm.h"
+#include "vm_check.h"
 
 namespace sq {
 
@@ -106,6 +107,10 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
     }
 }
 
+void ForEachChild(GCObject *o, void (*f)(GCObject *child, void *ctx), void *ctx) {
+    VisitChildren(o, [f, ctx](GCObject *c) { f(c, ctx); });
+}
+
 // Drops every reference an object holds, leaving it valid but empty. Needs no memory, so that
 // the collector and closing the VM work when it has run out.
 void ClearObject(SharedState *ss, GCObject *o) {
@@ -117,7 +122,7 @@ void ClearObject(SharedState *ss, GCObject *o) {
         break;
     }
     case OT_ARRAY: {
-        std::vector<Value> tmp;
+        ValueVector tmp;
         tmp.swap(static_cast<Array *>(o)->items);
         break;
     }
@@ -245,6 +250,7 @@ SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected) {
             }
         });
     }
+    SQ_CHECK_COLOURS(all);
     std::vector<Collectable *> garbage;
     for (Collectable *o : all)
         if (!o->gcflags) garbage.push_back(o);
