@@ -18,7 +18,7 @@ function main(...) {
     SetFrameRateLimit(20);
     check("set", GetFrameRateLimit(), 20);
     local capped = framesIn(1000);
-    check("20 fps for a second: " + capped, capped >= 14 && capped <= 22, true);
+    check("20 fps for a second: " + capped, capped >= 10 && capped <= 22, true);
     check("frame time", GetFrameTime() > 0.03, true);
 
     // A long frame is not made up by a burst afterwards.

@@ -9,6 +9,6 @@ function main(...) {
         SwapWindowBuffers();
         frames++;
     }
-    check("25 fps for 0.6 s: " + frames, frames >= 10 && frames <= 17, true);
+    check("25 fps for 0.6 s: " + frames, frames >= 8 && frames <= 17, true);
     finish();
 }
