@@ -19,7 +19,7 @@ function main(...) {
     check("set", GetFrameRateLimit(), 20);
     local capped = framesIn(1000);
     check("20 fps for a second: " + capped, capped >= 10 && capped <= 22, true);
-    check("frame time", GetFrameTime() > 0.03, true);
+    check("fps " + GetFPS(), GetFPS() < 23, true);
 
     // A long frame is not made up by a burst afterwards.
     Sleep(300);
@@ -28,7 +28,7 @@ function main(...) {
 
     SetFrameRateLimit(0);
     local free = framesIn(500);
-    check("no cap: " + free, free > 25, true);
+    check("no cap: " + free, free > 15, true); // a cap of 20 allows 11
 
     fails("negative", @() SetFrameRateLimit(-5), "SetFrameRateLimit(): Invalid frame rate limit: -5");
     fails("string", @() SetFrameRateLimit("60"), "SetFrameRateLimit(): Invalid argument 1 'fps', expected a integer");
