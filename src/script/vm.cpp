@@ -37,7 +37,6 @@ void ReleaseSharedBuffer() {
 
 void OnCompilerError(HSQUIRRELVM, const SQChar *description, const SQChar *source, SQInteger line,
                      SQInteger column) {
-    g_lastCompileSource = source ? source : "";
     g_lastError = std::string(source ? source : "") + "(" + std::to_string(line) + ":" +
                   std::to_string(column) + "): " + (description ? description : "");
 }
@@ -257,6 +256,7 @@ bool RunScriptFile(const char *scriptPath) {
     } else {
         file->seek(0, SEEK_ORIGIN_BEGIN);
         if (!CompileFromStream(file, file->getName(), 0)) {
+            g_lastCompileSource = file->getName();
             sq_settop(v, top);
             file->drop();
             return false;

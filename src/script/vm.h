@@ -28,8 +28,9 @@ void SetPrintEcho(bool on);
 
 const std::string &GetLastScriptError();
 void SetLastScriptError(std::string text);
-// The source name of the latest script that failed to compile; an error message naming
-// "name(LINE:COLUMN)" points into it.
+// The name of the latest script file RunScriptFile could not compile (strings and streams
+// compiled by the game are not files); an error message naming "name(LINE:COLUMN)" points
+// into it.
 const std::string &GetLastCompileFailureSource();
 
 struct SharedBuffer {
