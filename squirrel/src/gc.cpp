@@ -96,7 +96,7 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
         for (const Value &v : t->stack)
             VisitValue(v, f);
         for (const Frame &fr : t->frames)
-            VisitValue(fr.closure, f);
+            if (!fr.borrowed) VisitValue(fr.closure, f);
         VisitValue(t->root, f);
         VisitValue(t->lastError, f);
         VisitValue(t->suspendValue, f);
