@@ -2,6 +2,7 @@
 
 #include "filesystem/filesystem.h"
 #include "input/gamepad.h"
+#include "input/gamepad_presses.h"
 #include "input/query_binding.h"
 
 #include <SDL_gamecontroller.h>
@@ -70,6 +71,8 @@ const ScriptFunction kGamepadFunctions[] = {
     {"IsGamepad", JoystickQuery<IsGamepad, Started>},
     {"GetGamepadName", JoystickQuery<GetGamepadName, Started>},
     {"IsGamepadButtonDown", JoystickPartQuery<kButtonArgument, IsGamepadButtonDown, Started>},
+    {"IsGamepadButtonPressed",
+     JoystickPartQuery<kButtonArgument, WasGamepadButtonPressed, Started>},
     {"GetGamepadAxis", JoystickPartQuery<kAxisArgument, GetGamepadAxis, Started>},
     {"AddGamepadMapping", AddMapping},
     {"RumbleGamepad", Rumble},
