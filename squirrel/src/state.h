@@ -126,7 +126,9 @@ class FrameStack {
     bool empty() const { return end_ == begin_; }
     bool full() const { return end_ == cap_; }
     Frame &back() { return end_[-1]; }
+    const Frame &back() const { return end_[-1]; }
     Frame &operator[](size_t i) { return begin_[i]; }
+    const Frame &operator[](size_t i) const { return begin_[i]; }
     Frame *begin() { return begin_; }
     Frame *end() { return end_; }
     const Frame *begin() const { return begin_; }

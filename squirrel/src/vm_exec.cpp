@@ -5,6 +5,7 @@
 
 #include "check.h"
 #include "vm.h"
+#include "vm_check.h"
 
 using namespace sq;
 
@@ -791,7 +792,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
         goto dispatch_switch;                                                                      \
     } while (0)
 #else
-#define SQ_LABEL(name) &&L_##name,
+#define SQ_LABEL(name, ...) &&L_##name,
             static void *const kDispatch[OP_COUNT] = {SQ_OPCODES(SQ_LABEL)};
 #undef SQ_LABEL
 #define DISPATCH()                                                                                 \
@@ -811,13 +812,18 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             ThrowBudgetExhausted(v);                                                               \
         }                                                                                          \
     } while (0)
+            SQ_CHECK_STATE(step);
         next:
             DISPATCH();
 #ifdef SQ_SWITCH_DISPATCH
         dispatch_switch:
+#ifdef SQ_CHECKED
+            SAVE_IP(); // the step check holds the frame's ip to the loop's at every instruction
+#endif
+            SQ_CHECK_STEP(step, v, ip - 1, R, K);
             SQ_ASSERT((insw & 0xFFFF) < OP_COUNT);
             switch (static_cast<OpCode>(insw & 0xFFFF)) {
-#define SQ_CASE(name)                                                                              \
+#define SQ_CASE(name, ...)                                                                         \
     case OP_##name: goto L_##name;
                 SQ_OPCODES(SQ_CASE)
 #undef SQ_CASE

@@ -254,4 +254,26 @@ TEST_F(Api, ErrorHookSeesTheRaisingFrame) {
     EXPECT_EQ(g_out, "handler second");
 }
 
+// A comparison through the API whose _cmp call is the one that grows the stack: the operands
+// are found again at their new places. Each fill level runs on a fresh thread, whose stack is
+// still at its first size, so one of them leaves too little room for the call.
+TEST_F(Api, CompareFindsItsOperandsWhenTheCallGrowsTheStack) {
+    ASSERT_TRUE(Run("class Num { n = 0; constructor(x) { n = x; } "
+                    "function _cmp(o) { return n <=> o.n; } } ::a <- Num(3); ::b <- Num(4);"));
+    const SQInteger base = sq_gettop(v);
+    for (SQInteger fill = 0; fill < 300; ++fill) {
+        HSQUIRRELVM t = sq_newthread(v, 0);
+        for (SQInteger i = 0; i < fill; ++i)
+            sq_pushnull(t);
+        for (const char *name : {"a", "b"}) {
+            sq_pushroottable(t);
+            sq_pushstring(t, name, -1);
+            ASSERT_TRUE(SQ_SUCCEEDED(sq_get(t, -2)));
+            sq_remove(t, -2);
+        }
+        ASSERT_EQ(sq_cmp(t), -1) << "fill " << fill;
+        sq_settop(v, base);
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/game_stop.h"
 #include "core/log.h"
 #include "engine/watch.h"
+#include "util/system_binding.h"
 #include "video/events.h"
 #include "video/keymap.h"
 #include "video/video.h"
@@ -59,9 +60,11 @@ bool Dismissed() {
 void StartReload(Log &log, const std::string &dataFolder) {
     g_reloadLog = &log;
     StartScriptWatch(log, dataFolder);
+    SetSystemUpdateHook(HandleScriptChanges);
 }
 
 void EndReload() {
+    SetSystemUpdateHook(nullptr);
     EndScriptWatch();
     g_reloadLog = nullptr;
 }

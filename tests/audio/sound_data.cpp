@@ -129,23 +129,4 @@ Blob *MakeBlob(const std::string &text) {
     return MakeBlob(std::vector<unsigned char>(text.begin(), text.end()));
 }
 
-std::vector<std::string> LogCapture::lines() {
-    std::vector<std::string> result;
-    if (!log.file) return result;
-    const long end = std::ftell(log.file);
-    std::rewind(log.file);
-    std::string line;
-    for (int c; (c = std::fgetc(log.file)) != EOF;) {
-        if (c == '\n') {
-            result.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(c));
-        }
-    }
-    if (!line.empty()) result.push_back(line);
-    std::fseek(log.file, end, SEEK_SET);
-    return result;
-}
-
 } // namespace tovrak::test

@@ -4,6 +4,7 @@
 
 #include "core/blob.h"
 #include "core/log.h"
+#include "log_capture.h"
 
 #include <cstdio>
 #include <string>
@@ -24,18 +25,5 @@ std::vector<unsigned char> MakeModule();
 // A new blob (count 1) holding the bytes, positioned at its start.
 Blob *MakeBlob(const std::vector<unsigned char> &bytes);
 Blob *MakeBlob(const std::string &text);
-
-class LogCapture {
-  public:
-    LogCapture() { log.file = std::tmpfile(); }
-    ~LogCapture() {
-        if (log.file) std::fclose(log.file);
-    }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-    std::vector<std::string> lines();
-
-    Log log;
-};
 
 } // namespace tovrak::test

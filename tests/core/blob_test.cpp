@@ -1,4 +1,5 @@
 #include "core/blob.h"
+#include "counted_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +9,14 @@
 namespace tovrak {
 namespace {
 
-// Owns the first reference of a blob for the length of a test.
-struct BlobRef {
-    Blob *blob;
-    explicit BlobRef(Blob *b) : blob(b) {}
-    ~BlobRef() {
-        if (blob) blob->drop();
-    }
-    Blob *operator->() const { return blob; }
-};
+using test::Ref;
 
 std::vector<unsigned char> Bytes(Blob *blob) {
     return std::vector<unsigned char>(blob->getBuffer(), blob->getBuffer() + blob->getSize());
 }
 
 TEST(Blob, FreshBlobHasNoStorage) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     EXPECT_EQ(b->getBuffer(), nullptr);
     EXPECT_EQ(b->getCapacity(), 0);
     EXPECT_EQ(b->getSize(), 0);
@@ -41,7 +34,7 @@ TEST(Blob, ReserveRoundsUpToPowersOfTwo) {
         int request, capacity;
     } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {100, 128}, {4096, 4096}, {4097, 8192}};
     for (const Case &c : cases) {
-        BlobRef b(Blob::Create());
+        Ref<Blob> b(Blob::Create());
         EXPECT_TRUE(b->reserve(c.request));
         EXPECT_EQ(b->getCapacity(), c.capacity) << c.request;
         EXPECT_EQ(b->getSize(), 0);
@@ -50,7 +43,7 @@ TEST(Blob, ReserveRoundsUpToPowersOfTwo) {
 }
 
 TEST(Blob, ReserveNeverShrinksAndKeepsContent) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     b->write("abc", 3);
     ASSERT_TRUE(b->reserve(1000));
     EXPECT_EQ(b->getCapacity(), 1024);
@@ -62,15 +55,15 @@ TEST(Blob, ReserveNeverShrinksAndKeepsContent) {
 }
 
 TEST(Blob, CreateSetsSizeAndCapacity) {
-    BlobRef b(Blob::Create(5));
+    Ref<Blob> b(Blob::Create(5));
     EXPECT_EQ(b->getSize(), 5);
     EXPECT_EQ(b->getCapacity(), 8);
-    BlobRef negative(Blob::Create(-3));
+    Ref<Blob> negative(Blob::Create(-3));
     EXPECT_EQ(negative->getSize(), 0);
 }
 
 TEST(Blob, PositionBeyondShrunkSize) {
-    BlobRef b(Blob::Create(5));
+    Ref<Blob> b(Blob::Create(5));
     ASSERT_TRUE(b->resize(10));
     ASSERT_TRUE(b->seek(10, SEEK_ORIGIN_BEGIN));
     ASSERT_TRUE(b->resize(5));
@@ -85,7 +78,7 @@ TEST(Blob, PositionBeyondShrunkSize) {
 }
 
 TEST(Blob, EofSetOnlyByReadingPastTheEnd) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     b->write("abcd", 4);
     ASSERT_TRUE(b->seek(0, SEEK_ORIGIN_BEGIN));
     char buf[8];
@@ -106,7 +99,7 @@ TEST(Blob, EofSetOnlyByReadingPastTheEnd) {
 }
 
 TEST(Blob, ShortReadSetsEofAndReadWhileEofGivesNothing) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     b->write("abc", 3);
     b->seek(1, SEEK_ORIGIN_BEGIN);
     char buf[8] = {};
@@ -143,7 +136,7 @@ TEST(Blob, SeekTable) {
         {0, -1, false, 2},
     };
     for (const Case &c : cases) {
-        BlobRef b(Blob::Create(6));
+        Ref<Blob> b(Blob::Create(6));
         ASSERT_TRUE(b->seek(2, SEEK_ORIGIN_BEGIN));
         EXPECT_EQ(b->seek(c.offset, c.origin), c.ok) << c.offset << " " << c.origin;
         EXPECT_EQ(b->tell(), c.position) << c.offset << " " << c.origin;
@@ -151,7 +144,7 @@ TEST(Blob, SeekTable) {
 }
 
 TEST(Blob, SeekCannotOverflowThePosition) {
-    BlobRef b(Blob::Create(6));
+    Ref<Blob> b(Blob::Create(6));
     b->seek(6, SEEK_ORIGIN_BEGIN);
     EXPECT_FALSE(b->seek(0x7fffffff, SEEK_ORIGIN_CURRENT));
     EXPECT_FALSE(b->seek(-0x7fffffff - 1, SEEK_ORIGIN_END));
@@ -159,7 +152,7 @@ TEST(Blob, SeekCannotOverflowThePosition) {
 }
 
 TEST(Blob, WriteGrowsAndOverwrites) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     EXPECT_EQ(b->write("hello", 5), 5);
     EXPECT_EQ(b->getSize(), 5);
     EXPECT_EQ(b->getCapacity(), 8);
@@ -175,7 +168,7 @@ TEST(Blob, WriteGrowsAndOverwrites) {
 }
 
 TEST(Blob, WriteFromItsOwnStorageSurvivesGrowth) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     b->write("abcd", 4);
     EXPECT_EQ(b->getCapacity(), 4);
     EXPECT_EQ(b->write(b->getBuffer(), 4), 4); // grows, moving the source
@@ -183,7 +176,7 @@ TEST(Blob, WriteFromItsOwnStorageSurvivesGrowth) {
 }
 
 TEST(Blob, RefusedGrowthLeavesTheBlobAsItWas) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     b->write("abc", 3);
     EXPECT_FALSE(b->reserve(Blob::kMaxCapacity + 1));
     EXPECT_FALSE(b->resize(Blob::kMaxCapacity + 1));
@@ -192,11 +185,11 @@ TEST(Blob, RefusedGrowthLeavesTheBlobAsItWas) {
     EXPECT_EQ(b->getSize(), 3);
     EXPECT_EQ(b->getCapacity(), 4);
     EXPECT_EQ(Blob::Create(Blob::kMaxCapacity + 1), nullptr);
-    EXPECT_EQ(Blob::Concat(b.blob, "x", Blob::kMaxCapacity), nullptr);
+    EXPECT_EQ(Blob::Concat(b.p, "x", Blob::kMaxCapacity), nullptr);
 }
 
 TEST(Blob, WritePastTheLargestCapacityIsRefused) {
-    BlobRef b(Blob::Create(4));
+    Ref<Blob> b(Blob::Create(4));
     // Position near the limit without allocating: resize up, seek, shrink.
     ASSERT_TRUE(b->reserve(1));
     EXPECT_EQ(b->getCapacity(), 4);
@@ -207,7 +200,7 @@ TEST(Blob, WritePastTheLargestCapacityIsRefused) {
 }
 
 TEST(Blob, ResizeAndClear) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     ASSERT_TRUE(b->resize(10));
     EXPECT_EQ(b->getSize(), 10);
     EXPECT_EQ(b->getCapacity(), 16);
@@ -242,20 +235,20 @@ TEST(Blob, Swaps) {
         {8, 4, {1, 2, 3, 4}},
     };
     for (const Case &c : cases) {
-        BlobRef b(Blob::Create());
+        Ref<Blob> b(Blob::Create());
         b->write(eight.data(), c.size);
         if (c.unit == 2) b->swap2();
         if (c.unit == 4) b->swap4();
         if (c.unit == 8) b->swap8();
-        EXPECT_EQ(Bytes(b.blob), c.expected) << c.unit << " " << c.size;
+        EXPECT_EQ(Bytes(b.p), c.expected) << c.unit << " " << c.size;
     }
-    BlobRef empty(Blob::Create());
+    Ref<Blob> empty(Blob::Create());
     empty->swap4();
     EXPECT_EQ(empty->getBuffer(), nullptr);
 }
 
 TEST(Blob, CloseDoesNothing) {
-    BlobRef b(Blob::Create());
+    Ref<Blob> b(Blob::Create());
     EXPECT_FALSE(b->close());
     EXPECT_TRUE(b->isOpen());
     EXPECT_EQ(b->write("ab", 2), 2);
@@ -265,16 +258,16 @@ TEST(Blob, CloseDoesNothing) {
 }
 
 TEST(Blob, Concat) {
-    BlobRef a(Blob::Create());
+    Ref<Blob> a(Blob::Create());
     a->write("abc", 3);
-    BlobRef c(Blob::Concat(a.blob, "de", 2));
-    ASSERT_NE(c.blob, nullptr);
+    Ref<Blob> c(Blob::Concat(a.p, "de", 2));
+    ASSERT_NE(c.p, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(c->getBuffer()), 5), "abcde");
     EXPECT_EQ(c->getCapacity(), 8);
     EXPECT_EQ(c->tell(), 0);
-    BlobRef self(Blob::Concat(a.blob, a->getBuffer(), a->getSize()));
+    Ref<Blob> self(Blob::Concat(a.p, a->getBuffer(), a->getSize()));
     EXPECT_EQ(std::string(reinterpret_cast<char *>(self->getBuffer()), 6), "abcabc");
-    BlobRef empty(Blob::Concat(nullptr, nullptr, 0));
+    Ref<Blob> empty(Blob::Concat(nullptr, nullptr, 0));
     EXPECT_EQ(empty->getSize(), 0);
     EXPECT_EQ(empty->getBuffer(), nullptr);
 }

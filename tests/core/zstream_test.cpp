@@ -1,6 +1,7 @@
 #include "core/zstream.h"
 
 #include "core/blob.h"
+#include "counted_ref.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -12,17 +13,9 @@
 namespace tovrak {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using test::Ref;
 
-template <typename T> struct Ref {
-    T *p;
-    explicit Ref(T *object) : p(object) {}
-    ~Ref() {
-        if (p) p->drop();
-    }
-    T *operator->() const { return p; }
-    operator T *() const { return p; }
-};
+using Bytes = std::vector<unsigned char>;
 
 Bytes Content(Blob *b) {
     return Bytes(b->getBuffer(), b->getBuffer() + b->getSize());
@@ -205,16 +198,28 @@ TEST(ZStream, InputInsideTheOutBlob) {
     EXPECT_EQ(ZlibInflate(compressed, data.size()), data);
 }
 
+// A stream dropped before its finish ends its zlib state (the sanitizer build's leak check sees
+// any loss); what it gave out until then is what zlib gives for that much input.
 TEST(ZStream, DestroyedMidStream) {
-    for (bool compressing : {true, false}) {
+    {
         ZStream *z = new ZStream;
         Ref<Blob> out(Blob::Create());
-        const Bytes compressed = ZlibDeflate(Sample(1000, false));
-        if (compressing)
-            z->compress(out, "abc", 3);
-        else
-            z->decompress(out, compressed.data(), 100);
-        z->drop(); // ends the zlib stream; the sanitizer build sees any leak
+        ASSERT_TRUE(z->compress(out, "abc", 3));
+        EXPECT_EQ(z->getMode(), ZStream::MODE_COMPRESS);
+        // the header of the default level; the three bytes wait for more input
+        EXPECT_EQ(Content(out), (Bytes{0x78, 0x9C}));
+        z->drop();
+    }
+    {
+        // "0123456789" as one stored block: header, block header, the bytes, the Adler-32 sum
+        const Bytes stream = {0x78, 0x01, 0x01, 0x0A, 0x00, 0xF5, 0xFF, '0',  '1',  '2', '3',
+                              '4',  '5',  '6',  '7',  '8',  '9',  0x0A, 0xFF, 0x02, 0x0E};
+        ZStream *z = new ZStream;
+        Ref<Blob> out(Blob::Create());
+        ASSERT_TRUE(z->decompress(out, stream.data(), 11)); // cut after four bytes of the block
+        EXPECT_EQ(z->getMode(), ZStream::MODE_DECOMPRESS);
+        EXPECT_EQ(Content(out), (Bytes{'0', '1', '2', '3'}));
+        z->drop();
     }
 }
 

@@ -72,6 +72,16 @@ TEST(EngineConfig, DefaultsAndConfigFile) {
     EXPECT_TRUE(config.vsync);
 }
 
+// The configuration from the file's text, then the command line over it.
+EngineConfig Configured(const char *fileText, const std::vector<const char *> &argv) {
+    ConfigFile file;
+    file.parse(fileText);
+    EngineConfig config;
+    ApplyConfigFile(config, file);
+    ApplyCommandLine(config, int(argv.size()), argv.data());
+    return config;
+}
+
 TEST(EngineConfig, VSyncSwitch) {
     const struct {
         const char *file;
@@ -89,11 +99,7 @@ TEST(EngineConfig, VSyncSwitch) {
         {"", {"tovrak", "-vsync"}, true},
     };
     for (const auto &c : cases) {
-        ConfigFile file;
-        file.parse(c.file);
-        EngineConfig config;
-        ApplyConfigFile(config, file);
-        ApplyCommandLine(config, int(c.argv.size()), c.argv.data());
+        const EngineConfig config = Configured(c.file, c.argv);
         EXPECT_EQ(config.vsync, c.expected) << c.file << " " << c.argv.back();
     }
 }
@@ -113,11 +119,7 @@ TEST(EngineConfig, ToolOptions) {
         {"", {"tovrak", "-replay"}, false, "", ""},
     };
     for (const auto &c : cases) {
-        ConfigFile file;
-        file.parse(c.file);
-        EngineConfig config;
-        ApplyConfigFile(config, file);
-        ApplyCommandLine(config, int(c.argv.size()), c.argv.data());
+        const EngineConfig config = Configured(c.file, c.argv);
         EXPECT_EQ(config.watch, c.watch) << c.file << " " << c.argv.back();
         EXPECT_EQ(config.recordPath, c.record);
         EXPECT_EQ(config.replayPath, c.replay);

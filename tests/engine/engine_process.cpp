@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,14 +18,6 @@ double Now() {
 }
 
 } // namespace
-
-std::vector<std::string> SplitLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 EngineProcess::EngineProcess(const TempDir &dir, const std::vector<std::string> &args,
                              const std::vector<std::string> &extraEnv)
@@ -66,7 +57,7 @@ EngineProcess::~EngineProcess() {
 bool EngineProcess::waitForOutput(const std::string &line, double seconds) {
     const double end = Now() + seconds;
     while (Now() < end) {
-        for (const std::string &got : SplitLines(ReadWhole(dir_.path() / "data" / "output.txt")))
+        for (const std::string &got : Lines(ReadWhole(dir_.path() / "data" / "output.txt")))
             if (got == line) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -97,7 +88,7 @@ EngineExit EngineProcess::finish(double seconds) {
     result.out = ReadWhole(dir_.path() / "stdout.txt");
     result.err = ReadWhole(dir_.path() / "stderr.txt");
     bool started = false;
-    for (const std::string &line : SplitLines(ReadWhole(dir_.path() / "engine.log"))) {
+    for (const std::string &line : Lines(ReadWhole(dir_.path() / "engine.log"))) {
         started = started || line == "Info   : Running game";
         if (started) result.log.push_back(line);
     }

@@ -45,6 +45,4 @@ class EngineProcess {
 EngineExit RunEngine(const TempDir &dir, const std::vector<std::string> &args = {},
                      const std::vector<std::string> &extraEnv = {});
 
-std::vector<std::string> SplitLines(const std::string &text);
-
 } // namespace tovrak::test

@@ -101,7 +101,7 @@ TEST(ErrorReport, EveryOriginGivesPositionAndTraceback) {
         EXPECT_EQ(run.log, expected) << c.name;
         // the same report on stderr, in the same order
         Strings errors;
-        for (const std::string &line : SplitLines(run.err))
+        for (const std::string &line : Lines(run.err))
             if (line.rfind("Error  : ", 0) == 0) errors.push_back(line);
         EXPECT_EQ(errors, Prefixed(c.report)) << c.name << "\n" << run.err;
     }
@@ -134,7 +134,7 @@ TEST(ErrorReport, GameErrorHandlerKeepsWorking) {
                                "function main() {\n  local x = 5;\n  x.foo();\n}\n");
     const EngineExit run = RunEngine(dir);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(SplitLines(ReadWhole(dir.path() / "data/output.txt")),
+    EXPECT_EQ(Lines(ReadWhole(dir.path() / "data/output.txt")),
               (Strings{"handled: the index 'foo' does not exist"}));
     EXPECT_EQ(run.log,
               (Strings{"Info   : Running game",
@@ -153,7 +153,7 @@ TEST(ErrorReport, CaughtErrorsAreNotReported) {
                                "  catch (e) { print(e) }\n"
                                "  throw \"later\";\n}\n");
     const EngineExit run = RunEngine(dir);
-    EXPECT_EQ(SplitLines(ReadWhole(dir.path() / "data/output.txt")), (Strings{"in sort"}));
+    EXPECT_EQ(Lines(ReadWhole(dir.path() / "data/output.txt")), (Strings{"in sort"}));
     ASSERT_GE(run.log.size(), 4u);
     EXPECT_EQ(run.log[1], "Error  : Unhandled script exception: later");
     EXPECT_EQ(run.log[2], "Error  : at /data/game.nut(4)");
@@ -195,14 +195,14 @@ TEST(CommandLine, UnknownOptionsAreNamed) {
     const Strings warnings = {"Warning: Unknown option '-agr' ignored" + options,
                               "Warning: Unknown option '--help' ignored" + options};
     Strings printed; // stderr may hold a sanitizer's summary too
-    for (const std::string &line : SplitLines(run.err))
+    for (const std::string &line : Lines(run.err))
         if (line.rfind("Warning: ", 0) == 0) printed.push_back(line);
     EXPECT_EQ(printed, warnings);
-    const Strings log = SplitLines(ReadWhole(dir.path() / "engine.log"));
+    const Strings log = Lines(ReadWhole(dir.path() / "engine.log"));
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(Strings(log.begin() + 1, log.begin() + 3), warnings);
     // -x is the value of -arg, not an option
-    EXPECT_EQ(SplitLines(ReadWhole(dir.path() / "data/output.txt")), (Strings{"1"}));
+    EXPECT_EQ(Lines(ReadWhole(dir.path() / "data/output.txt")), (Strings{"1"}));
 }
 
 TEST(CommandLine, ConsoleEchoesPrints) {

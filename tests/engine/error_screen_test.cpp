@@ -43,7 +43,7 @@ const Strings kReport = {"Unhandled script exception: the index 'DrawImgae' does
 // Waits for the screen's log line, then a little for its first frames to reach the server.
 bool WaitForScreen(const TempDir &dir) {
     for (int i = 0; i < 500; ++i) {
-        for (const std::string &line : SplitLines(ReadWhole(dir.path() / "engine.log")))
+        for (const std::string &line : Lines(ReadWhole(dir.path() / "engine.log")))
             if (line.find("Showing the error in the window") != std::string::npos) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 return true;
@@ -89,9 +89,7 @@ int ChannelDifference(uint32_t a, uint32_t b) {
 
 class ErrorScreen : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
-    }
+    void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server"; }
 };
 
 TEST_F(ErrorScreen, ShowsTheReportUntilEscape) {

@@ -47,7 +47,7 @@ int Shell(const std::string &command) {
 }
 
 TEST(RecordTest, RecordedInputReplaysToTheSameFrames) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server";
     TempDir dir;
     dir.write("data/game.nut", kGame);
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=x11"};

@@ -58,7 +58,7 @@ TEST(Stop, ScriptsCannotCatchTheStop) {
     engine.signal(SIGTERM);
     const EngineExit run = engine.finish(5);
     EXPECT_EQ(run.status, 143);
-    EXPECT_EQ(SplitLines(ReadWhole(dir.path() / "data/output.txt")), (Strings{"looping"}));
+    EXPECT_EQ(Lines(ReadWhole(dir.path() / "data/output.txt")), (Strings{"looping"}));
 }
 
 // A game asleep in an engine function notices the first signal only when it wakes up; the
@@ -83,7 +83,7 @@ struct CloseCase {
 };
 
 TEST(Stop, CloseRequest) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server";
     const CloseCase cases[] = {
         {"a game that never reads its events is stopped",
          "function main() {\n  SetWindowMode(64, 48, false);\n  print(\"shown\");\n"

@@ -29,7 +29,7 @@ bool WaitForLog(const TempDir &dir, const std::string &text) {
 class WatchScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server";
         dir_.write("data/game.nut", kFailingGame);
     }
     TempDir dir_;

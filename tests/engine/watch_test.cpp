@@ -49,7 +49,7 @@ bool WaitForLog(const TempDir &dir, const std::string &text, double seconds = 10
 
 int CountLines(const TempDir &dir, const std::string &line) {
     int count = 0;
-    for (const std::string &got : SplitLines(ReadWhole(dir.path() / "data" / "output.txt")))
+    for (const std::string &got : Lines(ReadWhole(dir.path() / "data" / "output.txt")))
         count += got == line;
     return count;
 }

@@ -9,13 +9,10 @@
 #include <filesystem>
 #include <string>
 
-namespace tovrak {
+namespace tovrak::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Lines;
-using test::ReadWhole;
-using test::TempDir;
 
 const char *const kGame = R"(RequireScript("/data/lib/words");
 function main() {
@@ -56,10 +53,10 @@ struct ArchiveGame : testing::Test {
         saves = dir.path() / "xdg/tovrak/game";
     }
     int Pack(const std::string &folder = "src") {
-        return test::RunInFolder(TOVRAKC_EXE, dir.path(), {"-q", "--archive", "game.zip", folder});
+        return RunInFolder(TOVRAKC_EXE, dir.path(), {"-q", "--archive", "game.zip", folder});
     }
     int Run(std::vector<std::string> args = {"../game.zip"}) {
-        return test::RunInFolder(TOVRAK_EXE, dir.path() / "run", args);
+        return RunInFolder(TOVRAK_EXE, dir.path() / "run", args);
     }
 };
 
@@ -105,4 +102,4 @@ TEST_F(ArchiveGame, ADamagedArchiveIsAFailedStartWithItsReason) {
 }
 
 } // namespace
-} // namespace tovrak
+} // namespace tovrak::test

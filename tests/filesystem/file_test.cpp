@@ -1,6 +1,7 @@
 #include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
+#include "counted_ref.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadWhole;
+using test::Ref;
 using test::TempDir;
 
 const std::string &kEngineRoot = GetEngineRoot();
-
-struct FileRef {
-    File *file;
-    explicit FileRef(File *f) : file(f) {}
-    ~FileRef() {
-        if (file) file->drop();
-    }
-    File *operator->() const { return file; }
-};
 
 class Files : public ::testing::Test {
   protected:
@@ -49,8 +42,8 @@ TEST_F(Files, ModesDecideWhatTheFileAllows) {
                  {FILE_MODE_APPEND, false, true}};
     for (const Case &c : cases) {
         dir.write("data/m.txt", "abc");
-        FileRef f(OpenScriptFile("/data/m.txt", c.mode));
-        ASSERT_NE(f.file, nullptr) << c.mode;
+        Ref<File> f(OpenScriptFile("/data/m.txt", c.mode));
+        ASSERT_NE(f.p, nullptr) << c.mode;
         EXPECT_EQ(f->getMode(), c.mode);
         EXPECT_TRUE(f->isOpen());
         EXPECT_EQ(f->isReadable(), c.readable) << c.mode;
@@ -84,8 +77,8 @@ TEST_F(Files, OpenFailures) {
 }
 
 TEST_F(Files, SeekAndTell) {
-    FileRef f(OpenScriptFile("/data/hello.txt", FILE_MODE_READ));
-    ASSERT_NE(f.file, nullptr);
+    Ref<File> f(OpenScriptFile("/data/hello.txt", FILE_MODE_READ));
+    ASSERT_NE(f.p, nullptr);
     EXPECT_EQ(f->tell(), 0);
     EXPECT_TRUE(f->seek(2, SEEK_ORIGIN_BEGIN));
     EXPECT_TRUE(f->seek(1, SEEK_ORIGIN_CURRENT));
@@ -100,13 +93,13 @@ TEST_F(Files, SeekAndTell) {
 }
 
 TEST_F(Files, EofOnlyAfterAReadHitTheEnd) {
-    FileRef f(OpenScriptFile("/data/empty.txt", FILE_MODE_READ));
-    ASSERT_NE(f.file, nullptr);
+    Ref<File> f(OpenScriptFile("/data/empty.txt", FILE_MODE_READ));
+    ASSERT_NE(f.p, nullptr);
     EXPECT_FALSE(f->eof());
     char buf[4];
     EXPECT_EQ(f->read(buf, 4), 0);
     EXPECT_TRUE(f->eof());
-    FileRef g(OpenScriptFile("/data/hello.txt", FILE_MODE_READ));
+    Ref<File> g(OpenScriptFile("/data/hello.txt", FILE_MODE_READ));
     EXPECT_EQ(g->read(buf, 4), 4);
     EXPECT_FALSE(g->eof());
     EXPECT_EQ(g->read(buf, 4), 1);
@@ -114,8 +107,8 @@ TEST_F(Files, EofOnlyAfterAReadHitTheEnd) {
 }
 
 TEST_F(Files, ClosedFile) {
-    FileRef f(OpenScriptFile("/data/hello.txt", FILE_MODE_READ));
-    ASSERT_NE(f.file, nullptr);
+    Ref<File> f(OpenScriptFile("/data/hello.txt", FILE_MODE_READ));
+    ASSERT_NE(f.p, nullptr);
     EXPECT_TRUE(f->close());
     EXPECT_FALSE(f->isOpen());
     EXPECT_FALSE(f->isReadable());
@@ -133,8 +126,8 @@ TEST_F(Files, ClosedFile) {
 }
 
 TEST_F(Files, FlushWritesThrough) {
-    FileRef f(OpenScriptFile("/data/out.bin", FILE_MODE_WRITE));
-    ASSERT_NE(f.file, nullptr);
+    Ref<File> f(OpenScriptFile("/data/out.bin", FILE_MODE_WRITE));
+    ASSERT_NE(f.p, nullptr);
     EXPECT_EQ(f->write("\0\1\2", 3), 3);
     EXPECT_TRUE(f->flush());
     EXPECT_EQ(ReadWhole(data("out.bin")), std::string("\0\1\2", 3));

@@ -11,17 +11,14 @@
 #include <filesystem>
 #include <string>
 
-namespace tovrak {
+namespace tovrak::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Lines;
-using test::ReadWhole;
-using test::TempDir;
 
 // Under a time limit: a pipe that blocks the engine shows as a failure, not as a hung suite.
 int RunEngine(const TempDir &dir) {
-    return test::RunInFolder("/usr/bin/timeout", dir.path(), {"-s", "KILL", "60", TOVRAK_EXE});
+    return RunInFolder("/usr/bin/timeout", dir.path(), {"-s", "KILL", "60", TOVRAK_EXE});
 }
 
 void Link(const TempDir &dir, const std::string &target, const std::string &name) {
@@ -99,4 +96,4 @@ TEST(HostileFolder, OutputThatCannotBeWrittenIsLoggedOnce) {
 }
 
 } // namespace
-} // namespace tovrak
+} // namespace tovrak::test

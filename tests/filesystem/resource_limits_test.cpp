@@ -14,13 +14,10 @@
 #include <filesystem>
 #include <string>
 
-namespace tovrak {
+namespace tovrak::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Lines;
-using test::ReadWhole;
-using test::TempDir;
 
 int RunLimited(const TempDir &dir, int resource, rlim_t value) {
     const pid_t pid = fork();
@@ -59,7 +56,12 @@ TEST(ResourceLimits, RunningOutOfMemoryIsAnErrorTheGameCatches) {
             << log;
         return;
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // the sanitizer's shadow memory needs more address space than any limit tried here
     GTEST_SKIP() << "the video driver did not start under 3000 MB";
+#else
+    FAIL() << "the video driver did not start under 3000 MB";
+#endif
 }
 
 // With every file handle taken, loading a script names the reason, and printing is lost with
@@ -80,4 +82,4 @@ TEST(ResourceLimits, NoFileHandleLeftIsSaid) {
 }
 
 } // namespace
-} // namespace tovrak
+} // namespace tovrak::test

@@ -5,28 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
-namespace tovrak {
+namespace tovrak::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadWhole;
-using test::TempDir;
 
 // The engine root is the directory the process started in, captured before any test moves.
 const std::string kStartDirectory = fs::current_path().string();
 const std::string &kEngineRoot = GetEngineRoot();
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // Runs InitFileSystem with its lines captured; restores the start directory afterwards.
 struct InitResult {
@@ -108,4 +97,4 @@ TEST(FileSystem, LogDroppedWhenItHasNoFile) {
 }
 
 } // namespace
-} // namespace tovrak
+} // namespace tovrak::test

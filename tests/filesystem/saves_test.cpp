@@ -16,13 +16,10 @@
 #include <string>
 #include <thread>
 
-namespace tovrak {
+namespace tovrak::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Lines;
-using test::ReadWhole;
-using test::TempDir;
 
 constexpr rlim_t kFileSizeLimit = 16384;
 
@@ -94,4 +91,4 @@ TEST(Saves, KilledWhileSavingLeavesAWholeSave) {
 }
 
 } // namespace
-} // namespace tovrak
+} // namespace tovrak::test

@@ -3,6 +3,7 @@
 #include "canvas_fixture.h"
 #include "core/blob.h"
 #include "gif_writer.h"
+#include "image_fixtures.h"
 #include "graphics/gif_decode.h"
 #include "graphics/image_file.h"
 
@@ -397,22 +398,8 @@ Bytes withData(const Bytes &head, const Bytes &codes) {
     return b;
 }
 
-// Codes of 3 bits (minimum code size 2: clear 4, end 5), packed low first.
 Bytes codes3(std::initializer_list<int> codes) {
-    Bytes out;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (int c : codes) {
-        acc |= uint32_t(c) << bits;
-        bits += 3;
-        while (bits >= 8) {
-            out.push_back(uint8_t(acc));
-            acc >>= 8;
-            bits -= 8;
-        }
-    }
-    if (bits) out.push_back(uint8_t(acc));
-    return out;
+    return packGifCodes3(codes);
 }
 
 TEST(GifDecode, DamagedFilesAreRefused) {

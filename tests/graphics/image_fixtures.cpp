@@ -134,24 +134,11 @@ Bytes encodeGif(int width, int height, const std::vector<RGBA> &palette,
     put16(b, height);
     b.push_back(0);
     b.push_back(2);
-    Bytes data;
-    uint32_t acc = 0;
-    int bits = 0;
-    auto code = [&](int c) {
-        acc |= uint32_t(c) << bits;
-        bits += 3;
-        while (bits >= 8) {
-            data.push_back(uint8_t(acc));
-            acc >>= 8;
-            bits -= 8;
-        }
-    };
-    for (uint8_t i : indices) {
-        code(4);
-        code(i);
-    }
-    code(5);
-    if (bits > 0) data.push_back(uint8_t(acc));
+    std::vector<int> codes;
+    for (uint8_t i : indices)
+        codes.insert(codes.end(), {4, i}); // a clear before each index keeps codes at 3 bits
+    codes.push_back(5);
+    const Bytes data = packGifCodes3(codes);
     for (size_t i = 0; i < data.size(); i += 255) {
         const size_t n = std::min<size_t>(255, data.size() - i);
         b.push_back(uint8_t(n));
@@ -160,6 +147,23 @@ Bytes encodeGif(int width, int height, const std::vector<RGBA> &palette,
     b.push_back(0);
     b.push_back(0x3B);
     return b;
+}
+
+Bytes packGifCodes3(const std::vector<int> &codes) {
+    Bytes out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (int c : codes) {
+        acc |= uint32_t(c) << bits;
+        bits += 3;
+        while (bits >= 8) {
+            out.push_back(uint8_t(acc));
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+    if (bits) out.push_back(uint8_t(acc));
+    return out;
 }
 
 } // namespace tovrak::test

@@ -80,7 +80,7 @@ class FrameText : public VideoTest {
 
 TEST_F(FrameText, TrueTypeCoverageMatchesTheCanvasInEveryBlendMode) {
     FontPtr font = DejaVu(22);
-    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_TRUE(font) << "fonts-dejavu-core is not installed";
     const RGBA colours[] = {RGBA{255, 255, 255, 255}, RGBA{250, 120, 30, 160}};
     for (int mode : {BM_REPLACE, BM_ALPHA, BM_ADD, BM_SUBTRACT, BM_MULTIPLY}) {
         if (mode == BM_SUBTRACT && !video::GetVideoState().blendEquation) continue;
@@ -117,7 +117,7 @@ TEST_F(FrameText, StaysInsideTheFrameScissor) {
 
 TEST_F(FrameText, AtlasStartsNewPagesAtTheMaximumTextureSize) {
     FontPtr font = DejaVu(30);
-    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_TRUE(font) << "fonts-dejavu-core is not installed";
     video::ForceVideoCapabilities({true, true, 64});
     ExpectSame(*font, "ABCDEFGHIJ\nKLMNOPQRST", BM_ALPHA, RGBA{255, 255, 255, 255});
     EXPECT_GT(video::FrameTextPageCount(*font), 2);
@@ -129,7 +129,7 @@ TEST_F(FrameText, AtlasStartsNewPagesAtTheMaximumTextureSize) {
 
 TEST_F(FrameText, GlyphsLargerThanAnyTextureAreLeftOutWithoutHarm) {
     FontPtr font = DejaVu(200);
-    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_TRUE(font) << "fonts-dejavu-core is not installed";
     video::ForceVideoCapabilities({true, true, 64});
     video::DrawFrameText(*font, 0, 0, "W", RGBA{255, 255, 255, 255});
     EXPECT_EQ(video::FrameTextPageCount(*font), 0);

@@ -106,7 +106,7 @@ TEST(DefaultFont, MetricsScaleAndOutOfRangeScalesAreRefused) {
 }
 
 TEST(TrueType, LoadsAtEverySizeInRangeAndRefusesOthers) {
-    if (DejaVuBytes().empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_FALSE(DejaVuBytes().empty()) << "fonts-dejavu-core is not installed";
     for (int size : {1, 16, 512}) {
         FontPtr font = DejaVu(size);
         ASSERT_TRUE(font) << size;
@@ -121,7 +121,7 @@ TEST(TrueType, LoadsAtEverySizeInRangeAndRefusesOthers) {
 
 TEST(TrueType, DamagedBytesAreRefusedOrReadWithoutHarm) {
     std::vector<uint8_t> bytes = DejaVuBytes();
-    if (bytes.empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_FALSE(bytes.empty()) << "fonts-dejavu-core is not installed";
     EXPECT_EQ(Font::createTrueType({}, 12), nullptr);
     EXPECT_EQ(Font::createTrueType(std::vector<uint8_t>(5000, 0xAB), 12), nullptr);
     EXPECT_EQ(Font::createTrueType(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12), 12),
@@ -200,7 +200,7 @@ TEST(TrueType, AbsurdGlyphsAreDrawnAsMissing) {
 
 TEST(TrueType, AntiAliasedGlyphsKeepTheirCoverageAsAlpha) {
     FontPtr font = DejaVu(20);
-    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ASSERT_TRUE(font) << "fonts-dejavu-core is not installed";
     const Glyph &o = font->glyph('o');
     int partial = 0;
     for (uint8_t c : o.coverage)
@@ -308,7 +308,8 @@ TEST(Measure, DrawnInkLiesInsideTheMeasuredBox) {
     std::vector<FontPtr> fonts;
     fonts.emplace_back(Font::createDefault(1));
     fonts.emplace_back(Font::createDefault(3));
-    if (FontPtr f = DejaVu(18)) fonts.push_back(std::move(f));
+    fonts.push_back(DejaVu(18));
+    ASSERT_TRUE(fonts.back()) << "fonts-dejavu-core is not installed";
     for (const FontPtr &font : fonts) {
         for (const char *text : texts) {
             CanvasPtr c = MakeCanvas(400, 200, kBlack);
@@ -332,7 +333,8 @@ TEST(Measure, DrawnInkLiesInsideTheMeasuredBox) {
 TEST(MissingGlyphs, DrawTheFontsBoxNeverNothing) {
     std::vector<FontPtr> fonts;
     fonts.emplace_back(Font::createDefault(2));
-    if (FontPtr f = DejaVu(16)) fonts.push_back(std::move(f));
+    fonts.push_back(DejaVu(16));
+    ASSERT_TRUE(fonts.back()) << "fonts-dejavu-core is not installed";
     for (const FontPtr &font : fonts) {
         CanvasPtr box = MakeCanvas(60, 60, kBlack);
         DrawCanvasText(*box, *font, 5, 5, "\xF4\x8F\xBF\xBD", kWhite); // U+10FFFD
@@ -397,7 +399,8 @@ TEST(CanvasText, PartialCoverageScalesAlphaOrEveryChannel) {
 TEST(CanvasText, StaysInsideTheScissor) {
     std::vector<FontPtr> fonts;
     fonts.emplace_back(Font::createDefault(2));
-    if (FontPtr f = DejaVu(20)) fonts.push_back(std::move(f));
+    fonts.push_back(DejaVu(20));
+    ASSERT_TRUE(fonts.back()) << "fonts-dejavu-core is not installed";
     const Rect scissors[] = {{10, 8, 40, 20}, {0, 0, 99, 49}, {50, 0, 50, 49}, {30, 30, 20, 20}};
     for (const FontPtr &font : fonts) {
         CanvasPtr full = MakeCanvas(100, 50, kBlack);

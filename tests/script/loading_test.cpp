@@ -60,10 +60,7 @@ const char *const kStartUp = R"nut(
   ::fout <- File.Open("/data/out.txt", File.OUT);
 )nut";
 
-struct Case {
-    const char *expression;
-    const char *expected;
-};
+using Case = ExpressionCase;
 
 const Case kCases[] = {
     // Assert
@@ -194,16 +191,11 @@ TEST(ScriptLoading, FunctionsResultsAndMessages) {
     std::string source = kHelpers;
     source += "function main() {\n";
     source += kStartUp;
-    for (const Case &c : kCases)
-        source += std::string("  try { print(") + c.expression +
-                  "); } catch (e) { print(message(e)); }\n";
-    source += "}\n";
+    source += PrintCases(kCases) + "}\n";
     dir.write("data/game.nut", source);
     const GameRun run = RunGame(dir);
     ASSERT_EQ(run.exitCode, 0);
-    ASSERT_EQ(run.output.size(), std::size(kCases)) << (run.game.empty() ? "" : run.game.back());
-    for (size_t i = 0; i < std::size(kCases); ++i)
-        EXPECT_EQ(run.output[i], kCases[i].expected) << kCases[i].expression;
+    ExpectCaseLines(run, kCases);
 }
 
 // A main script precompiled by DumpObject runs at start-up; corrupted copies of it end in the

@@ -89,10 +89,7 @@ class NotAnInstance {
 }
 )nut";
 
-struct Case {
-    const char *expression;
-    const char *expected;
-};
+using Case = ExpressionCase;
 
 const Case kCases[] = {
     // records and round trips
@@ -212,15 +209,10 @@ TEST(Serialization, RecordsRoundTripsAndRefusals) {
     source += "function main() {\n"
               "  local f = File.Open(\"/data/in.bin\", File.OUT); f.writeString(\"x\"); "
               "f.close();\n";
-    for (const Case &c : kCases)
-        source += std::string("  try { print(") + c.expression +
-                  "); } catch (e) { print(message(e)); }\n";
-    source += "}\n";
+    source += PrintCases(kCases) + "}\n";
     const GameRun run = RunGameSource(source);
     ASSERT_EQ(run.exitCode, 0);
-    ASSERT_EQ(run.output.size(), std::size(kCases)) << (run.game.empty() ? "" : run.game.back());
-    for (size_t i = 0; i < std::size(kCases); ++i)
-        EXPECT_EQ(run.output[i], kCases[i].expected) << kCases[i].expression;
+    ExpectCaseLines(run, kCases);
 }
 
 // A 27-byte Texture record claiming 16000 x 16000 pixels is refused before a canvas for those

@@ -6,10 +6,8 @@
 namespace tovrak::test {
 namespace {
 
-struct Case {
-    const char *expression; // evaluated inside main after the set-up
-    const char *expected;   // its value as a string, or the raised message after the position
-};
+// Evaluated inside main after the set-up; the raised message is shown after the position.
+using Case = ExpressionCase;
 
 // Names prepared for the cases: fout (File, OUT), fin (File on 8 bytes), b3 (Blob of "abc").
 const char *const kSetUp = R"(
@@ -182,10 +180,7 @@ TEST(StreamClasses, MethodsAndMessages) {
     dir.write("data/game.nut", Script());
     GameRun run = RunGame(dir);
     EXPECT_EQ(run.game, (std::vector<std::string>{"Info   : Running game", "Info   : Exiting"}));
-    const size_t n = std::size(kCases);
-    ASSERT_EQ(run.output.size(), n);
-    for (size_t i = 0; i < n; ++i)
-        EXPECT_EQ(run.output[i], kCases[i].expected) << kCases[i].expression;
+    ExpectCaseLines(run, kCases);
     // Each endian code writes little-endian; floats by their bits; the low bits of integers.
     EXPECT_EQ(ReadWhole(dir.path() / "data/fout.bin"),
               std::string("\x04\x03\x02\x01\x04\x03\x02\x01\x04\x03\x02\x01"

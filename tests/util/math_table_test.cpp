@@ -33,34 +33,44 @@ TEST(MathTable, ConstantsHaveTheirExactBits) {
     EXPECT_NE(kPi, static_cast<float>(M_PI)); // the engine's own value, not the nearest to pi
 }
 
+// The expected results are the floats nearest to the exact values (worked out with python3
+// from the double results, as bit patterns), so every bit is checked.
 TEST(MathTable, FunctionsRoundADoubleResult) {
     const struct {
         const char *name;
         float x;
-        double expected;
+        uint32_t bits;
     } cases[] = {
-        {"cos", 0.5f, std::cos(0.5)},   {"sin", 0.5f, std::sin(0.5)},
-        {"tan", 0.5f, std::tan(0.5)},   {"acos", 0.5f, std::acos(0.5)},
-        {"asin", 0.5f, std::asin(0.5)}, {"atan", 0.5f, std::atan(0.5)},
-        {"cosh", 0.5f, std::cosh(0.5)}, {"sinh", 0.5f, std::sinh(0.5)},
-        {"tanh", 0.5f, std::tanh(0.5)}, {"exp", 0.5f, std::exp(0.5)},
-        {"log", 0.5f, std::log(0.5)},   {"log10", 100.0f, 2.0},
-        {"sqrt", 2.0f, std::sqrt(2.0)}, {"ceil", 1.2f, 2.0},
-        {"floor", -1.2f, -2.0},
+        {"cos", 0.5f, 0x3F60A940},     // 0.87758255
+        {"sin", 0.5f, 0x3EF57744},     // 0.47942555
+        {"tan", 0.5f, 0x3F0BDA7B},     // 0.546302497
+        {"acos", 0.5f, 0x3F860A92},    // 1.04719758
+        {"asin", 0.5f, 0x3F060A92},    // 0.52359879
+        {"atan", 0.5f, 0x3EED6338},    // 0.463647604
+        {"cosh", 0.5f, 0x3F90560C},    // 1.12762594
+        {"sinh", 0.5f, 0x3F056680},    // 0.521095276
+        {"tanh", 0.5f, 0x3EEC9A9F},    // 0.462117165
+        {"exp", 0.5f, 0x3FD3094C},     // 1.64872122
+        {"log", 0.5f, 0xBF317218},     // -0.693147182
+        {"log10", 100.0f, 0x40000000}, // 2
+        {"sqrt", 2.0f, 0x3FB504F3},    // 1.41421354
+        {"ceil", 1.2f, 0x40000000},    // 2
+        {"floor", -1.2f, 0xC0000000},  // -2
     };
     ASSERT_EQ(std::size(kMathFunctions), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_STREQ(kMathFunctions[i].name, cases[i].name);
-        EXPECT_EQ(ApplyMathFunction(kMathFunctions[i].function, cases[i].x),
-                  static_cast<float>(cases[i].expected))
+        EXPECT_EQ(
+            std::bit_cast<uint32_t>(ApplyMathFunction(kMathFunctions[i].function, cases[i].x)),
+            cases[i].bits)
             << cases[i].name;
     }
 }
 
 TEST(MathTable, TwoArgumentFunctions) {
-    EXPECT_EQ(MathAtan2(1.0f, -1.0f), static_cast<float>(std::atan2(1.0, -1.0)));
+    EXPECT_EQ(std::bit_cast<uint32_t>(MathAtan2(1.0f, -1.0f)), 0x4016CBE4u); // 3 pi / 4
     EXPECT_EQ(MathPow(2.0f, 10.0f), 1024.0f);
-    EXPECT_EQ(MathPow(2.0f, 0.5f), static_cast<float>(std::sqrt(2.0)));
+    EXPECT_EQ(std::bit_cast<uint32_t>(MathPow(2.0f, 0.5f)), 0x3FB504F3u); // the root of 2
 }
 
 TEST(MathTable, Log2) {
@@ -161,7 +171,7 @@ TEST(MathTable, RandomStaysInRange) {
 TEST(MathTable, RandToUnit) {
     EXPECT_EQ(MathRandToUnit(0), 0.0f);
     EXPECT_EQ(MathRandToUnit(kRandMax), 1.0f);
-    EXPECT_EQ(MathRandToUnit(16383), static_cast<float>(16383 / 32767.0));
+    EXPECT_EQ(std::bit_cast<uint32_t>(MathRandToUnit(16383)), 0x3EFFFE00u); // 0.49998474
 }
 
 TEST(MathTable, Easing) {
@@ -190,12 +200,11 @@ TEST(MathTable, Easing) {
         EXPECT_TRUE(std::isnan(ease(10, 10, 5)));
 }
 
-// Each step is rounded to float, and the constants are the engine's own pi values.
+// Each step is rounded to float, and the constants are the engine's own pi values: 100 - cos(50 /
+// 100 * 1.570795) * 100 with every step rounded to float is 0x41EA5070 (python3); the same in
+// double steps rounds to the float below, and with pi itself it would be 29.289322.
 TEST(MathTable, EasingRoundsEveryStep) {
-    const float d = 100.0f;
-    const float t = 50.0f / d * 1.570795f;
-    const float cosine = static_cast<float>(std::cos(static_cast<double>(t)));
-    EXPECT_EQ(MathEaseIn(0, 100, 50), 100.0f - cosine * d);
+    EXPECT_EQ(std::bit_cast<uint32_t>(MathEaseIn(0, 100, 50)), 0x41EA5070u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -29,9 +30,17 @@ TEST(System, TicksBetweenWraps) {
         EXPECT_EQ(TicksBetween(c.start, c.now), c.expected) << c.now;
 }
 
-TEST(System, SleepReturnsAndNegativeCountsDoNotWait) {
-    for (int32_t ms : {1, 0, -1, -1000, INT32_MIN})
+// A positive count waits at least that long; zero and negative counts return at once, where
+// waiting for the size of any of them would take a second or more.
+TEST(System, SleepWaitsThePositiveCountOnly) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    SleepMilliseconds(30);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
+    const auto before = Clock::now();
+    for (int32_t ms : {0, -1, -1000, INT32_MIN})
         SleepMilliseconds(ms);
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(1000));
 }
 
 TEST(System, TimeIsTheCalendarTime) {

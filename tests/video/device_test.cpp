@@ -77,12 +77,7 @@ TEST_F(VideoTest, ContextHasNoAlphaDepthOrStencilAndIsDoubleBuffered) {
 }
 
 TEST_F(VideoTest, InitialDrawingStateIsScissoredAlphaBlending) {
-    GLint box[4];
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    EXPECT_EQ(box[0], 0);
-    EXPECT_EQ(box[1], 0);
-    EXPECT_EQ(box[2], 640);
-    EXPECT_EQ(box[3], 480);
+    EXPECT_EQ(GlScissorBox(), (std::array<int, 4>{0, 0, 640, 480}));
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
@@ -115,10 +110,8 @@ TEST_F(VideoTest, SizeChangeRecentresAndResetsProjectionAndScissor) {
     EXPECT_EQ(geometry.x, (state.defaultMode.width - 800) / 2);
     EXPECT_EQ(geometry.y, (state.defaultMode.height - 600) / 2);
 
-    GLint box[4];
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    EXPECT_EQ(box[2], 800);
-    EXPECT_EQ(box[3], 600);
+    EXPECT_EQ(GlScissorBox()[2], 800);
+    EXPECT_EQ(GlScissorBox()[3], 600);
 
     // Drawing and reading work at the new size straight away, corners included.
     glColor4ub(255, 0, 0, 255);

@@ -359,12 +359,7 @@ TEST_F(FrameTest, UnknownAndUnavailableBlendModesChangeNothing) {
 
 TEST_F(FrameTest, ScissorRoundTripsThroughTheGlBox) {
     ASSERT_TRUE(SetFrameScissorRect(Rect{10, 20, 109, 69}));
-    GLint box[4];
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    EXPECT_EQ(box[0], 10);
-    EXPECT_EQ(box[1], 410);
-    EXPECT_EQ(box[2], 100);
-    EXPECT_EQ(box[3], 50);
+    EXPECT_EQ(GlScissorBox(), (std::array<int, 4>{10, 410, 100, 50}));
     EXPECT_EQ(GetFrameScissorRect(), (Rect{10, 20, 109, 69}));
 
     ASSERT_TRUE(SetFrameScissorRect(RectFromSize(0, 0, 10, 10)));

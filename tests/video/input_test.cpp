@@ -10,6 +10,7 @@
 #include "video_test_support.h"
 #include "spare_key.h"
 #include "synthetic_events.h"
+#include "x_client.h"
 
 #include "video/events.h"
 #include "video/input_state.h"
@@ -81,8 +82,7 @@ class InputTest : public VideoTest {
     }
 
     void KeyCodeEvent(unsigned keycode, bool down) {
-        XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
-        XFlush(display_);
+        tovrak::test::FakeKey(display_, keycode, down);
     }
     void Tap(unsigned keycode) {
         KeyCodeEvent(keycode, true);
@@ -114,17 +114,7 @@ class InputTest : public VideoTest {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(GetVideoState().window, &info));
-        Window window = info.info.x11.window;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] =
-            static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
+        tovrak::test::SendDeleteWindow(display_, info.info.x11.window);
     }
 
     static constexpr unsigned kNumLock = 77;

@@ -13,12 +13,6 @@ using namespace sqbase;
 
 constexpr SQInteger kMaxArraySize = 1 << 26;
 
-SQInteger array_append(HSQUIRRELVM v) {
-    if (SQ_FAILED(sq_arrayappend(v, 1))) return SQ_ERROR;
-    sq_settop(v, 1);
-    return 1;
-}
-
 SQInteger array_extend(HSQUIRRELVM v) {
     // The count is taken first so that extending an array with itself doubles it once.
     SQInteger n = sq_getsize(v, 2);
@@ -71,12 +65,6 @@ SQInteger array_resize(HSQUIRRELVM v) {
     } else if (SQ_FAILED(sq_arrayresize(v, 1, size))) {
         return SQ_ERROR;
     }
-    sq_settop(v, 1);
-    return 1;
-}
-
-SQInteger array_reverse(HSQUIRRELVM v) {
-    if (SQ_FAILED(sq_arrayreverse(v, 1))) return SQ_ERROR;
     sq_settop(v, 1);
     return 1;
 }
@@ -350,15 +338,15 @@ SQInteger array_find(HSQUIRRELVM v) {
 
 const SQRegFunction sq_array_delegate[] = {
     {"len", len, 1, "a"},
-    {"append", array_append, 2, "a"},
+    {"append", returns_object<sq_arrayappend>, 2, "a"},
     {"extend", array_extend, 2, "aa"},
-    {"push", array_append, 2, "a"},
+    {"push", returns_object<sq_arrayappend>, 2, "a"},
     {"pop", array_pop, 1, "a"},
     {"top", array_top, 1, "a"},
     {"insert", array_insert, 3, "an"},
     {"remove", array_remove, 2, "an"},
     {"resize", array_resize, -2, "an"},
-    {"reverse", array_reverse, 1, "a"},
+    {"reverse", returns_object<sq_arrayreverse>, 1, "a"},
     {"sort", array_sort, -1, "ac"},
     {"slice", array_slice, -1, "ann"},
     {"weakref", weakref, 1, nullptr},

@@ -9,13 +9,19 @@ using namespace sqbase;
 // Large enough for anything a game builds; beyond it an allocation could only fail later.
 constexpr SQInteger kMaxArraySize = 1 << 26;
 
+// A handler or hook that is neither a function nor null is ignored: the old one stays.
+bool callable_or_null(HSQUIRRELVM v, SQInteger idx) {
+    const SQObjectType t = sq_gettype(v, idx);
+    return t == OT_CLOSURE || t == OT_NATIVECLOSURE || t == OT_NULL;
+}
+
 SQInteger base_seterrorhandler(HSQUIRRELVM v) {
-    sq_seterrorhandler(v);
+    if (callable_or_null(v, 2)) sq_seterrorhandler(v);
     return 0;
 }
 
 SQInteger base_setdebughook(HSQUIRRELVM v) {
-    sq_setdebughook(v);
+    if (callable_or_null(v, 2)) sq_setdebughook(v);
     return 0;
 }
 
@@ -30,27 +36,17 @@ SQInteger base_getstackinfos(HSQUIRRELVM v) {
     return push_stack_infos(v, arg_int(v, 2)) ? 1 : 0;
 }
 
-SQInteger base_getroottable(HSQUIRRELVM v) {
-    sq_pushroottable(v);
+template <void (*Push)(HSQUIRRELVM)> SQInteger get_table(HSQUIRRELVM v) {
+    Push(v);
     return 1;
 }
 
-SQInteger base_setroottable(HSQUIRRELVM v) {
-    sq_pushroottable(v);
+// Installs the table at 2 and returns the one it replaces.
+template <void (*Push)(HSQUIRRELVM), SQRESULT (*Set)(HSQUIRRELVM)>
+SQInteger set_table(HSQUIRRELVM v) {
+    Push(v);
     sq_push(v, 2);
-    if (SQ_FAILED(sq_setroottable(v))) return SQ_ERROR;
-    return 1;
-}
-
-SQInteger base_getconsttable(HSQUIRRELVM v) {
-    sq_pushconsttable(v);
-    return 1;
-}
-
-SQInteger base_setconsttable(HSQUIRRELVM v) {
-    sq_pushconsttable(v);
-    sq_push(v, 2);
-    if (SQ_FAILED(sq_setconsttable(v))) return SQ_ERROR;
+    if (SQ_FAILED(Set(v))) return SQ_ERROR;
     return 1;
 }
 
@@ -110,6 +106,8 @@ SQInteger base_newthread(HSQUIRRELVM v) {
 }
 
 SQInteger base_suspend(HSQUIRRELVM v) {
+    // with no value, the one handed out is this, as the reference does
+    if (sq_gettop(v) == 1) sq_push(v, 1);
     return sq_suspendvm(v);
 }
 
@@ -159,10 +157,10 @@ const SQRegFunction sq_base_funcs[] = {
     {"setdebughook", base_setdebughook, 2, nullptr},
     {"enabledebuginfo", base_enabledebuginfo, 2, nullptr},
     {"getstackinfos", base_getstackinfos, 2, ".n"},
-    {"getroottable", base_getroottable, 1, nullptr},
-    {"setroottable", base_setroottable, 2, nullptr},
-    {"getconsttable", base_getconsttable, 1, nullptr},
-    {"setconsttable", base_setconsttable, 2, nullptr},
+    {"getroottable", get_table<sq_pushroottable>, 1, nullptr},
+    {"setroottable", set_table<sq_pushroottable, sq_setroottable>, 2, nullptr},
+    {"getconsttable", get_table<sq_pushconsttable>, 1, nullptr},
+    {"setconsttable", set_table<sq_pushconsttable, sq_setconsttable>, 2, nullptr},
     {"assert", base_assert, -2, nullptr},
     {"print", base_print, 2, nullptr},
     {"error", base_error, 2, nullptr},

@@ -6,25 +6,9 @@ namespace {
 
 using namespace sqbase;
 
-SQInteger class_getattributes(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_getattributes(v, 1)) ? 1 : SQ_ERROR;
-}
-
-// Returns the attributes it replaces.
-SQInteger class_setattributes(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_setattributes(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger class_instance(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_createinstance(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger class_getbase(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_getbase(v, 1)) ? 1 : SQ_ERROR;
-}
-
 // newmember(key, value[, attributes[, static]]), through _newmember or not.
 SQInteger add_member(HSQUIRRELVM v, bool raw) {
+    if (sq_gettype(v, 2) == OT_NULL) return sq_throwerror(v, "null key");
     SQBool is_static = SQFalse;
     if (sq_gettop(v) >= 5) sq_tobool(v, 5, &is_static);
     sq_settop(v, 4); // missing attributes read as null
@@ -41,33 +25,26 @@ SQInteger class_rawnewmember(HSQUIRRELVM v) {
     return add_member(v, true);
 }
 
-SQInteger instance_getclass(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_getclass(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger weakref_ref(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_getweakrefval(v, 1)) ? 1 : SQ_ERROR;
-}
-
 } // namespace
 
 const SQRegFunction sq_class_delegate[] = {
-    {"getattributes", class_getattributes, 2, "y."},
-    {"setattributes", class_setattributes, 3, "y.."},
+    {"getattributes", pushes_result<sq_getattributes>, 2, "y."},
+    // returns the attributes it replaces
+    {"setattributes", pushes_result<sq_setattributes>, 3, "y.."},
     {"rawget", rawget, 2, "y"},
     {"rawset", rawset, 3, "y"},
     {"rawin", rawin, 2, "y"},
     {"weakref", weakref, 1, nullptr},
     {"tostring", tostring, 1, "."},
-    {"instance", class_instance, 1, "y"},
-    {"getbase", class_getbase, 1, "y"},
+    {"instance", pushes_result<sq_createinstance>, 1, "y"},
+    {"getbase", pushes_result<sq_getbase>, 1, "y"},
     {"newmember", class_newmember, -3, "y"},
     {"rawnewmember", class_rawnewmember, -3, "y"},
     {nullptr, nullptr, 0, nullptr},
 };
 
 const SQRegFunction sq_instance_delegate[] = {
-    {"getclass", instance_getclass, 1, "x"},
+    {"getclass", pushes_result<sq_getclass>, 1, "x"},
     {"rawget", rawget, 2, "x"},
     {"rawset", rawset, 3, "x"},
     {"rawin", rawin, 2, "x"},
@@ -77,7 +54,7 @@ const SQRegFunction sq_instance_delegate[] = {
 };
 
 const SQRegFunction sq_weakref_delegate[] = {
-    {"ref", weakref_ref, 1, "r"},
+    {"ref", pushes_result<sq_getweakrefval>, 1, "r"},
     {"weakref", weakref, 1, nullptr},
     {"tostring", tostring, 1, "."},
     {nullptr, nullptr, 0, nullptr},

@@ -7,9 +7,16 @@ namespace {
 
 using namespace sqbase;
 
+// A native called through call or acall fails without the error handler hearing of it, as in
+// the reference.
+SQBool handler_hears(HSQUIRRELVM v, SQBool raiseerror) {
+    return raiseerror && sq_gettype(v, 1) == OT_CLOSURE ? SQTrue : SQFalse;
+}
+
 // f.call(this, args...) and f.pcall(...): everything after the function is passed on, so
 // f.call() makes a call with no `this` at all and the callee reports the count.
 SQInteger call_with_stack_args(HSQUIRRELVM v, SQBool raiseerror) {
+    raiseerror = handler_hears(v, raiseerror);
     SQInteger top = sq_gettop(v);
     for (SQInteger i = 1; i <= top; ++i)
         sq_push(v, i);
@@ -25,6 +32,7 @@ SQInteger closure_pcall(HSQUIRRELVM v) {
 }
 
 SQInteger call_with_array_args(HSQUIRRELVM v, SQBool raiseerror) {
+    raiseerror = handler_hears(v, raiseerror);
     SQInteger n = sq_getsize(v, 2);
     sq_push(v, 1);
     for (SQInteger i = 0; i < n; ++i)
@@ -37,24 +45,6 @@ SQInteger closure_acall(HSQUIRRELVM v) {
 }
 SQInteger closure_pacall(HSQUIRRELVM v) {
     return call_with_array_args(v, SQFalse);
-}
-
-SQInteger closure_bindenv(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_bindenv(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger closure_getinfos(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sqi_getinfos(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger closure_getroot(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_getclosureroot(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger closure_setroot(HSQUIRRELVM v) {
-    if (SQ_FAILED(sq_setclosureroot(v, 1))) return SQ_ERROR;
-    sq_settop(v, 1);
-    return 1;
 }
 
 SQInteger generator_getstatus(HSQUIRRELVM v) {
@@ -73,10 +63,10 @@ const SQRegFunction sq_closure_delegate[] = {
     {"pacall", closure_pacall, 2, "ca"},
     {"weakref", weakref, 1, nullptr},
     {"tostring", tostring, 1, "."},
-    {"bindenv", closure_bindenv, 2, "cx|y|t"},
-    {"getinfos", closure_getinfos, 1, "c"},
-    {"getroot", closure_getroot, 1, "c"},
-    {"setroot", closure_setroot, 2, "ct"},
+    {"bindenv", pushes_result<sq_bindenv>, 2, "cx|y|t"},
+    {"getinfos", pushes_result<sqi_getinfos>, 1, "c"},
+    {"getroot", pushes_result<sq_getclosureroot>, 1, "c"},
+    {"setroot", returns_object<sq_setclosureroot>, 2, "ct"},
     {nullptr, nullptr, 0, nullptr},
 };
 

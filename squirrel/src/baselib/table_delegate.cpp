@@ -10,16 +10,6 @@ SQInteger table_rawdelete(HSQUIRRELVM v) {
     return SQ_SUCCEEDED(sq_rawdeleteslot(v, 1, SQTrue)) ? 1 : SQ_ERROR;
 }
 
-SQInteger table_setdelegate(HSQUIRRELVM v) {
-    if (SQ_FAILED(sq_setdelegate(v, 1))) return SQ_ERROR;
-    sq_settop(v, 1);
-    return 1;
-}
-
-SQInteger table_getdelegate(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_getdelegate(v, 1)) ? 1 : SQ_ERROR;
-}
-
 // Stack while iterating the table at 1 with the callback at 2: result at 3, iterator at 4,
 // key at 5, value at 6.
 constexpr SQInteger kResult = 3, kKey = 5, kValue = 6;
@@ -106,8 +96,8 @@ const SQRegFunction sq_table_delegate[] = {
     {"weakref", weakref, 1, nullptr},
     {"tostring", tostring, 1, "."},
     {"clear", clear, 1, "."},
-    {"setdelegate", table_setdelegate, 2, ".t|o"},
-    {"getdelegate", table_getdelegate, 1, "."},
+    {"setdelegate", returns_object<sq_setdelegate>, 2, ".t|o"},
+    {"getdelegate", pushes_result<sq_getdelegate>, 1, "."},
     {"filter", table_filter, 2, "tc"},
     {"map", table_map, 2, "tc"},
     {"keys", table_keys, 1, "t"},

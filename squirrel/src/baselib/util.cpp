@@ -222,28 +222,8 @@ SQInteger len(HSQUIRRELVM v) {
     return 1;
 }
 
-SQInteger tostring(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_tostring(v, 1)) ? 1 : SQ_ERROR;
-}
-
 SQInteger weakref(HSQUIRRELVM v) {
     sq_weakref(v, 1);
-    return 1;
-}
-
-SQInteger clear(HSQUIRRELVM v) {
-    if (SQ_FAILED(sq_clear(v, 1))) return SQ_ERROR;
-    sq_settop(v, 1);
-    return 1;
-}
-
-SQInteger rawget(HSQUIRRELVM v) {
-    return SQ_SUCCEEDED(sq_rawget(v, 1)) ? 1 : SQ_ERROR;
-}
-
-SQInteger rawset(HSQUIRRELVM v) {
-    if (SQ_FAILED(sq_rawset(v, 1))) return SQ_ERROR;
-    sq_settop(v, 1);
     return 1;
 }
 

@@ -34,14 +34,26 @@ SQInteger callback_args(HSQUIRRELVM v, SQInteger idx);
 // native); false, pushing nothing, if there is no such level.
 bool push_stack_infos(HSQUIRRELVM v, SQInteger level);
 
+// A method whose result is what the API call F on its object (at 1) pushes.
+template <SQRESULT (*F)(HSQUIRRELVM, SQInteger)> SQInteger pushes_result(HSQUIRRELVM v) {
+    return SQ_SUCCEEDED(F(v, 1)) ? 1 : SQ_ERROR;
+}
+
+// A method that changes its object (at 1) with the API call F and returns the object.
+template <SQRESULT (*F)(HSQUIRRELVM, SQInteger)> SQInteger returns_object(HSQUIRRELVM v) {
+    if (SQ_FAILED(F(v, 1))) return SQ_ERROR;
+    sq_settop(v, 1);
+    return 1;
+}
+
 // Delegate methods shared between types.
 SQInteger len(HSQUIRRELVM v);
-SQInteger tostring(HSQUIRRELVM v);
 SQInteger weakref(HSQUIRRELVM v);
-SQInteger clear(HSQUIRRELVM v);
-SQInteger rawget(HSQUIRRELVM v);
-SQInteger rawset(HSQUIRRELVM v);
 SQInteger rawin(HSQUIRRELVM v);
+inline constexpr SQFUNCTION tostring = pushes_result<sq_tostring>;
+inline constexpr SQFUNCTION clear = returns_object<sq_clear>;
+inline constexpr SQFUNCTION rawget = pushes_result<sq_rawget>;
+inline constexpr SQFUNCTION rawset = returns_object<sq_rawset>;
 
 } // namespace sqbase
 

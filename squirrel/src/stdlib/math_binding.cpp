@@ -25,51 +25,22 @@ template <double (*F)(double, double)> SQInteger TwoArguments(HSQUIRRELVM v) {
     return 1;
 }
 
-// The standard library's own functions may not have their address taken.
-double Sqrt(double x) {
-    return std::sqrt(x);
-}
-double Fabs(double x) {
-    return std::fabs(x);
-}
-double Sin(double x) {
-    return std::sin(x);
-}
-double Cos(double x) {
-    return std::cos(x);
-}
+// Where the result is not a number, its sign is the one the x87 library of the reference
+// interpreter gives, since print shows it ("nan" or "-nan").
 double Asin(double x) {
-    return std::asin(x);
+    return std::fabs(x) > 1 ? -NAN : std::asin(x);
 }
 double Acos(double x) {
-    return std::acos(x);
-}
-double Log(double x) {
-    return std::log(x);
+    const double r = std::acos(x);
+    return std::isnan(r) ? NAN : r;
 }
 double Log10(double x) {
-    return std::log10(x);
-}
-double Tan(double x) {
-    return std::tan(x);
-}
-double Atan(double x) {
-    return std::atan(x);
-}
-double Floor(double x) {
-    return std::floor(x);
-}
-double Ceil(double x) {
-    return std::ceil(x);
-}
-double Exp(double x) {
-    return std::exp(x);
+    return x < 0 ? -NAN : std::log10(x);
 }
 double Atan2(double y, double x) {
+    // of two NaNs, the positive one
+    if (std::isnan(y) && std::isnan(x)) return std::signbit(y) && std::signbit(x) ? -NAN : NAN;
     return std::atan2(y, x);
-}
-double Pow(double x, double y) {
-    return std::pow(x, y);
 }
 
 SQInteger Abs(HSQUIRRELVM v) {
@@ -93,22 +64,23 @@ SQInteger Rand(HSQUIRRELVM v) {
     return 1;
 }
 
+// The standard library's own functions may not have their address taken: lambdas call them.
 const SQRegFunction kMathFunctions[] = {
-    {"sqrt", OneArgument<Sqrt>, 2, ".n"},
-    {"sin", OneArgument<Sin>, 2, ".n"},
-    {"cos", OneArgument<Cos>, 2, ".n"},
+    {"sqrt", OneArgument<+[](double x) { return std::sqrt(x); }>, 2, ".n"},
+    {"sin", OneArgument<+[](double x) { return std::sin(x); }>, 2, ".n"},
+    {"cos", OneArgument<+[](double x) { return std::cos(x); }>, 2, ".n"},
     {"asin", OneArgument<Asin>, 2, ".n"},
     {"acos", OneArgument<Acos>, 2, ".n"},
-    {"log", OneArgument<Log>, 2, ".n"},
+    {"log", OneArgument<+[](double x) { return std::log(x); }>, 2, ".n"},
     {"log10", OneArgument<Log10>, 2, ".n"},
-    {"tan", OneArgument<Tan>, 2, ".n"},
-    {"atan", OneArgument<Atan>, 2, ".n"},
+    {"tan", OneArgument<+[](double x) { return std::tan(x); }>, 2, ".n"},
+    {"atan", OneArgument<+[](double x) { return std::atan(x); }>, 2, ".n"},
     {"atan2", TwoArguments<Atan2>, 3, ".nn"},
-    {"pow", TwoArguments<Pow>, 3, ".nn"},
-    {"floor", OneArgument<Floor>, 2, ".n"},
-    {"ceil", OneArgument<Ceil>, 2, ".n"},
-    {"exp", OneArgument<Exp>, 2, ".n"},
-    {"fabs", OneArgument<Fabs>, 2, ".n"},
+    {"pow", TwoArguments<+[](double x, double y) { return std::pow(x, y); }>, 3, ".nn"},
+    {"floor", OneArgument<+[](double x) { return std::floor(x); }>, 2, ".n"},
+    {"ceil", OneArgument<+[](double x) { return std::ceil(x); }>, 2, ".n"},
+    {"exp", OneArgument<+[](double x) { return std::exp(x); }>, 2, ".n"},
+    {"fabs", OneArgument<+[](double x) { return std::fabs(x); }>, 2, ".n"},
     {"abs", Abs, 2, ".n"},
     {"srand", Srand, 2, ".n"},
     {"rand", Rand, 1, nullptr},

@@ -29,6 +29,7 @@ enum class Node : uint8_t {
     kEol,
     kWordB,
     kNotWordB,
+    kBalanced,
     kGroup,
     kConcat,
     kAlt,
@@ -54,6 +55,7 @@ enum class Op : uint8_t {
     kEol,
     kWordB,
     kNotWordB,
+    kBalanced,
     kSplit,
     kJmp,
     kSave,
@@ -156,14 +158,18 @@ struct Parser {
         return add(std::move(alt));
     }
 
+    // A sequence holds at least one element. Its first is taken literally even when it is a
+    // character that elsewhere closes a group, separates alternatives or repeats.
     int sequence() {
         Ast seq(Node::kConcat);
-        while (!atEnd() && peek() != '|' && peek() != ')') {
-            const char c = peek();
-            if (c == '*' || c == '+' || c == '?' || c == '{') return fail("unexpected character");
-            const int atom = this->atom(seq.kids.empty());
+        bool first = !p.empty(); // the empty pattern matches the empty text
+        while (first || (!atEnd() && peek() != '|' && peek() != ')')) {
+            if (atEnd()) return fail("letter expected");
+            const int atom = this->atom(seq.kids.empty(), first);
             if (atom < 0) return -1;
-            const int repeated = quantified(atom);
+            // "^" needs an element after it, which again may be any character
+            first = nodes[static_cast<size_t>(atom)].kind == Node::kBol;
+            const int repeated = first ? atom : quantified(atom);
             if (repeated < 0) return -1;
             seq.kids.push_back(repeated);
         }
@@ -206,7 +212,8 @@ struct Parser {
         }
         const bool lazy = !atEnd() && peek() == '?';
         if (lazy) ++at;
-        if (!atEnd() && (peek() == '*' || peek() == '+' || peek() == '?' || peek() == '{'))
+        // a "{" after a repeat starts a literal element
+        if (!atEnd() && (peek() == '*' || peek() == '+' || peek() == '?'))
             return fail("unexpected character");
         // A repeated assertion is the assertion itself, or nothing when it may occur 0 times.
         const Node kind = nodes[static_cast<size_t>(atom)].kind;
@@ -220,8 +227,10 @@ struct Parser {
     }
 
     // "^" anchors only where a sequence begins; elsewhere it is an ordinary character.
-    int atom(bool sequenceStart) {
+    int atom(bool sequenceStart, bool literal) {
         const char c = p[at++];
+        if (literal && (c == ')' || c == '|' || c == '*' || c == '+' || c == '?' || c == '{'))
+            return add({Node::kChar, static_cast<unsigned char>(c)});
         switch (c) {
         case '(': {
             if (++depth > kMaxNesting) return fail("pattern too deeply nested");
@@ -252,12 +261,23 @@ struct Parser {
             const char letter = p[at++];
             if (letter == 'b') return add({Node::kWordB});
             if (letter == 'B') return add({Node::kNotWordB});
+            if (letter == 'm') return balanced();
             CharSet set;
             if (PredefinedClass(letter, set)) return addClass(set);
             return add({Node::kChar, EscapedChar(letter)});
         }
         default: return add({Node::kChar, static_cast<unsigned char>(c)});
         }
+    }
+
+    // "\\m" and two characters: a run from the first to its matching second, nesting counted.
+    int balanced() {
+        if (at + 2 > p.size()) return fail("balanced chars expected");
+        const unsigned char open = static_cast<unsigned char>(p[at]);
+        const unsigned char close = static_cast<unsigned char>(p[at + 1]);
+        at += 2;
+        if (open == close) return fail("open/close char can't be the same");
+        return add({Node::kBalanced, open | close << 8});
     }
 
     // One member of a class: a character (returned) or a predefined class (merged, -1).
@@ -375,6 +395,7 @@ struct CodeGen {
         case Node::kEol: emit({Op::kEol}); break;
         case Node::kWordB: emit({Op::kWordB}); break;
         case Node::kNotWordB: emit({Op::kNotWordB}); break;
+        case Node::kBalanced: emit({Op::kBalanced, node.kind, true, node.arg}); break;
         case Node::kGroup:
             if (node.arg >= 0) emit({Op::kSave, node.kind, true, node.arg * 2});
             gen(node.kids[0]);
@@ -485,6 +506,21 @@ struct Matcher {
                IsWordChar(static_cast<unsigned char>(text[static_cast<size_t>(pos)]));
     }
 
+    // Length of the balanced run at pos, 0 when there is none.
+    int balancedRun(int pair, int pos) const {
+        const int end = static_cast<int>(text.size());
+        const int open = pair & 0xff, close = pair >> 8;
+        if (pos >= end || static_cast<unsigned char>(text[static_cast<size_t>(pos)]) != open)
+            return 0;
+        int depth = 0;
+        for (int at = pos; at < end; ++at) {
+            const int c = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+            if (c == close && --depth == 0) return at + 1 - pos;
+            if (c == open) ++depth;
+        }
+        return 0;
+    }
+
     bool push(Entry entry) {
         if (stack.size() >= kMaxBacktrack) return false;
         stack.push_back(entry);
@@ -511,6 +547,12 @@ struct Matcher {
             case Op::kEol: ok = pos == end, ++pc; break;
             case Op::kWordB: ok = wordAt(pos - 1) != wordAt(pos), ++pc; break;
             case Op::kNotWordB: ok = wordAt(pos - 1) == wordAt(pos), ++pc; break;
+            case Op::kBalanced: {
+                const int length = balancedRun(inst.x, pos);
+                ok = length > 0;
+                pos += length, ++pc;
+                break;
+            }
             case Op::kSplit:
                 if (!push({Undo::kBranch, inst.y, pos, 0})) return RegexResult::kTooComplex;
                 pc = inst.x;

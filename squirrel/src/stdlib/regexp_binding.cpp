@@ -28,12 +28,14 @@ const Regex *This(HSQUIRRELVM v) {
 }
 
 SQInteger Constructor(HSQUIRRELVM v) {
+    SQUserPointer old = nullptr;
+    if (SQ_FAILED(sq_getinstanceup(v, 1, &old, RegexpTag())))
+        return sq_throwerror(v, "invalid type tag");
+    // a constructed regexp keeps its pattern
+    if (old) return sq_throwerror(v, "invalid regexp object");
     const char *error = nullptr;
     RegexPtr regex = CompileRegex(StringArg(v, 2), &error);
     if (!regex) return sq_throwerror(v, error);
-    SQUserPointer old = nullptr;
-    if (SQ_FAILED(sq_getinstanceup(v, 1, &old, RegexpTag()))) return SQ_ERROR;
-    if (old) ReleaseRegex(old, 0); // constructor called again on a live instance
     sq_setinstanceup(v, 1, regex.release());
     sq_setreleasehook(v, 1, ReleaseRegex);
     return 0;
@@ -77,7 +79,9 @@ SQInteger CaptureMethod(HSQUIRRELVM v) {
     const SQInteger found = Search(v, groups);
     if (found <= 0) return found;
     sq_newarray(v, 0);
-    for (const RegexSpan &span : groups) {
+    for (RegexSpan span : groups) {
+        // capture reports every empty span, matched or not, at 0
+        if (span.begin == span.end) span = {0, 0};
         PushSpan(v, span);
         sq_arrayappend(v, -2);
     }
@@ -107,7 +111,7 @@ SQInteger TypeOf(HSQUIRRELVM v) {
 }
 
 const SQRegFunction kRegexpMembers[] = {
-    {"constructor", Constructor, 2, "xs"},
+    {"constructor", Constructor, 2, ".s"},
     {"search", SearchMethod, -2, "xsn"},
     {"match", MatchMethod, 2, "xs"},
     {"capture", CaptureMethod, -2, "xsn"},

@@ -5,6 +5,7 @@
     difftest.py mutate OURS OTHER [--seeds 0:2000] [--per 5] [--from FILE...] [--save DIR]
     difftest.py reduce OURS OTHER FILE                            shrink one diverging program
     difftest.py show SEED                                         print a generated program
+    difftest.py lib OURS OTHER [--only PREFIX] [--show N] [--save DIR]   library probes
 
 Divergences are grouped by class (how the outcomes differ); with --save each diverging
 program is written to DIR as <class-number>-<seed>.nut.
@@ -20,7 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen import generate  # noqa: E402
 from mutate import mutate  # noqa: E402
 from reduce import reduce  # noqa: E402
-from run import compare  # noqa: E402
+from run import compare, run_source  # noqa: E402
+import lib  # noqa: E402
 
 
 def seed_range(text):
@@ -71,6 +73,67 @@ def survey(args, programs):
     return diverged
 
 
+def lib_crashes(interp, source, timeout):
+    """Cases that crash the interpreter, found by bisecting the case lines; returns the source
+    without them and the list of crashing cases."""
+    head, _, body = source.partition("\np(")
+    cases = ["p(" + c for c in body.split("\np(")]
+    crashed = []
+    while True:
+        program = head + "\n" + "\n".join(cases) + "\n"
+        if not run_source(interp, program, timeout).kind.startswith("crash"):
+            return program, crashed
+        lo, hi = 1, len(cases)  # the shortest crashing prefix ends with the culprit
+        while lo < hi:
+            mid = (lo + hi) // 2
+            prefix = head + "\n" + "\n".join(cases[:mid]) + "\n"
+            if run_source(interp, prefix, timeout).kind.startswith("crash"):
+                hi = mid
+            else:
+                lo = mid + 1
+        crashed.append(cases.pop(lo - 1).rstrip())
+
+
+def lib_survey(args):
+    """Runs the library probe groups through both and prints the lines that differ."""
+    groups = [(n, s) for n, s in lib.programs() if n.startswith(args.only)]
+
+    def one(item):
+        name, source = item
+        b = run_source(args.other, source, args.timeout)
+        crashed = []
+        if b.kind.startswith("crash"):
+            source, crashed = lib_crashes(args.other, source, args.timeout)
+            b = run_source(args.other, source, args.timeout)
+        return name, source, crashed, run_source(args.ours, source, args.timeout), b
+
+    cases = diverged = 0
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        for name, source, crashed, a, b in pool.map(one, groups):
+            ours, other = a.stdout.splitlines(), b.stdout.splitlines()
+            cases += source.count("\np(")
+            diff = [(x, y) for x, y in zip(ours, other) if x != y]
+            # a caught error crossing a thread or native call is reported on one side only
+            if len(ours) != len(other) or a.kind.startswith("crash") or a.kind == "timeout":
+                diff.append((b"%d lines, %s" % (len(ours), a.describe().encode()),
+                             b"%d lines, %s" % (len(other), b.describe().encode())))
+            for c in crashed:
+                print("== %s: the other crashes on %s" % (name, c))
+            if not diff:
+                continue
+            diverged += len(diff)
+            print("== %s: %d differ" % (name, len(diff)))
+            for x, y in diff[:args.show]:
+                print("  ours: %s\n   ref: %s" % (x.decode("utf-8", "replace"),
+                                                 y.decode("utf-8", "replace")))
+            if args.save:
+                os.makedirs(args.save, exist_ok=True)
+                with open(os.path.join(args.save, name + ".nut"), "w") as f:
+                    f.write(source)
+    print("%d groups, %d cases, %d differ" % (len(groups), cases, diverged))
+    return diverged
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     sub = p.add_subparsers(dest="cmd", required=True)
@@ -87,10 +150,20 @@ def main():
             s.add_argument("--save")
             s.add_argument("--without", default="",
                            help="comma-separated statement kinds the generator leaves out")
+            s.add_argument("--library", action="store_true",
+                           help="mix calls of the built-in and standard library into the programs")
         if name == "mutate":
             s.add_argument("--per", type=int, default=5, help="mutations of each program")
             s.add_argument("--from", dest="sources", nargs="*",
                            help="valid programs to mutate instead of generated ones")
+    s = sub.add_parser("lib")
+    s.add_argument("ours")
+    s.add_argument("other")
+    s.add_argument("--timeout", type=float, default=30)
+    s.add_argument("-j", "--jobs", type=int, default=4)
+    s.add_argument("--only", default="", help="group name prefix, such as string. or array.sort")
+    s.add_argument("--show", type=int, default=5, help="differing lines shown per group")
+    s.add_argument("--save")
     s = sub.add_parser("show")
     s.add_argument("seed", type=int)
     args = p.parse_args()
@@ -98,13 +171,15 @@ def main():
     if args.cmd == "show":
         sys.stdout.write(generate(args.seed))
         return 0
+    if args.cmd == "lib":
+        return 1 if lib_survey(args) else 0
     if args.cmd == "reduce":
         with open(args.file) as f:
             sys.stdout.write(reduce(f.read(), args.ours, args.other, args.timeout))
         return 0
     if args.cmd == "gen":
         without = [k for k in args.without.split(",") if k]
-        programs = ((str(seed), generate(seed, without)) for seed in args.seeds)
+        programs = ((str(seed), generate(seed, without, args.library)) for seed in args.seeds)
     else:
         bases = []
         for path in args.sources or []:
@@ -112,7 +187,7 @@ def main():
                 bases.append((os.path.basename(path), f.read()))
         if not bases:
             without = [k for k in args.without.split(",") if k]
-            bases = [(str(seed), generate(seed, without)) for seed in args.seeds]
+            bases = [(str(seed), generate(seed, without, args.library)) for seed in args.seeds]
         programs = (("%s.m%d" % (name, k), mutate(src, zlib.crc32(("%s.%d" % (name, k)).encode())))
                     for name, src in bases for k in range(args.per))
     return 1 if survey(args, programs) else 0

@@ -2,7 +2,9 @@
 
 Every program prints what it computes; statements that may raise at run time are wrapped in
 try/catch printing the error, so one error does not hide the rest. Only the base library is
-used (no format, regexp, math ...), because a second interpreter may register more.
+used (no format, regexp, math ...), because a second interpreter may register more, unless
+library=True: then calls of the built-in and standard library (string, math, regexp, format)
+on generated values are mixed in, each method with arguments of any type and count.
 """
 import random
 
@@ -13,10 +15,38 @@ INT_LITERALS = ["0", "1", "2", "3", "7", "10", "-1", "-5", "255", "0x7fffffff", 
 FLOAT_LITERALS = ["0.5", "1.5", "2.0", "-3.25", "1e3", "0.1", "100.0", "3.0"]
 STRINGS = ['"a"', '"abc"', '""', '"Hello"', '"x y"', '"42"', '"-7"', '"\\t"', '@"v""q"']
 
+LIB_METHODS = {
+    "int": "tointeger tofloat tostring tochar",
+    "float": "tointeger tofloat tostring tochar",
+    "str": "len tointeger tofloat slice find tolower toupper",
+    "array": "len append push extend pop top insert remove resize reverse sort slice clear map "
+             "apply reduce filter find",
+    "table": "len rawget rawset rawdelete rawin clear filter map keys values",
+    "regexp": "match search capture subexpcount",
+    "function": "format strip lstrip rstrip split escape startswith endswith abs fabs sqrt sin "
+                "cos floor ceil pow atan2 log exp type",  # array(-1) crashes the reference
+}
+LIB_CALLBACKS = ["@(a) a", "@(a, b) a <=> b", "@(a, b) b <=> a", "@(a, b) a", "@(a, b, c) c",
+                 "@(...) vargv.len()"]
+LIB_PATTERNS = ['"a"', '"[a-z]+"', '"(\\\\d+)"', '"^x"', '"b$"', '"(a|b)c"', '"\\\\w+\\\\s"',
+                '"[^,]*,"', '"x*"']
+# prints any value without an address
+LIB_SHOW = """function lib_show(v, d = 0) {
+    local t = type(v);
+    if (d > 3 && (t == "array" || t == "table")) return t;
+    if (t == "array") { local s = "["; foreach (i, e in v) s += (i ? "," : "") + lib_show(e, d + 1); return s + "]"; }
+    if (t == "table") { local k = []; foreach (a, b in v) k.push(lib_show(a, d + 1) + ":" + lib_show(b, d + 1)); k.sort(); local s = "{"; foreach (i, e in k) s += (i ? "," : "") + e; return s + "}"; }
+    if (t == "string") return "'" + v + "'";
+    if (t == "float") return v + "f";
+    if (t == "integer" || t == "bool" || t == "null") return "" + v;
+    return t;
+}"""
+
 
 class Gen:
-    def __init__(self, seed, without=()):
+    def __init__(self, seed, without=(), library=False):
         self.without = set(without)
+        self.library = library
         self.r = random.Random(seed)
         self.n = 0
         self.out = []
@@ -187,6 +217,8 @@ class Gen:
                                                   "thread", "genclosure", "foreachlocal",
                                                   "forcomma", "dowhile", "fieldops", "varargs",
                                                   "escapes", "calls", "throwtable", "strswitch"]
+        if self.library:
+            kinds += ["libcall"] * 12
         k = self.pick([k for k in kinds if k not in self.without] or ["print"])
         if depth <= 0 and k in ("if", "while", "for", "foreach", "function", "class", "generator",
                                 "try", "switch", "closure", "dowhile", "forcomma"):
@@ -563,15 +595,50 @@ class Gen:
         self.line('    default: print("other\\n");')
         self.line("}")
 
+    # ---- library calls ----
+    def lib_value(self):
+        c = self.r.randint(0, 9)
+        if c <= 2:
+            return self.int_expr(2)
+        if c <= 4:
+            return self.str_expr(2)
+        if c == 5:
+            return self.pick(FLOAT_LITERALS + ["-0.5", "1e10", "(0.0 / 0.0)"])
+        if c == 6 and self.visible("array"):
+            return self.pick(self.visible("array"))
+        if c == 7 and self.visible("table"):
+            return self.pick(self.visible("table"))
+        if c == 8:
+            return self.pick(LIB_CALLBACKS)
+        return self.pick(["null", "true", "false", "[]", "{}", "[3, 1, 2]", '["b", "a"]'])
+
+    def st_libcall(self, depth):
+        kind = self.pick(sorted(LIB_METHODS))
+        name = self.pick(LIB_METHODS[kind].split())
+        args = ", ".join(self.lib_value() for _ in range(self.pick([0, 1, 1, 1, 2, 2, 3])))
+        if kind == "function":
+            call = "%s(%s)" % (name, args)
+        elif kind == "regexp":
+            call = "regexp(%s).%s(%s)" % (self.pick(LIB_PATTERNS), name, args)
+        else:
+            recv = {"int": self.int_expr(2), "str": self.str_expr(2),
+                    "float": self.pick(FLOAT_LITERALS), "array": self.pick(
+                        self.visible("array") + ["[5, 3, 9]", '[1, "x", 2.5]', "[]"]),
+                    "table": self.pick(self.visible("table") + ["{a = 1, b = 2}", "{}"])}[kind]
+            call = "(%s).%s(%s)" % (recv, name, args)
+        self.guarded('print(lib_show(%s) + "\\n");' % call)
+
     def program(self):
+        if self.library:
+            self.out.append(LIB_SHOW)
         for _ in range(self.r.randint(8, 20)):
             self.statement(3)
         return "\n".join(self.out) + "\n"
 
 
-def generate(seed, without=()):
+def generate(seed, without=(), library=False):
     """without: statement kinds (st_<kind> below) to leave out."""
-    return Gen(seed, without).program()
+    return Gen(seed, without, library).program()
 
 
 if __name__ == "__main__":

@@ -60,13 +60,14 @@ def _run_file(interp, path, timeout):
 
 
 def run_source(interp, source, timeout=10):
-    fd, path = tempfile.mkstemp(suffix=".nut")
-    try:
-        with os.fdopen(fd, "wb") as f:
+    # the same file name on both sides, since scripts can see it (getinfos, getstackinfos)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "probe.nut")
+        with open(path, "wb") as f:
             f.write(source.encode() if isinstance(source, str) else source)
-        return run_file(interp, path, timeout)
-    finally:
-        os.unlink(path)
+        outcome = run_file(interp, path, timeout)
+        outcome.stdout = outcome.stdout.replace(folder.encode(), b"FOLDER")
+        return outcome
 
 
 def first_difference(a, b):

@@ -1,0 +1,65 @@
+function t(label, f) {
+    local r;
+    try { r = f(); r = typeof r == "array" ? "[" + r.len() + "]" : "" + r; } catch (e) { r = "! " + e; }
+    print(label + " " + r + "\n");
+}
+function body(a, b) {
+    print("body " + a + " " + b + "\n");
+    local x = suspend(a + b);
+    print("got " + x + "\n");
+    local y = suspend(x * 2);
+    print("got " + y + "\n");
+    return "done";
+}
+local th = newthread(body);
+t("status idle", @() th.getstatus());
+t("wakeup idle", @() th.wakeup(1));
+t("call", @() th.call(1, 2));
+t("status", @() th.getstatus());
+t("stackinfos 0", @() th.getstackinfos(0).func);
+t("stackinfos 1", @() th.getstackinfos(1));
+t("stackinfos -1", @() th.getstackinfos(-1));
+t("wakeup", @() th.wakeup(10));
+t("wakeup no value", @() th.wakeup());
+t("status after", @() th.getstatus());
+t("wakeup dead", @() th.wakeup(1));
+t("call again", @() th.call(5, 6));
+t("wakeup 2", @() th.wakeup(7));
+t("wakeup 3", @() th.wakeup(8));
+local th2 = newthread(function() { try { suspend(1); } catch (e) { print("caught " + e + "\n"); return "recovered"; } });
+t("call2", @() th2.call());
+t("wakeupthrow", @() th2.wakeupthrow("boom"));
+t("status2", @() th2.getstatus());
+local th3 = newthread(function() { suspend(1); });
+t("call3", @() th3.call());
+t("wakeupthrow uncaught", @() th3.wakeupthrow("bad", false));
+t("status3", @() th3.getstatus());
+local th4 = newthread(function() { return getstackinfos(1); });
+t("call4", @() th4.call());
+local th5;
+th5 = newthread(function() { return th5.getstatus(); });
+t("self status", @() th5.call());
+local th6;
+th6 = newthread(function() { return th6.call(); });
+t("self call", @() th6.call());
+th6 = newthread(function() { return th6.wakeup(); });
+t("self wakeup", @() th6.call());
+t("call wrong count", @() newthread(body).call(1));
+t("call too many", @() newthread(body).call(1, 2, 3));
+t("newthread int", @() newthread(1));
+t("newthread none", @() newthread());
+t("thread tostring", @() typeof newthread(body).tostring());
+t("suspend in thread with no value", @() newthread(function() { return suspend(); }).call());
+local th7 = newthread(function(...) { return vargv.len(); });
+t("varargs", @() th7.call(1, 2, 3));
+local g = (function() { yield 1; })();
+t("gen status", @() g.getstatus());
+t("gen resume", @() resume g);
+t("gen status 2", @() g.getstatus());
+t("gen resume 2", @() resume g);
+t("gen status 3", @() g.getstatus());
+t("gen resume dead", @() resume g);
+local g2;
+g2 = (function() { yield g2.getstatus(); })();
+t("gen running status", @() resume g2);
+t("weakref thread", @() typeof th.weakref().ref());
