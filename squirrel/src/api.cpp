@@ -1115,7 +1115,7 @@ SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
     if (o.tag() == TAG_TABLE)
         o.table()->clearAndShrink();
     else if (o.tag() == TAG_ARRAY) {
-        std::vector<Value> tmp;
+        ValueVector tmp;
         tmp.swap(o.array()->items);
     } else
         return Fail(v, "clear only works on table and array");
@@ -1411,7 +1411,7 @@ SQRESULT sqi_getinfos(HSQUIRRELVM v, SQInteger idx) {
         t->set(key("varargs"), Value::Int(p->varargs ? 1 : 0));
         Array *defs = NewArray(ss);
         Value dv(defs);
-        defs->items = c->defaults;
+        defs->items.assign(c->defaults.begin(), c->defaults.end());
         t->set(key("defparams"), dv);
     } else if (o.tag() == TAG_NATIVECLOSURE) {
         NativeClosure *n = o.native();

@@ -122,7 +122,7 @@ void ClearObject(SharedState *ss, GCObject *o) {
         break;
     }
     case OT_ARRAY: {
-        std::vector<Value> tmp;
+        ValueVector tmp;
         tmp.swap(static_cast<Array *>(o)->items);
         break;
     }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "blocks.h"
+#include "check.h"
 #include "opcodes.h"
 #include "state.h"
 
@@ -47,13 +49,12 @@ SharedState::SharedState() {
     gcHead.gcnext = gcHead.gcprev = &gcHead;
 }
 
-SharedState::~SharedState() {}
+SharedState::~SharedState() {
+    FlushBlocks();
+}
 
-// The intern table is open-addressed with part of each hash beside the pointer, so a lookup
-// touches a string's memory only when that part matches.
 static String *AllocString(uint32_t len) {
-    // through operator new, so that a replaced allocator sees strings too
-    void *mem = ::operator new(sizeof(String) + len);
+    void *mem = AllocBlock(sizeof(String) + len);
     String *str = new (mem) String();
     str->len = len;
     str->data[len] = 0;
@@ -61,36 +62,50 @@ static String *AllocString(uint32_t len) {
 }
 
 static void FreeString(String *s) {
+    const size_t size = sizeof(String) + s->len;
     s->~String();
-    ::operator delete(s);
+    FreeBlock(s, size);
 }
 
-// The interned string with these bytes, or null with *slot at the free slot it would take.
+// The interned string with these bytes, or null with *slot at the place it would take: the
+// first removed one on its probe, or the unused one that ends the probe.
 String *SharedState::findString(const char *s, uint32_t len, uint32_t h, uint32_t *slot) const {
     uint32_t mask = (uint32_t)strings.size() - 1;
     uint32_t i = h & mask;
-    for (; strings[i].bits; i = (i + 1) & mask) {
-        if (strings[i].hashTop() != h >> 16) continue;
+    uint32_t removed = UINT32_MAX;
+    for (; !strings[i].unused(); i = (i + 1) & mask) {
+        if (!strings[i].bits) {
+            if (removed == UINT32_MAX) removed = i;
+            continue;
+        }
+        if (strings[i].hash != h) continue;
         String *p = strings[i].str();
         if (p->len == len && std::memcmp(p->data, s, len) == 0) return p;
     }
-    *slot = i;
+    *slot = removed == UINT32_MAX ? i : removed;
     return nullptr;
 }
 
-// Grows the table when one more string would fill it too far; returns the free slot for h.
+// Rebuilds the table when one more string would fill it too far (removed places count):
+// twice as large when the strings alone fill two fifths of it, else at its size without the
+// removed places. Returns the place for h.
 uint32_t SharedState::makeRoom(uint32_t h, uint32_t slot) {
-    if ((stringCount + 1) * 5 <= strings.size() * 4) return slot; // load up to 4/5
-    std::vector<StringSlot> bigger(strings.size() * 2, StringSlot{});
-    uint32_t mask = (uint32_t)bigger.size() - 1;
+    if (!strings[slot].unused()) return slot; // a removed place: the probes do not lengthen
+    if ((stringSlotsUsed + 1) * 5 <= strings.size() * 4) return slot; // up to 4/5
+    const size_t size =
+        (stringCount + 1) * 5 > strings.size() * 2 ? strings.size() * 2 : strings.size();
+    std::vector<StringSlot> fresh(size, StringSlot{});
+    uint32_t mask = (uint32_t)fresh.size() - 1;
     for (const StringSlot &old : strings) {
         if (!old.bits) continue;
-        uint32_t j = old.str()->hash & mask;
-        while (bigger[j].bits)
+        uint32_t j = old.hash & mask;
+        while (fresh[j].bits)
             j = (j + 1) & mask;
-        bigger[j] = old;
+        fresh[j] = old;
+        old.str()->slot = j;
     }
-    strings.swap(bigger);
+    strings.swap(fresh);
+    stringSlotsUsed = stringCount;
     uint32_t i = h & mask;
     while (strings[i].bits)
         i = (i + 1) & mask;
@@ -100,6 +115,8 @@ uint32_t SharedState::makeRoom(uint32_t h, uint32_t slot) {
 String *SharedState::addString(String *str, uint32_t h, uint32_t slot) {
     str->hash = h;
     str->owner = this;
+    str->slot = slot;
+    if (strings[slot].unused()) ++stringSlotsUsed;
     strings[slot] = StringSlot::Of(str, h);
     ++stringCount;
     return str;
@@ -141,25 +158,11 @@ String *SharedState::internJoin(const char *a, uint32_t la, const char *b, uint3
     return addString(str, h, i);
 }
 
+// A removed string leaves a marked place: its own slot says where, so the table is written
+// and not read (the read of a large table is what costs).
 void SharedState::removeString(String *s) {
-    uint32_t mask = (uint32_t)strings.size() - 1;
-    uint32_t i = s->hash & mask;
-    while (strings[i].bits && strings[i].str() != s)
-        i = (i + 1) & mask;
-    if (!strings[i].bits) return;
-    // backward-shift deletion keeps every probe run unbroken
-    uint32_t j = i;
-    for (;;) {
-        j = (j + 1) & mask;
-        if (!strings[j].bits) break;
-        uint32_t k = strings[j].str()->hash & mask;
-        bool movable = i <= j ? (k <= i || k > j) : (k <= i && k > j);
-        if (movable) {
-            strings[i] = strings[j];
-            i = j;
-        }
-    }
-    strings[i] = StringSlot{};
+    SQ_ASSERT(s->slot < strings.size() && strings[s->slot].str() == s);
+    strings[s->slot] = StringSlot{0, 1};
     --stringCount;
 }
 
@@ -205,6 +208,18 @@ static void SetWeak(GCObject *o, WeakRef *w) {
         s->owner->stringWeaks.erase(s);
 }
 
+// Releases values in place, asking for the objects a few places ahead while the current one
+// goes: releasing a large container is a walk over objects no cache holds any more. Only
+// during a drain, so that what dies here is queued and the values stay consistent.
+static void ReleaseAhead(Value *values, size_t n) {
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && values[i + kAhead].isRef())
+            __builtin_prefetch(values[i + kAhead].gc(), 1);
+        values[i].setNull();
+    }
+}
+
 static void DestroyObject(GCObject *o) {
     if (WeakRef *w = FindWeak(o)) {
         w->target._bits = 0;
@@ -217,8 +232,14 @@ static void DestroyObject(GCObject *o) {
         FreeString(s);
         return;
     }
-    case OT_TABLE: delete static_cast<Table *>(o); return;
-    case OT_ARRAY: delete static_cast<Array *>(o); return;
+    case OT_TABLE: DeleteTable(static_cast<Table *>(o)); return;
+    case OT_ARRAY: {
+        Array *a = static_cast<Array *>(o);
+        ReleaseAhead(a->items.data(), a->items.size());
+        a->~Array();
+        FreeBlock(a, sizeof(Array));
+        return;
+    }
     case OT_CLOSURE: delete static_cast<Closure *>(o); return;
     case OT_NATIVECLOSURE: delete static_cast<NativeClosure *>(o); return;
     case OT_FUNCPROTO: delete static_cast<FuncProto *>(o); return;
@@ -271,22 +292,24 @@ struct DeferredRelease {
 // ---- table ----
 
 Table::~Table() {
-    delete[] nodes;
+    freeNodes(nodes, size);
     if (delegate) {
         --delegate->delegateUses;
         DecRef(delegate);
     }
 }
 
-void Table::init(uint32_t capacity) {
-    uint32_t sz = 4;
-    while (sz < capacity)
-        sz <<= 1;
-    delete[] nodes;
-    nodes = new Node[sz];
-    size = sz;
-    used = 0;
-    firstfree = &nodes[sz - 1];
+// The first node array lives in the table's own block and goes with it.
+void Table::freeNodes(Node *n, uint32_t count) {
+    // the values' objects are asked for together, so that their misses overlap
+    for (uint32_t i = 0; i < count; ++i)
+        if (n[i].val.isRef()) __builtin_prefetch(n[i].val.gc(), 1);
+    if (n != firstNodes()) {
+        delete[] n;
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        n[i].~Node();
 }
 
 Table::Node *Table::find(const SQObject &key) const {
@@ -384,7 +407,7 @@ void Table::rehash(uint32_t newSize) {
             ++used;
             advanceFree(); // the new array has room for every old node
         }
-    delete[] old;
+    freeNodes(old, oldSize);
 }
 
 bool Table::remove(const SQObject &key) {
@@ -523,17 +546,37 @@ UserData::~UserData() {
 // The constructors below hold the new object in a unique_ptr until it is tracked, so running
 // out of memory half-way frees it.
 Table *NewTable(SharedState *ss, uint32_t capacity) {
-    std::unique_ptr<Table> t(new Table());
-    t->init(capacity);
-    TrackObject(ss, t.get());
-    return t.release();
+    uint32_t sz = 4;
+    while (sz < capacity)
+        sz <<= 1;
+    static_assert(sizeof(Table) % alignof(Table::Node) == 0);
+    Table *t = new (AllocBlock(sizeof(Table) + sz * sizeof(Table::Node))) Table();
+    t->nodes = t->firstNodes();
+    for (uint32_t i = 0; i < sz; ++i)
+        new (&t->nodes[i]) Table::Node();
+    t->size = t->firstSize = sz;
+    t->firstfree = &t->nodes[sz - 1];
+    TrackObject(ss, t);
+    return t;
+}
+
+void DeleteTable(Table *t) {
+    const size_t size = sizeof(Table) + t->firstSize * sizeof(Table::Node);
+    t->~Table();
+    FreeBlock(t, size);
 }
 
 Array *NewArray(SharedState *ss, uint32_t size) {
-    std::unique_ptr<Array> a(new Array());
-    a->items.resize(size);
-    TrackObject(ss, a.get());
-    return a.release();
+    Array *a = new (AllocBlock(sizeof(Array))) Array();
+    try {
+        a->items.resize(size);
+    } catch (...) {
+        a->~Array();
+        FreeBlock(a, sizeof(Array));
+        throw;
+    }
+    TrackObject(ss, a);
+    return a;
 }
 
 Class *NewClass(SharedState *ss, Class *base) {

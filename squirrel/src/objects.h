@@ -1,9 +1,11 @@
 // The heap object types of the VM.
 #pragma once
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "value.h"
 
 namespace sq {
@@ -15,8 +17,9 @@ struct String : GCObject {
     SharedState *owner = nullptr;
     uint32_t len = 0;
     uint32_t hash = 0;
+    uint32_t slot = 0; // its place in the owner's intern table
     // the node where a table lookup last found this key: tables of one shape keep a key at one
-    // node, and a hit skips the walk along the collision chain (in the padding before data)
+    // node, and a hit skips the walk along the collision chain
     mutable uint32_t nodeHint = 0;
     char data[1];
     String() : GCObject(OT_STRING) {}
@@ -28,7 +31,8 @@ uint32_t HashValue(const SQObject &key);
 
 // A chained scatter table with Lua 4's layout: the main position of a key is
 // hash & (size - 1); collisions take nodes from a cursor that only moves downward.
-// Iteration order follows the node array, which scripts can observe.
+// Iteration order follows the node array, which scripts can observe. The first node array is
+// allocated with the table itself (NewTable), so that a table that never grows is one block.
 struct Table : Collectable {
     struct Node {
         Value key;
@@ -41,10 +45,10 @@ struct Table : Collectable {
     Node *firstfree = nullptr;
     Table *delegate = nullptr; // counted reference
     uint32_t delegateUses = 0; // tables whose delegate this is: none means no chain holds it
+    uint32_t firstSize = 0;    // the nodes allocated with the table
 
     Table() : Collectable(OT_TABLE) {}
     ~Table();
-    void init(uint32_t capacity);
 
     Node *find(const SQObject &key) const;
     // Interned strings are equal exactly when they are the same object.
@@ -91,6 +95,10 @@ struct Table : Collectable {
     void setDelegate(Table *d);
 
   private:
+    friend Table *NewTable(SharedState *ss, uint32_t capacity);
+    friend void DeleteTable(Table *t);
+    Node *firstNodes() { return reinterpret_cast<Node *>(this + 1); }
+    void freeNodes(Node *n, uint32_t count);
     Node *mainPosition(const SQObject &key) const { return &nodes[HashValue(key) & (size - 1)]; }
     void rehash(uint32_t newSize);
     void insertNew(const SQObject &key, const SQObject &val);
@@ -100,8 +108,22 @@ struct Table : Collectable {
     bool advanceFree();
 };
 
+// Storage for array items from the block lists as well, for the many short arrays.
+template <typename T> struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <typename U> BlockAllocator(const BlockAllocator<U> &) {}
+    T *allocate(size_t n) {
+        if (n > size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T *>(AllocBlock(n * sizeof(T)));
+    }
+    void deallocate(T *p, size_t n) { FreeBlock(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const BlockAllocator<U> &) const { return true; }
+};
+using ValueVector = std::vector<Value, BlockAllocator<Value>>;
+
 struct Array : Collectable {
-    std::vector<Value> items;
+    ValueVector items;
     Array() : Collectable(OT_ARRAY) {}
 };
 
@@ -319,6 +341,7 @@ struct Generator : Collectable {
 // Creation helpers; every object joins the collector's list of its shared state.
 void TrackObject(SharedState *ss, Collectable *o);
 Table *NewTable(SharedState *ss, uint32_t capacity = 0);
+void DeleteTable(Table *t);
 Array *NewArray(SharedState *ss, uint32_t size = 0);
 Class *NewClass(SharedState *ss, Class *base);
 Instance *NewInstance(SharedState *ss, Class *c);

@@ -18,19 +18,20 @@ constexpr uint32_t kMaxStackSlots = 1u << 24; // values per thread stack
 
 struct SharedState {
     // intern table
-    // a string's address with the top 16 bits of its hash above it: a lookup touches the
-    // string only when those bits match
+    // a string's address and its whole hash: a lookup touches the string only when the hashes
+    // match. Without an address, a hash of 1 marks the place of a removed string (probes go on
+    // past it), 0 a place never used since the last rebuild (probes stop there).
     struct StringSlot {
         uint64_t bits = 0;
-        String *str() const {
-            return reinterpret_cast<String *>(static_cast<uintptr_t>(bits & kPayloadMask));
-        }
-        uint32_t hashTop() const { return uint32_t(bits >> 48); }
+        uint32_t hash = 0;
+        String *str() const { return reinterpret_cast<String *>(static_cast<uintptr_t>(bits)); }
+        bool unused() const { return bits == 0 && hash == 0; }
         static StringSlot Of(String *s, uint32_t hash) {
-            return StringSlot{uint64_t(hash >> 16) << 48 | reinterpret_cast<uintptr_t>(s)};
+            return StringSlot{reinterpret_cast<uintptr_t>(s), hash};
         }
     };
     std::vector<StringSlot> strings;
+    uint32_t stringSlotsUsed = 0; // strings and removed places together
     std::unordered_map<const String *, WeakRef *> stringWeaks;
     // instance member lookups of locked classes (whose members keep their places)
     struct MemberCacheEntry {

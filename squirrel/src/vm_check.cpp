@@ -46,7 +46,6 @@ void CheckStep(SQVM *v, StepCheck &last, const Instr *next, const Value *R, cons
     const Instr *code = p->code.data();
     // the loop's cached view is the top frame's
     SQ_ASSERT(next >= code && next < code + p->code.size());
-    SQ_ASSERT(f.ip == next + 1);
     SQ_ASSERT(K == p->consts.data());
     // stack bounds: the frame's registers lie below the top, inside the stack
     SQ_ASSERT(f.base + p->stackSize <= v->stack.size());

@@ -14,10 +14,10 @@
 namespace tovrak {
 namespace {
 
-// About 4 MB of records mixing every value kind, as game data files do.
+// About 10 MB of records mixing every value kind, as game data files do.
 std::string Document() {
     std::string text = "[";
-    for (int i = 0; text.size() < (4u << 20); ++i) {
+    for (int i = 0; text.size() < (10u << 20); ++i) {
         if (i) text += ',';
         text += "{\"id\":" + std::to_string(i) + ",\"name\":\"record " + std::to_string(i) +
                 "\",\"score\":" + std::to_string(i * 0.25) +
