@@ -817,9 +817,6 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             DISPATCH();
 #ifdef SQ_SWITCH_DISPATCH
         dispatch_switch:
-#ifdef SQ_CHECKED
-            SAVE_IP(); // the step check holds the frame's ip to the loop's at every instruction
-#endif
             SQ_CHECK_STEP(step, v, ip - 1, R, K);
             SQ_ASSERT((insw & 0xFFFF) < OP_COUNT);
             switch (static_cast<OpCode>(insw & 0xFFFF)) {
