@@ -9,6 +9,8 @@
 //   tables and hooks are put back after each call so the fuzzer keeps running; a debug hook
 //   runs on the fuzzer's own lines, outside its try, so `setdebughook` only gets null or a
 //   hook that returns.
+// - Table methods may get the root table as `this` (root.clear()): its entries are put back.
+// Nothing else is skipped: no engine function ends the process or blocks by design.
 
 // Everything the fuzzer itself uses is held here, before any fuzzed call can change it.
 local write_text = WriteTextFile;
