@@ -302,7 +302,7 @@ local function callables() {
                             "pacall", "bindenv", "getinfos", "setparams", "getroot",
                             "setroot", "clear", "rawget", "rawset", "rawdelete", "rawin",
                             "keys", "values", "reverse", "getdelegate", "setdelegate",
-                            "filter", "getfuncinfos", "hasattr"]) {
+                            "getfuncinfos", "hasattr"]) {
             local m = null;
             try {
                 m = s[1][member];
