@@ -329,19 +329,28 @@ void Table::set(const SQObject &key, const SQObject &val) {
         n->val = Value(val);
         return;
     }
-    insertNew(key, val);
+    insertNew(Value(key), Value(val));
 }
 
-void Table::insertNew(const SQObject &key, const SQObject &val) {
+void Table::set(Value &&key, Value &&val) {
+    Node *n = find(key);
+    if (n) {
+        n->val = std::move(val);
+        return;
+    }
+    insertNew(std::move(key), std::move(val));
+}
+
+void Table::insertNew(Value key, Value val) {
     if (!mainPosition(key)->key.isNull() && (!firstfree->key.isNull() || firstfree->next)) {
         // the growth after the last insertion ran out of memory: grow before changing anything
         rehash(fitSize());
-        insertNew(key, val);
+        insertNew(std::move(key), std::move(val));
         return;
     }
     Node *n = claimNode(key);
-    n->key = Value(key);
-    n->val = Value(val);
+    n->key = std::move(key);
+    n->val = std::move(val);
     nodeFilled();
 }
 
