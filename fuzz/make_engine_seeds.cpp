@@ -8,11 +8,13 @@
 #include "graphics/canvas_binding.h"
 #include "graphics/image_file.h"
 #include "image_fixtures.h"
+#include "png_writer.h"
 #include "jpeg_fixture.h"
 #include "script/binding.h"
 #include "script/payload.h"
 #include "script/object_reader.h"
-#include "script/script_classes.h"
+#include "core/core_binding.h"
+#include "filesystem/stream_binding.h"
 #include "script/vm.h"
 #include "sound_data.h"
 #include "tiny_font.h"
@@ -134,6 +136,29 @@ void ImageSeeds() {
     if (canvas && SaveCanvas(png, canvas)) Put("fuzz_image", "png", BytesOf(png));
     png->drop();
     if (canvas) canvas->drop();
+    // the other PNG layouts: palette with alpha entries, 2-bit grey with a transparent value,
+    // 16-bit RGB, interlaced grey and alpha
+    test::PngLayout palette;
+    palette.colorType = 3;
+    palette.bitDepth = 4;
+    palette.palette = {0, 0, 0, 255, 0, 0, 0, 255, 0};
+    palette.paletteAlpha = {0, 128};
+    Put("fuzz_image", "png-palette", test::EncodePng(3, 2, palette, {0, 1, 2, 3, 1, 0}));
+    test::PngLayout grey;
+    grey.colorType = 0;
+    grey.bitDepth = 2;
+    grey.keyed = true;
+    grey.key[0] = 1;
+    Put("fuzz_image", "png-grey", test::EncodePng(3, 2, grey, {0, 1, 2, 3, 1, 0}));
+    test::PngLayout deep;
+    deep.colorType = 2;
+    deep.bitDepth = 16;
+    Put("fuzz_image", "png-16", test::EncodePng(2, 1, deep, {1, 2, 3, 65535, 300, 7}));
+    test::PngLayout interlaced;
+    interlaced.colorType = 4;
+    interlaced.interlaced = true;
+    Put("fuzz_image", "png-interlaced",
+        test::EncodePng(3, 3, interlaced, std::vector<uint16_t>(18, 77)));
     // JPEG: a progressive file, and the same with its last scan repeated (the decoder walks
     // every block once per scan)
     Put("fuzz_image", "jpeg-progressive", test::kProgressive);

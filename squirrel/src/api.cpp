@@ -286,13 +286,12 @@ static bool ValidIndex(HSQUIRRELVM v, SQInteger idx) {
     if (idx < 0) return (SQInteger)v->top + idx >= (SQInteger)v->apiBase;
     return false;
 }
-static Value &Slot(HSQUIRRELVM v, SQInteger idx) {
-    static Value nullValue;
-    if (!ValidIndex(v, idx)) {
-        nullValue.setNull();
-        return nullValue;
-    }
-    return v->at(idx);
+// What an invalid index reads: null again each time, since callers may write through it.
+static Value gNullSlot;
+static inline Value &Slot(HSQUIRRELVM v, SQInteger idx) {
+    if (ValidIndex(v, idx)) return v->at(idx);
+    gNullSlot.setNull();
+    return gNullSlot;
 }
 
 void sq_push(HSQUIRRELVM v, SQInteger idx) {
@@ -1169,17 +1168,27 @@ SQRESULT sqi_call2(HSQUIRRELVM v, SQInteger fnidx, const HSQOBJECT *a, const HSQ
     v->stack[base + 1] = Value(*a);
     v->stack[base + 2] = Value(*b);
     v->top = base + 3;
-    const Value fn = Slot(v, fnidx); // a copy: the call may move the stack
     Value result;
     bool ok;
     try {
-        ok = Call(v, fn, base, 3, result, false);
+        const Value &slot = Slot(v, fnidx);
+        if (slot.tag() == TAG_CLOSURE && !slot.closure()->env &&
+            !slot.closure()->proto->generator) {
+            // the native's argument slot keeps the closure alive through the call
+            ok = CallScript(v, slot.closure(), base, 3, result);
+        } else {
+            const Value fn = slot; // a copy: the call may move the stack
+            ok = Call(v, fn, base, 3, result, false);
+        }
     } catch (...) {
         ok = true; // the main thread suspended, as in sq_call
         result = v->suspendValue;
     }
-    while (v->top > base)
-        v->stack[--v->top].setNull();
+    if (v->top > base) {
+        for (uint32_t i = base; i < v->top; ++i)
+            v->stack[i].setNull();
+        v->top = base;
+    }
     if (!ok) return SQ_ERROR;
     *type = result.type();
     scalar->_bits = result.isRef() ? 0 : result._bits;

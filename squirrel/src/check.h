@@ -9,5 +9,6 @@
             : (std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond),       \
                std::abort()))
 #else
-#define SQ_ASSERT(cond) ((void)0)
+// not evaluated, but still compiled
+#define SQ_ASSERT(cond) ((void)sizeof(!(cond)))
 #endif

@@ -142,30 +142,14 @@ class Compiler {
         prevTok_ = tok_;
         tok_ = lex_.lex();
     }
-    std::string tokName(int t) {
+    static std::string tokName(int t) {
         if (t < 256) return std::string(1, (char)t);
-        if (const char *s = Lexer::tokenText(t)) return s;
-        switch (t) {
-        case TK_EQ: return "==";
-        case TK_NE: return "!=";
-        case TK_LE: return "<=";
-        case TK_GE: return ">=";
-        case TK_AND: return "&&";
-        case TK_OR: return "||";
-        case TK_NEWSLOT: return "<-";
-        case TK_DOUBLE_COLON: return "::";
-        case TK_ATTR_CLOSE: return "/>";
-        case TK_VARPARAMS: return "...";
-        default: return "?";
-        }
+        const char *s = Lexer::tokenText(t);
+        return s ? s : "?";
     }
+    [[noreturn]] void expected(int t) { error("expected '" + tokName(t) + "'"); }
     void expect(int t) {
-        if (tok_ != t) {
-            if (t == TK_IDENTIFIER && tok_ == TK_CONSTRUCTOR) {
-                // constructor is a valid identifier for locals
-            }
-            error("expected '" + tokName(t) + "'");
-        }
+        if (tok_ != t) expected(t);
         advance();
     }
     bool accept(int t) {
@@ -175,7 +159,7 @@ class Compiler {
     }
     // `constructor` is an ordinary name everywhere but at the start of a table or class slot
     void expectIdentifierHere() {
-        if (tok_ != TK_IDENTIFIER && tok_ != TK_CONSTRUCTOR) error("expected 'IDENTIFIER'");
+        if (tok_ != TK_IDENTIFIER && tok_ != TK_CONSTRUCTOR) expected(TK_IDENTIFIER);
     }
     std::string expectIdentifier() {
         expectIdentifierHere();
@@ -232,7 +216,7 @@ class Compiler {
         if (target == pc()) fs_->lastTarget = target;
         Instr &ins = proto()->code[at];
         int offset = target - (at + 1);
-        if (ins.op == OP_JLT || ins.op == OP_JLTK) {
+        if (kOpInfo[ins.op].c == Opnd::Jump) { // a 16-bit offset in c
             if (offset < INT16_MIN || offset > INT16_MAX)
                 error("jump too long: split the function");
             ins.c = (uint16_t)(int16_t)offset;
@@ -308,63 +292,10 @@ class Compiler {
         auto &code = proto()->code;
         if (from < fs_->localTop || code.empty() || fs_->lastTarget == pc()) return false;
         Instr &last = code.back();
-        if (last.a != from) return false;
-        switch (last.op) {
-        case OP_LOADK:
-        case OP_LOADINT:
-        case OP_LOADFLOAT:
-        case OP_LOADBOOL:
-        case OP_LOADROOT:
-        case OP_MOVE:
-        case OP_GETOUTER:
-        case OP_GET:
-        case OP_GETK:
-        case OP_GETENV:
-        case OP_DELETE:
-        case OP_ADD:
-        case OP_SUB:
-        case OP_MUL:
-        case OP_DIV:
-        case OP_MOD:
-        case OP_ADDI:
-        case OP_SUBI:
-        case OP_MULI:
-        case OP_DIVI:
-        case OP_MODI:
-        case OP_ADDK:
-        case OP_SUBK:
-        case OP_MULK:
-        case OP_DIVK:
-        case OP_MODK:
-        case OP_BAND:
-        case OP_BOR:
-        case OP_BXOR:
-        case OP_SHL:
-        case OP_SHR:
-        case OP_USHR:
-        case OP_EQ:
-        case OP_NE:
-        case OP_LT:
-        case OP_LE:
-        case OP_GT:
-        case OP_GE:
-        case OP_CMP3:
-        case OP_NEG:
-        case OP_NOT:
-        case OP_BNOT:
-        case OP_TYPEOF:
-        case OP_CLONE:
-        case OP_INSTANCEOF:
-        case OP_IN:
-        case OP_CLOSURE:
-        case OP_RESUME:
-        case OP_CALL: last.a = (uint16_t)to; return true;
-        case OP_LOADNULL:
-            if (last.b != 1) return false;
-            last.a = (uint16_t)to;
-            return true;
-        default: return false;
-        }
+        if (last.a != from || kOpInfo[last.op].writes != Writes::Set) return false;
+        if (kOpInfo[last.op].a == Opnd::Nulls && last.b != 1) return false;
+        last.a = (uint16_t)to;
+        return true;
     }
     void toRegFree(Exp &e, int r) {
         freeExp(e);
@@ -1078,7 +1009,7 @@ class Compiler {
                 declareParam("vargv");
                 fs.proto->nparams--; // vargv is not a parameter
                 fs.proto->paramNames.pop_back();
-                if (tok_ != ')') error("expected ')'");
+                if (tok_ != ')') expected(')');
                 break;
             }
             std::string pname = expectIdentifier();
@@ -1093,12 +1024,12 @@ class Compiler {
                 defaultRegs.push_back(r);
                 fs_ = &fs;
             } else if (!defaultRegs.empty()) {
-                error("expected '='");
+                expected('=');
             }
             if (tok_ == ',')
                 advance();
             else if (tok_ != ')')
-                error("expected ')' or ','");
+                error("expected '" + tokName(')') + "' or '" + tokName(',') + "'");
         }
         expect(')');
         for (int r : defaultRegs)
@@ -1406,32 +1337,12 @@ class Compiler {
             }
         }
     }
-    static int ConstantForm(int op) {
-        switch (op) {
-        case OP_ADD: return OP_ADDK;
-        case OP_SUB: return OP_SUBK;
-        case OP_MUL: return OP_MULK;
-        case OP_DIV: return OP_DIVK;
-        case OP_MOD: return OP_MODK;
-        default: return -1;
-        }
-    }
-    static int ImmediateForm(int op) {
-        switch (op) {
-        case OP_ADD: return OP_ADDI;
-        case OP_SUB: return OP_SUBI;
-        case OP_MUL: return OP_MULI;
-        case OP_DIV: return OP_DIVI;
-        case OP_MOD: return OP_MODI;
-        default: return -1;
-        }
-    }
     void binaryWith(Exp &e, int op, size_t next) {
         int l = toAnyReg(e);
         Exp r;
         binaryLevel(r, next);
-        int imm = ImmediateForm(op);
-        if (imm >= 0 && r.k == EK_INT && r.ival >= INT16_MIN && r.ival <= INT16_MAX) {
+        const OpCode imm = OpVariant((OpCode)op, Opnd::Num);
+        if (imm != OP_COUNT && r.k == EK_INT && r.ival >= INT16_MIN && r.ival <= INT16_MAX) {
             freeExp(e);
             int t = allocReg();
             emit(imm, t, l, (uint16_t)(int16_t)r.ival);
@@ -1440,11 +1351,11 @@ class Compiler {
             e.reg = t;
             return;
         }
-        if (imm >= 0 && r.k == EK_INT && proto()->consts.size() < 65000) {
+        if (imm != OP_COUNT && r.k == EK_INT && proto()->consts.size() < 65000) {
             int k = constIndex(Value::Int(r.ival));
             freeExp(e);
             int t = allocReg();
-            emit(ConstantForm(op), t, l, (uint16_t)k);
+            emit(OpVariant((OpCode)op, Opnd::KInt), t, l, (uint16_t)k);
             e = Exp();
             e.k = EK_REG;
             e.reg = t;
@@ -1768,7 +1679,7 @@ class Compiler {
 
     // An enum is not a value: only its members are.
     void enumMember(const std::string &enumName, Exp &e) {
-        if (tok_ != '.') error("expected '.'");
+        if (tok_ != '.') expected('.');
         advance();
         std::string name = expectIdentifier();
         Value *p = e.cval.table()->get(Value(ss_->intern(name)));
@@ -1918,7 +1829,7 @@ class Compiler {
         case TK_RAWCALL: {
             // rawcall(f, this, args...)
             advance();
-            if (tok_ != '(') error("expected '('");
+            if (tok_ != '(') expected('(');
             advance();
             int f = allocReg();
             Exp fe;

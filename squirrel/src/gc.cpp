@@ -5,6 +5,7 @@
 #include "gc.h"
 
 #include "vm.h"
+#include "vm_check.h"
 
 namespace sq {
 
@@ -95,7 +96,7 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
         for (const Value &v : t->stack)
             VisitValue(v, f);
         for (const Frame &fr : t->frames)
-            VisitValue(fr.closure, f);
+            if (!fr.borrowed) VisitValue(fr.closure, f);
         VisitValue(t->root, f);
         VisitValue(t->lastError, f);
         VisitValue(t->suspendValue, f);
@@ -104,6 +105,10 @@ template <typename F> void VisitChildren(GCObject *o, F &&f) {
     }
     default: break;
     }
+}
+
+void ForEachChild(GCObject *o, void (*f)(GCObject *child, void *ctx), void *ctx) {
+    VisitChildren(o, [f, ctx](GCObject *c) { f(c, ctx); });
 }
 
 // Drops every reference an object holds, leaving it valid but empty. Needs no memory, so that
@@ -245,6 +250,7 @@ SQInteger CollectGarbage(SharedState *ss, bool resurrect, Value *resurrected) {
             }
         });
     }
+    SQ_CHECK_COLOURS(all);
     std::vector<Collectable *> garbage;
     for (Collectable *o : all)
         if (!o->gcflags) garbage.push_back(o);

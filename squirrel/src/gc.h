@@ -7,4 +7,7 @@ namespace sq {
 
 void ClearObject(SharedState *ss, GCObject *o);
 
+// Calls `f` on each object `o` holds a counted reference to, as the collector sees them.
+void ForEachChild(GCObject *o, void (*f)(GCObject *child, void *ctx), void *ctx);
+
 } // namespace sq

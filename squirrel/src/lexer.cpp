@@ -7,61 +7,50 @@
 
 namespace sq {
 
-static const std::unordered_map<std::string, int> &Keywords() {
-    static const std::unordered_map<std::string, int> k = {
-        {"while", TK_WHILE},
-        {"do", TK_DO},
-        {"if", TK_IF},
-        {"else", TK_ELSE},
-        {"break", TK_BREAK},
-        {"continue", TK_CONTINUE},
-        {"return", TK_RETURN},
-        {"null", TK_NULL},
-        {"function", TK_FUNCTION},
-        {"local", TK_LOCAL},
-        {"for", TK_FOR},
-        {"foreach", TK_FOREACH},
-        {"in", TK_IN},
-        {"typeof", TK_TYPEOF},
-        {"base", TK_BASE},
-        {"delete", TK_DELETE},
-        {"try", TK_TRY},
-        {"catch", TK_CATCH},
-        {"throw", TK_THROW},
-        {"clone", TK_CLONE},
-        {"yield", TK_YIELD},
-        {"resume", TK_RESUME},
-        {"switch", TK_SWITCH},
-        {"case", TK_CASE},
-        {"default", TK_DEFAULT},
-        {"this", TK_THIS},
-        {"class", TK_CLASS},
-        {"extends", TK_EXTENDS},
-        {"constructor", TK_CONSTRUCTOR},
-        {"instanceof", TK_INSTANCEOF},
-        {"true", TK_TRUE},
-        {"false", TK_FALSE},
-        {"static", TK_STATIC},
-        {"enum", TK_ENUM},
-        {"const", TK_CONST},
-        {"__LINE__", TK___LINE__},
-        {"__FILE__", TK___FILE__},
-        {"rawcall", TK_RAWCALL},
-    };
+namespace {
+
+struct TokenRow {
+    int token;
+    const char *spelling;
+    TokenKind kind;
+};
+
+constexpr TokenRow kTokens[] = {
+#define SQ_TOKEN_ROW(name, spelling, kind) {TK_##name, spelling, TokenKind::kind},
+    SQ_TOKENS(SQ_TOKEN_ROW)
+#undef SQ_TOKEN_ROW
+};
+
+const std::unordered_map<std::string, int> &Keywords() {
+    static const std::unordered_map<std::string, int> k = [] {
+        std::unordered_map<std::string, int> m;
+        for (const TokenRow &r : kTokens)
+            if (r.kind == TokenKind::Keyword) m.emplace(r.spelling, r.token);
+        return m;
+    }();
     return k;
 }
 
+// Whether some operator starts with (or is) the `n` bytes at `s`.
+bool OperatorPrefix(const char *s, size_t n) {
+    for (const TokenRow &r : kTokens)
+        if (r.kind == TokenKind::Operator && std::strncmp(r.spelling, s, n) == 0 &&
+            std::strlen(r.spelling) >= n)
+            return true;
+    return false;
+}
+
+int OperatorToken(const std::string &s) {
+    for (const TokenRow &r : kTokens)
+        if (r.kind == TokenKind::Operator && s == r.spelling) return r.token;
+    return 0;
+}
+
+} // namespace
+
 const char *Lexer::tokenText(int tok) {
-    switch (tok) {
-    case TK_IDENTIFIER: return "IDENTIFIER";
-    case TK_STRING_LITERAL: return "STRING_LITERAL";
-    case TK_INTEGER: return "INTEGER";
-    case TK_FLOAT: return "FLOAT";
-    default: break;
-    }
-    for (auto &kv : Keywords())
-        if (kv.second == tok) return kv.first.c_str();
-    return nullptr;
+    if (tok <= TK_FIRST || tok >= TK_END) return nullptr;
+    return kTokens[tok - TK_FIRST - 1].spelling;
 }
 
 void Lexer::advance() {
@@ -125,67 +114,7 @@ int Lexer::lex() {
                 lineComment();
                 continue;
             }
-            if (cur_ == '=') {
-                next();
-                return TK_DIVEQ;
-            }
-            if (cur_ == '>') {
-                next();
-                return TK_ATTR_CLOSE;
-            }
-            return '/';
-        case '=':
-            next();
-            if (cur_ == '=') {
-                next();
-                return TK_EQ;
-            }
-            return '=';
-        case '<': {
-            next();
-            int t = '<';
-            if (cur_ == '=') {
-                next();
-                t = TK_LE;
-                if (cur_ == '>') {
-                    next();
-                    t = TK_3WAYCMP;
-                }
-            } else if (cur_ == '-') {
-                next();
-                t = TK_NEWSLOT;
-            } else if (cur_ == '<') {
-                next();
-                t = TK_SHIFTL;
-            } else if (cur_ == '/') {
-                next();
-                t = TK_ATTR_OPEN;
-            }
-            return t;
-        }
-        case '>': {
-            next();
-            int t = '>';
-            if (cur_ == '=') {
-                next();
-                t = TK_GE;
-            } else if (cur_ == '>') {
-                next();
-                t = TK_SHIFTR;
-                if (cur_ == '>') {
-                    next();
-                    t = TK_USHIFTR;
-                }
-            }
-            return t;
-        }
-        case '!':
-            next();
-            if (cur_ == '=') {
-                next();
-                return TK_NE;
-            }
-            return '!';
+            return readOperator('/');
         case '@': {
             next();
             if (cur_ != '"') {
@@ -195,88 +124,6 @@ int Lexer::lex() {
         }
         case '"':
         case '\'': return readString(cur_, false);
-        case '{':
-        case '}':
-        case '(':
-        case ')':
-        case '[':
-        case ']':
-        case ';':
-        case ',':
-        case '?':
-        case '^':
-        case '~': {
-            int t = cur_;
-            next();
-            return t;
-        }
-        case '.': {
-            next();
-            if (cur_ != '.') {
-                return '.';
-            }
-            next();
-            if (cur_ != '.') error("invalid token '..'");
-            next();
-            return TK_VARPARAMS;
-        }
-        case '&':
-            next();
-            if (cur_ == '&') {
-                next();
-                return TK_AND;
-            }
-            return '&';
-        case '|':
-            next();
-            if (cur_ == '|') {
-                next();
-                return TK_OR;
-            }
-            return '|';
-        case ':':
-            next();
-            if (cur_ == ':') {
-                next();
-                return TK_DOUBLE_COLON;
-            }
-            return ':';
-        case '*':
-            next();
-            if (cur_ == '=') {
-                next();
-                return TK_MULEQ;
-            }
-            return '*';
-        case '%':
-            next();
-            if (cur_ == '=') {
-                next();
-                return TK_MODEQ;
-            }
-            return '%';
-        case '-':
-            next();
-            if (cur_ == '=') {
-                next();
-                return TK_MINUSEQ;
-            }
-            if (cur_ == '-') {
-                next();
-                return TK_MINUSMINUS;
-            }
-            return '-';
-        case '+':
-            next();
-            if (cur_ == '=') {
-                next();
-                return TK_PLUSEQ;
-            }
-            if (cur_ == '+') {
-                next();
-                return TK_PLUSPLUS;
-            }
-            return '+';
         default:
             if (std::isdigit(cur_)) return readNumber();
             if (std::isalpha(cur_) || cur_ == '_') {
@@ -290,12 +137,28 @@ int Lexer::lex() {
             }
             if (std::iscntrl(cur_)) error("unexpected character(control)");
             {
-                int t = cur_;
+                int first = cur_;
                 next();
-                return t;
+                return readOperator(first);
             }
         }
     }
+}
+
+// The longest operator that starts with `first` (already consumed), or that byte alone.
+int Lexer::readOperator(int first) {
+    std::string s(1, (char)first);
+    while (cur_ != 0) {
+        s.push_back((char)cur_);
+        if (!OperatorPrefix(s.data(), s.size())) {
+            s.pop_back();
+            break;
+        }
+        next();
+    }
+    if (s.size() == 1) return first;
+    if (int t = OperatorToken(s)) return t;
+    error("invalid token '" + s + "'");
 }
 
 static int HexValue(int c) {

@@ -8,74 +8,87 @@
 
 namespace sq {
 
+// Every token with a spelling, listed once: the lexer reads keywords and operators from here,
+// and the compiler's messages name tokens by the same text. Any other character is a token of
+// its own byte value. An operator's prefixes must be tokens too, or end in a longer operator.
+// name, spelling, kind
+// clang-format off
+#define SQ_TOKENS(X)                                                                               \
+    X(IDENTIFIER,      "IDENTIFIER",      Value)                                                   \
+    X(STRING_LITERAL,  "STRING_LITERAL",  Value)                                                   \
+    X(INTEGER,         "INTEGER",         Value)                                                   \
+    X(FLOAT,           "FLOAT",           Value)                                                   \
+    X(EQ,              "==",              Operator)                                                \
+    X(NE,              "!=",              Operator)                                                \
+    X(LE,              "<=",              Operator)                                                \
+    X(GE,              ">=",              Operator)                                                \
+    X(3WAYCMP,         "<=>",             Operator)                                                \
+    X(AND,             "&&",              Operator)                                                \
+    X(OR,              "||",              Operator)                                                \
+    X(SHIFTL,          "<<",              Operator)                                                \
+    X(SHIFTR,          ">>",              Operator)                                                \
+    X(USHIFTR,         ">>>",             Operator)                                                \
+    X(PLUSPLUS,        "++",              Operator)                                                \
+    X(MINUSMINUS,      "--",              Operator)                                                \
+    X(PLUSEQ,          "+=",              Operator)                                                \
+    X(MINUSEQ,         "-=",              Operator)                                                \
+    X(MULEQ,           "*=",              Operator)                                                \
+    X(DIVEQ,           "/=",              Operator)                                                \
+    X(MODEQ,           "%=",              Operator)                                                \
+    X(NEWSLOT,         "<-",              Operator)                                                \
+    X(DOUBLE_COLON,    "::",              Operator)                                                \
+    X(ATTR_OPEN,       "</",              Operator)                                                \
+    X(ATTR_CLOSE,      "/>",              Operator)                                                \
+    X(VARPARAMS,       "...",             Operator)                                                \
+    X(WHILE,           "while",           Keyword)                                                 \
+    X(DO,              "do",              Keyword)                                                 \
+    X(IF,              "if",              Keyword)                                                 \
+    X(ELSE,            "else",            Keyword)                                                 \
+    X(BREAK,           "break",           Keyword)                                                 \
+    X(CONTINUE,        "continue",        Keyword)                                                 \
+    X(RETURN,          "return",          Keyword)                                                 \
+    X(NULL,            "null",            Keyword)                                                 \
+    X(FUNCTION,        "function",        Keyword)                                                 \
+    X(LOCAL,           "local",           Keyword)                                                 \
+    X(FOR,             "for",             Keyword)                                                 \
+    X(FOREACH,         "foreach",         Keyword)                                                 \
+    X(IN,              "in",              Keyword)                                                 \
+    X(TYPEOF,          "typeof",          Keyword)                                                 \
+    X(BASE,            "base",            Keyword)                                                 \
+    X(DELETE,          "delete",          Keyword)                                                 \
+    X(TRY,             "try",             Keyword)                                                 \
+    X(CATCH,           "catch",           Keyword)                                                 \
+    X(THROW,           "throw",           Keyword)                                                 \
+    X(CLONE,           "clone",           Keyword)                                                 \
+    X(YIELD,           "yield",           Keyword)                                                 \
+    X(RESUME,          "resume",          Keyword)                                                 \
+    X(SWITCH,          "switch",          Keyword)                                                 \
+    X(CASE,            "case",            Keyword)                                                 \
+    X(DEFAULT,         "default",         Keyword)                                                 \
+    X(THIS,            "this",            Keyword)                                                 \
+    X(CLASS,           "class",           Keyword)                                                 \
+    X(EXTENDS,         "extends",         Keyword)                                                 \
+    X(CONSTRUCTOR,     "constructor",     Keyword)                                                 \
+    X(INSTANCEOF,      "instanceof",      Keyword)                                                 \
+    X(TRUE,            "true",            Keyword)                                                 \
+    X(FALSE,           "false",           Keyword)                                                 \
+    X(STATIC,          "static",          Keyword)                                                 \
+    X(ENUM,            "enum",            Keyword)                                                 \
+    X(CONST,           "const",           Keyword)                                                 \
+    X(__LINE__,        "__LINE__",        Keyword)                                                 \
+    X(__FILE__,        "__FILE__",        Keyword)                                                 \
+    X(RAWCALL,         "rawcall",         Keyword)
+// clang-format on
+
+enum class TokenKind { Value, Operator, Keyword };
+
 enum Token {
     TK_EOF = 0,
-    // single characters use their own byte value
-    TK_IDENTIFIER = 258,
-    TK_STRING_LITERAL,
-    TK_INTEGER,
-    TK_FLOAT,
-    TK_EQ,
-    TK_NE,
-    TK_LE,
-    TK_GE,
-    TK_3WAYCMP,
-    TK_AND,
-    TK_OR,
-    TK_SHIFTL,
-    TK_SHIFTR,
-    TK_USHIFTR,
-    TK_PLUSPLUS,
-    TK_MINUSMINUS,
-    TK_PLUSEQ,
-    TK_MINUSEQ,
-    TK_MULEQ,
-    TK_DIVEQ,
-    TK_MODEQ,
-    TK_NEWSLOT,
-    TK_DOUBLE_COLON,
-    TK_ATTR_OPEN,
-    TK_ATTR_CLOSE,
-    TK_VARPARAMS,
-    // keywords
-    TK_WHILE,
-    TK_DO,
-    TK_IF,
-    TK_ELSE,
-    TK_BREAK,
-    TK_CONTINUE,
-    TK_RETURN,
-    TK_NULL,
-    TK_FUNCTION,
-    TK_LOCAL,
-    TK_FOR,
-    TK_FOREACH,
-    TK_IN,
-    TK_TYPEOF,
-    TK_BASE,
-    TK_DELETE,
-    TK_TRY,
-    TK_CATCH,
-    TK_THROW,
-    TK_CLONE,
-    TK_YIELD,
-    TK_RESUME,
-    TK_SWITCH,
-    TK_CASE,
-    TK_DEFAULT,
-    TK_THIS,
-    TK_CLASS,
-    TK_EXTENDS,
-    TK_CONSTRUCTOR,
-    TK_INSTANCEOF,
-    TK_TRUE,
-    TK_FALSE,
-    TK_STATIC,
-    TK_ENUM,
-    TK_CONST,
-    TK___LINE__,
-    TK___FILE__,
-    TK_RAWCALL,
+    TK_FIRST = 258, // past the single characters
+#define SQ_TOKEN_ENUM(name, ...) TK_##name,
+    SQ_TOKENS(SQ_TOKEN_ENUM)
+#undef SQ_TOKEN_ENUM
+        TK_END
 };
 
 struct CompileError {
@@ -104,6 +117,7 @@ class Lexer {
     void advance();
     void next() { advance(); }
     int readString(int delim, bool verbatim);
+    int readOperator(int first);
     int readNumber();
     void blockComment();
     void lineComment();

@@ -522,12 +522,12 @@ Class::~Class() {
     if (members) DecRef(members);
 }
 
-Instance::Instance(Class *c) : Collectable(OT_INSTANCE), cls(c) {
+Instance::Instance(Class *c) : Collectable(OT_INSTANCE), cls(c), classUid(c->uid) {
     nfields = (uint32_t)c->fields.size();
-    fields = new Value[nfields ? nfields : 1];
-    AddRef(c); // after the allocation: a constructor that throws runs no destructor
+    fields = reinterpret_cast<Value *>(this + 1);
+    AddRef(c);
     for (uint32_t i = 0; i < nfields; ++i)
-        fields[i] = c->fields[i].val;
+        new (&fields[i]) Value(c->fields[i].val);
 }
 
 Instance::~Instance() {
@@ -537,7 +537,8 @@ Instance::~Instance() {
         h(up, udsize);
     }
     std::free(userData);
-    delete[] fields;
+    for (uint32_t i = 0; i < nfields; ++i)
+        fields[i].~Value();
     DecRef(cls);
 }
 
@@ -611,7 +612,9 @@ Class *NewClass(SharedState *ss, Class *base) {
 }
 
 Instance *NewInstance(SharedState *ss, Class *c) {
-    Instance *i = new Instance(c);
+    static_assert(sizeof(Instance) % alignof(Value) == 0);
+    void *block = ::operator new(sizeof(Instance) + c->fields.size() * sizeof(Value));
+    Instance *i = new (block) Instance(c);
     i->udsize = c->udsize;
     if (c->udsize > 0) {
         i->userData = std::calloc(1, (size_t)c->udsize);

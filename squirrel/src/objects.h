@@ -18,6 +18,9 @@ struct String : GCObject {
     uint32_t len = 0;
     uint32_t hash = 0;
     uint32_t slot = 0; // its place in the owner's intern table
+    // the node where a table lookup last found this key: tables of one shape keep a key at one
+    // node, and a hit skips the walk along the collision chain
+    mutable uint32_t nodeHint = 0;
     char data[1];
     String() : GCObject(OT_STRING) {}
     std::string_view view() const { return {data, len}; }
@@ -50,9 +53,15 @@ struct Table : Collectable {
     Node *find(const SQObject &key) const;
     // Interned strings are equal exactly when they are the same object.
     Node *findString(const String *key) const {
+        const uint64_t bits = Bits(TAG_STRING, 0) | reinterpret_cast<uintptr_t>(key);
+        if (key->nodeHint < size && nodes[key->nodeHint].key._bits == bits)
+            return &nodes[key->nodeHint];
         Node *n = &nodes[key->hash & (size - 1)];
         do {
-            if (n->key._bits == (Bits(TAG_STRING, 0) | reinterpret_cast<uintptr_t>(key))) return n;
+            if (n->key._bits == bits) {
+                key->nodeHint = uint32_t(n - nodes);
+                return n;
+            }
             n = n->next;
         } while (n);
         return nullptr;
@@ -279,16 +288,24 @@ struct Class : Collectable {
     ~Class();
 };
 
+// The fields follow the instance in the same block (NewInstance sizes it), so that reading one
+// is a load from the instance itself.
 struct Instance : Collectable {
-    Class *cls; // counted
+    Class *cls;        // counted
+    uint64_t classUid; // its class's, beside the fields for the member cache
     SQUserPointer up = nullptr;
     void *userData = nullptr; // the class's user-data block, owned here
     SQRELEASEHOOK hook = nullptr;
     SQInteger udsize = 0;
     uint32_t nfields = 0;
     Value *fields;
-    Instance(Class *c);
+    Value *inlineFields() { return reinterpret_cast<Value *>(this + 1); } // == fields
     ~Instance();
+    static void operator delete(void *p) { ::operator delete(p); }
+
+  private:
+    friend Instance *NewInstance(SharedState *ss, Class *c);
+    Instance(Class *c);
 };
 
 struct WeakRef : Collectable {

@@ -1,6 +1,7 @@
 // The shared state of a VM family and the per-thread execution state.
 #pragma once
 
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,7 +39,8 @@ struct SharedState {
         const String *key = nullptr;
         SQInteger member = 0;
     };
-    MemberCacheEntry memberCache[256];
+    static constexpr uint32_t kMemberCacheSize = 256;
+    MemberCacheEntry memberCache[kMemberCacheSize];
     uint32_t stringCount = 0;
     // every tracked object, for the cycle collector
     Collectable gcHead{OT_NULL};
@@ -83,16 +85,97 @@ struct SharedState {
 };
 
 struct Frame {
+    Frame() = default;
+    Frame(const Value &c, const Instr *i, uint32_t b, uint32_t t, uint32_t n)
+        : closure(c), ip(i), base(b), target(t), nargs(n) {}
+    Frame(Value &&c, const Instr *i, uint32_t b, uint32_t t, uint32_t n)
+        : closure(std::move(c)), ip(i), base(b), target(t), nargs(n) {}
+    Frame(const Frame &) = delete;
+    Frame &operator=(const Frame &) = delete;
+    Frame(Frame &&) = default;
+    Frame &operator=(Frame &&) = default;
+    ~Frame() {
+        if (borrowed) closure._bits = 0;
+    }
     Value closure; // closure or native closure
     const Instr *ip = nullptr;
     uint32_t base = 0;   // register 0 (this)
     uint32_t target = 0; // caller register receiving the result (absolute slot)
     uint32_t nargs = 0;
     bool entry = false; // returning from it leaves execute()
+    // the closure is the caller's register just below base, which holds it for the whole call:
+    // the frame keeps no count of its own (the collector does not see it twice)
+    bool borrowed = false;
     // frames this one replaced by tail calls, each owing the debug hook a return (counted up to
     // 65535; kept in the padding so that frames stay small)
     uint16_t tailCalls = 0;
     Generator *generator = nullptr;
+};
+
+// A thread's call frames, innermost last: a vector's interface, plus a push for the
+// interpreter's call path that neither zeroes the frame first nor checks the room again.
+class FrameStack {
+  public:
+    FrameStack() = default;
+    FrameStack(const FrameStack &) = delete;
+    FrameStack &operator=(const FrameStack &) = delete;
+    ~FrameStack() {
+        clear();
+        ::operator delete(begin_);
+    }
+    size_t size() const { return size_t(end_ - begin_); }
+    bool empty() const { return end_ == begin_; }
+    bool full() const { return end_ == cap_; }
+    Frame &back() { return end_[-1]; }
+    const Frame &back() const { return end_[-1]; }
+    Frame &operator[](size_t i) { return begin_[i]; }
+    const Frame &operator[](size_t i) const { return begin_[i]; }
+    Frame *begin() { return begin_; }
+    Frame *end() { return end_; }
+    const Frame *begin() const { return begin_; }
+    const Frame *end() const { return end_; }
+    void reserve(size_t n) {
+        if (n > size_t(cap_ - begin_)) regrow(n);
+    }
+    void push_back(Frame &&f) {
+        if (full()) regrow(GrownSize(size()));
+        new (end_) Frame(std::move(f));
+        ++end_;
+    }
+    // Only when not full(): the caller constructs the frame in the slot it gets.
+    Frame *claim() { return end_++; }
+    void pop_back() {
+        --end_;
+        end_->~Frame();
+    }
+    void clear() {
+        while (end_ != begin_)
+            pop_back();
+    }
+
+  private:
+    // doubling, but not past the frame limit, so that a full stack at the limit is the
+    // interpreter's one test for both
+    static size_t GrownSize(size_t n) {
+        if (n < 16) return 32;
+        if (n >= kMaxFrames) return n + 1;
+        return n * 2 < kMaxFrames ? n * 2 : kMaxFrames;
+    }
+    void regrow(size_t n) {
+        Frame *nb = static_cast<Frame *>(::operator new(n * sizeof(Frame)));
+        Frame *d = nb;
+        for (Frame *f = begin_; f != end_; ++f, ++d) {
+            new (d) Frame(std::move(*f));
+            f->~Frame();
+        }
+        ::operator delete(begin_);
+        end_ = nb + (end_ - begin_);
+        begin_ = nb;
+        cap_ = nb + n;
+    }
+    Frame *begin_ = nullptr;
+    Frame *end_ = nullptr;
+    Frame *cap_ = nullptr;
 };
 
 struct ThreadTrap : Trap {
@@ -105,7 +188,7 @@ struct SQVM : SQCollectable {
     sq::SharedState *ss;
     std::vector<sq::Value> stack;
     uint32_t top = 0; // API stack top (absolute)
-    std::vector<sq::Frame> frames;
+    sq::FrameStack frames;
     std::vector<sq::ThreadTrap> traps;
     sq::Outer *openOuters = nullptr;
     sq::Value root;

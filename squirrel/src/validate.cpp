@@ -7,6 +7,26 @@ namespace sq {
 
 namespace {
 
+// A new row is checked as it compiles: the checks below rely on these shapes.
+constexpr bool RowsAreCoherent() {
+    for (const OpInfo &o : kOpInfo) {
+        if (o.a == Opnd::Wide || o.b == Opnd::Wide) return false;
+        // only these can be 32 bits wide
+        if (o.c == Opnd::Wide && o.b != Opnd::K && o.b != Opnd::Num && o.b != Opnd::Jump &&
+            o.b != Opnd::Child)
+            return false;
+        // kinds sized by another operand need that operand to be a count
+        if ((o.a == Opnd::Value || o.a == Opnd::Nulls) && o.b != Opnd::Num) return false;
+        if (o.b == Opnd::Call && o.c != Opnd::Num) return false;
+        if (o.writes != Writes::No && o.a != Opnd::Reg && o.a != Opnd::Nulls) return false;
+        if (o.base != OP_COUNT && (kOpInfo[o.base].base != OP_COUNT || kOpInfo[o.base].a != o.a ||
+                                   kOpInfo[o.base].b != o.b || kOpInfo[o.base].writes != o.writes))
+            return false;
+    }
+    return true;
+}
+static_assert(RowsAreCoherent(), "an instruction row has operands the reader cannot check");
+
 struct Checker {
     const FuncProto *p;
     std::string &err;
@@ -43,129 +63,58 @@ struct Checker {
         return true;
     }
 
+    // A register operand of kind `k`; `b` and `c` are the instruction's other operands.
+    bool regOperand(Opnd k, uint32_t x, uint32_t b, uint32_t c) const {
+        switch (k) {
+        case Opnd::Reg: return reg(x);
+        case Opnd::OptReg: return optReg(x);
+        case Opnd::Value: return b == 0 || reg(x);
+        case Opnd::Pair: return reg(x) && reg(x + 1);
+        case Opnd::Nulls: return x + b <= S;
+        case Opnd::Call: return x + c < S;
+        case Opnd::Top: return x <= S;
+        default: return true;
+        }
+    }
+    // Any other operand: `x` is the operand, or bc when the next one is Wide.
+    const char *otherOperand(Opnd k, uint32_t pc, uint32_t x, bool inC) const {
+        switch (k) {
+        case Opnd::K: return konst(x) ? nullptr : "constant index out of range";
+        case Opnd::KInt:
+            if (!konst(x)) return "constant index out of range";
+            return p->consts[x].isInt() ? nullptr : "integer constant expected";
+        case Opnd::Jump: {
+            int64_t delta = inC ? (int16_t)x : (int32_t)x;
+            return target(pc, delta) ? nullptr : "jump out of range";
+        }
+        case Opnd::Outer:
+            return x < p->outers.size() ? nullptr : "free variable index out of range";
+        case Opnd::Child: return x < p->children.size() ? nullptr : "function index out of range";
+        default: return nullptr;
+        }
+    }
+
     bool instr(uint32_t pc) {
         const Instr &i = p->code[pc];
+        if (i.op >= OP_COUNT) return fail(pc, "unknown instruction");
+        const OpInfo &info = kOpInfo[i.op];
         uint32_t a = i.a, b = i.b, c = i.c;
-        uint32_t bc = (uint32_t)i.bc();
-        switch ((OpCode)i.op) {
-        case OP_LOADNULL: return a + b <= S || fail(pc, "register out of range");
-        case OP_LOADK:
-        case OP_GETENV:
-            if (!reg(a)) return fail(pc, "register out of range");
-            return konst(bc) || fail(pc, "constant index out of range");
-        case OP_LOADINT:
-        case OP_LOADFLOAT:
-        case OP_LOADBOOL:
-        case OP_LOADROOT:
-        case OP_LOADCALLEE:
-        case OP_NEWTABLE:
-        case OP_NEWARRAY:
-        case OP_BASE:
-        case OP_THROW: return reg(a) || fail(pc, "register out of range");
-        case OP_MOVE:
-        case OP_NEG:
-        case OP_NOT:
-        case OP_BNOT:
-        case OP_TYPEOF:
-        case OP_CLONE:
-        case OP_RESUME:
-        case OP_BINDENV:
-        case OP_APPEND: return (reg(a) && reg(b)) || fail(pc, "register out of range");
-        case OP_GETOUTER:
-            if (!reg(a)) return fail(pc, "register out of range");
-            return b < p->outers.size() || fail(pc, "free variable index out of range");
-        case OP_SETOUTER:
-            if (!reg(b)) return fail(pc, "register out of range");
-            return a < p->outers.size() || fail(pc, "free variable index out of range");
-        case OP_NEWSLOT:
-        case OP_GET:
-        case OP_SET:
-        case OP_DELETE:
-        case OP_ADD:
-        case OP_SUB:
-        case OP_MUL:
-        case OP_DIV:
-        case OP_MOD:
-        case OP_BAND:
-        case OP_BOR:
-        case OP_BXOR:
-        case OP_SHL:
-        case OP_SHR:
-        case OP_USHR:
-        case OP_EQ:
-        case OP_NE:
-        case OP_LT:
-        case OP_LE:
-        case OP_GT:
-        case OP_GE:
-        case OP_CMP3:
-        case OP_INSTANCEOF:
-        case OP_IN: return (reg(a) && reg(b) && reg(c)) || fail(pc, "register out of range");
-        case OP_ADDI:
-        case OP_SUBI:
-        case OP_MULI:
-        case OP_DIVI:
-        case OP_MODI: return (reg(a) && reg(b)) || fail(pc, "register out of range");
-        case OP_ADDK:
-        case OP_SUBK:
-        case OP_MULK:
-        case OP_DIVK:
-        case OP_MODK:
-            if (!(reg(a) && reg(b))) return fail(pc, "register out of range");
-            if (!konst(c)) return fail(pc, "constant index out of range");
-            return p->consts[c].isInt() || fail(pc, "integer constant expected");
-        case OP_NEWMEMBER: {
-            if (!(reg(a) && reg(b) && reg(c))) return fail(pc, "register out of range");
-            if (pc + 1 >= n || p->code[pc + 1].op != OP_EXTRA)
-                return fail(pc, "class member without its operands");
-            return optReg(p->code[pc + 1].a) || fail(pc + 1, "register out of range");
-        }
-        case OP_GETK:
-            if (!(reg(a) && reg(b))) return fail(pc, "register out of range");
-            return konst(c) || fail(pc, "constant index out of range");
-        case OP_SETK:
-            if (!(reg(a) && reg(c))) return fail(pc, "register out of range");
-            return konst(b) || fail(pc, "constant index out of range");
-        case OP_JLT:
-            if (!(reg(a) && reg(b))) return fail(pc, "register out of range");
-            return target(pc, (int16_t)i.c) || fail(pc, "jump out of range");
-        case OP_JLTK:
-            if (!reg(a)) return fail(pc, "register out of range");
-            if (!konst(b)) return fail(pc, "constant index out of range");
-            return target(pc, (int16_t)i.c) || fail(pc, "jump out of range");
-        case OP_JMP: return target(pc, i.bc()) || fail(pc, "jump out of range");
-        case OP_JZ:
-        case OP_JNZ:
-        case OP_PUSHTRAP:
-            if (!reg(a)) return fail(pc, "register out of range");
-            return target(pc, i.bc()) || fail(pc, "jump out of range");
-        case OP_CALL:
-        case OP_TAILCALL:
-            // arguments are R[b+1 .. b+c]; a callee's frame starts at b+1
-            if (!reg(a) || !reg(b) || b + c >= S) return fail(pc, "register out of range");
-            return true;
-        case OP_CLOSURE:
-            if (!reg(a)) return fail(pc, "register out of range");
-            return bc < p->children.size() || fail(pc, "function index out of range");
-        case OP_RETURN: return b == 0 || reg(a) || fail(pc, "register out of range");
-        case OP_YIELD:
-            if ((b != 0 && !reg(a)) || !reg(c)) return fail(pc, "register out of range");
-            return true;
-        case OP_FOREACH:
-            if (!(reg(a) && reg(b) && reg(b + 1) && reg(c)))
-                return fail(pc, "register out of range");
-            // the next word is the exit jump, skipped while items remain
-            return pc + 2 < n || fail(pc, "loop without its exit");
-        case OP_POPTRAP:
-        case OP_LINE: return true;
-        case OP_CLASS:
-            return (reg(a) && optReg(b) && optReg(c)) || fail(pc, "register out of range");
-        case OP_CLOSE: return a <= S || fail(pc, "register out of range");
-        case OP_EXTRA:
-            return (pc > 0 && p->code[pc - 1].op == OP_NEWMEMBER) || fail(pc, "stray operand word");
-        case OP_COUNT: break;
-        }
-        return fail(pc, "unknown instruction");
+        if (i.op == OP_EXTRA && !(pc > 0 && p->code[pc - 1].op == OP_NEWMEMBER))
+            return fail(pc, "stray operand word");
+        if (!regOperand(info.a, a, b, c) || !regOperand(info.b, b, b, c) ||
+            !regOperand(info.c, c, b, c))
+            return fail(pc, "register out of range");
+        bool wide = info.c == Opnd::Wide;
+        const char *bad = otherOperand(info.a, pc, a, false);
+        if (!bad) bad = otherOperand(info.b, pc, wide ? (uint32_t)i.bc() : b, false);
+        if (!bad) bad = otherOperand(info.c, pc, c, true);
+        if (bad) return fail(pc, bad);
+        // what the table cannot say: instructions that own the word after them
+        if (i.op == OP_NEWMEMBER && (pc + 1 >= n || p->code[pc + 1].op != OP_EXTRA))
+            return fail(pc, "class member without its operands");
+        // the next word is the exit jump, skipped while items remain
+        if (i.op == OP_FOREACH && pc + 2 >= n) return fail(pc, "loop without its exit");
+        return true;
     }
 
     bool run() {

@@ -43,10 +43,10 @@ using Collectable = ::SQCollectable;
 
 void ReleaseObject(GCObject *o); // refcount reached zero
 
-inline void AddRef(GCObject *o) {
+[[gnu::always_inline]] inline void AddRef(GCObject *o) {
     ++o->refs;
 }
-inline void DecRef(GCObject *o) {
+[[gnu::always_inline]] inline void DecRef(GCObject *o) {
     if (--o->refs == 0) ReleaseObject(o);
 }
 
@@ -108,7 +108,7 @@ constexpr uint64_t Bits(Tag t, uint32_t payload) {
 
 struct Value : SQObject {
     Value() { _bits = 0; }
-    Value(const SQObject &o) {
+    [[gnu::always_inline]] Value(const SQObject &o) {
         _bits = o._bits;
         if (isRef()) AddRef(gc());
     }
@@ -120,6 +120,10 @@ struct Value : SQObject {
     explicit Value(GCObject *o) {
         _bits = TagBitsOf(o->type) | reinterpret_cast<uintptr_t>(o);
         AddRef(o);
+    }
+    static Value Counted(GCObject *o, Tag t) { // as Value(o), its tag known already
+        AddRef(o);
+        return FromBits(uint64_t(t) << kTagShift | reinterpret_cast<uintptr_t>(o));
     }
     static Value FromBits(uint64_t bits) { // no reference taken: for non-counted values
         Value v;
@@ -137,17 +141,17 @@ struct Value : SQObject {
         return FromBits(uint64_t(TAG_USERPOINTER) << kTagShift |
                         (reinterpret_cast<uintptr_t>(p) & kPayloadMask));
     }
-    ~Value() {
+    [[gnu::always_inline]] ~Value() {
         if (isRef()) DecRef(gc());
     }
-    Value &operator=(const Value &o) {
+    [[gnu::always_inline]] Value &operator=(const Value &o) {
         if (o.isRef()) AddRef(o.gc());
         const uint64_t old = _bits;
         _bits = o._bits;
         if (old >= kFirstRefBits) DecRef(GcOf(old));
         return *this;
     }
-    Value &operator=(Value &&o) noexcept {
+    [[gnu::always_inline]] Value &operator=(Value &&o) noexcept {
         if (this != &o) {
             const uint64_t old = _bits;
             _bits = o._bits;
@@ -158,7 +162,7 @@ struct Value : SQObject {
     }
     Value &operator=(GCObject *o) { return *this = Value(o); }
     // stores a value without a reference count
-    void setBits(uint64_t bits) {
+    [[gnu::always_inline]] void setBits(uint64_t bits) {
         const uint64_t old = _bits;
         _bits = bits;
         if (old >= kFirstRefBits) DecRef(GcOf(old));

@@ -18,6 +18,9 @@ constexpr SQInteger kSuspendFlag = -666;
 // Calls `fn` with nargs arguments at stack[base .. base+nargs-1] (stack[base] is this).
 // Returns false when an error escapes (lastError holds it). Never throws.
 bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result, bool raiseError);
+// As Call(.., raiseError = false) for a script closure that is neither a generator nor bound
+// to an environment (the caller has looked): the repeated callbacks' shorter way.
+bool CallScript(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, Value &result);
 // As Call but throws ScriptError on failure (for use inside VM operations).
 void CallOrThrow(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result);
 // Calls a metamethod or callback with `self` and up to a few arguments.

@@ -5,6 +5,7 @@
 
 #include "check.h"
 #include "vm.h"
+#include "vm_check.h"
 
 using namespace sq;
 
@@ -206,8 +207,8 @@ static void CallNative(SQVM *v, NativeClosure *nc, uint32_t base, uint32_t nargs
     v->top = savedTop;
 }
 
-// Lays out a script closure's parameters at stack[base ..]; returns the count now in place.
-static void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
+// Lays out a script closure's parameters at stack[base ..]: varargs gathered, defaults filled.
+[[gnu::noinline]] static void PrepareOddArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
     FuncProto *p = cl->proto;
     uint32_t np = p->nparams;
     if (p->varargs) {
@@ -232,22 +233,27 @@ static void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
             v->stack[base + i] = cl->defaults[i - (np - ndef)];
     }
 }
+static inline void PrepareArgs(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs) {
+    if (cl->proto->varargs || nargs != cl->proto->nparams) PrepareOddArgs(v, cl, base, nargs);
+}
 
-static void PushScriptFrame(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, uint32_t target,
-                            bool entry) {
+[[gnu::always_inline]] static inline void
+PushScriptFrame(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, uint32_t target, bool entry) {
     Spend(v);
     if (v->frames.size() >= kMaxFrames) ThrowText(v, "stack overflow");
     FuncProto *p = cl->proto;
     v->ensureStack(base + p->stackSize + 8);
     PrepareArgs(v, cl, base, nargs);
-    Frame f;
-    f.closure = Value(cl);
-    f.ip = p->code.data();
-    f.base = base;
-    f.target = target;
-    f.nargs = nargs;
-    f.entry = entry;
-    v->frames.push_back(std::move(f));
+    Frame *f;
+    if (v->frames.full()) {
+        v->frames.push_back(
+            Frame(Value::Counted(cl, TAG_CLOSURE), p->code.data(), base, target, nargs));
+        f = &v->frames.back();
+    } else {
+        f = new (v->frames.claim())
+            Frame(Value::Counted(cl, TAG_CLOSURE), p->code.data(), base, target, nargs);
+    }
+    f->entry = entry;
     v->top = base + p->stackSize;
 }
 
@@ -276,6 +282,38 @@ static void ConstructInstance(SQVM *v, Class *c, uint32_t base, uint32_t nargs, 
     result = inst;
 }
 
+// Runs a script closure (not a generator, its environment applied) from native code, its
+// arguments at stack[base ..]; the result slot below them is restored afterwards.
+[[gnu::always_inline]] static inline bool
+RunClosure(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, Value &result, bool raiseError) {
+    NativeDepthGuard guard(v);
+    uint32_t savedTop = v->top;
+    uint32_t target = base - 1;
+    // the result lands below the arguments: what was there is put back afterwards
+    Value saved = std::move(v->stack[target]);
+    PushScriptFrame(v, cl, base, nargs, target, true);
+    bool ok;
+    try {
+        ok = Execute(v, v->frames.size() - 1, raiseError, nullptr);
+    } catch (SuspendSignal &) {
+        if (v == v->ss->mainThread) {
+            v->stack[target] = std::move(saved);
+            v->top = savedTop;
+            throw;
+        }
+        // the thread keeps its frames; wakeup() continues them
+        v->callTarget = target;
+        v->callSaved = std::move(saved);
+        v->top = SuspendedTop(v, savedTop);
+        result = v->suspendValue;
+        return true;
+    }
+    if (ok) result = std::move(v->stack[target]);
+    v->stack[target] = std::move(saved);
+    v->top = savedTop;
+    return ok;
+}
+
 bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result, bool raiseError) {
     try {
         switch (fn.type()) {
@@ -289,31 +327,7 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
                 result = MakeGenerator(v, cl, base, nargs);
                 return true;
             }
-            NativeDepthGuard guard(v);
-            uint32_t savedTop = v->top;
-            uint32_t target = base - 1;
-            Value saved = v->stack[target];
-            PushScriptFrame(v, cl, base, nargs, target, true);
-            bool ok;
-            try {
-                ok = Execute(v, v->frames.size() - 1, raiseError, nullptr);
-            } catch (SuspendSignal &) {
-                if (v == v->ss->mainThread) {
-                    v->stack[target] = std::move(saved);
-                    v->top = savedTop;
-                    throw;
-                }
-                // the thread keeps its frames; wakeup() continues them
-                v->callTarget = target;
-                v->callSaved = std::move(saved);
-                v->top = SuspendedTop(v, savedTop);
-                result = v->suspendValue;
-                return true;
-            }
-            if (ok) result = v->stack[target];
-            v->stack[target] = std::move(saved);
-            v->top = savedTop;
-            return ok;
+            return RunClosure(v, cl, base, nargs, result, raiseError);
         }
         case OT_NATIVECLOSURE: {
             NativeClosure *nc = fn.native();
@@ -359,6 +373,17 @@ bool Call(SQVM *v, const Value &fn, uint32_t base, uint32_t nargs, Value &result
     } catch (std::bad_alloc &) {
         v->lastError = v->ss->outOfMemory; // interned at open: reporting needs no memory
         if (raiseError) CallErrorHandler(v, v->lastError);
+        return false;
+    }
+}
+
+bool CallScript(SQVM *v, Closure *cl, uint32_t base, uint32_t nargs, Value &result) {
+    try {
+        return RunClosure(v, cl, base, nargs, result, false);
+    } catch (ScriptError &) {
+        return false;
+    } catch (std::bad_alloc &) {
+        v->lastError = v->ss->outOfMemory; // interned at open: reporting needs no memory
         return false;
     }
 }
@@ -436,27 +461,38 @@ static void UnwindTo(SQVM *v, size_t keep) {
 
 static void Foreach(SQVM *v, Value *R, const Instr &ins, bool &done);
 
+// A string member's place by the member cache: four entries per key, one for each of four
+// neighbouring classes (class ids are handed out in order), so that a name shared by a few
+// classes keeps them all; the instance holds the id, so finding the entry waits for no class.
+[[gnu::noinline]] static bool MemberCacheMiss(Instance *in, const String *s,
+                                              SharedState::MemberCacheEntry &e, SQInteger &enc) {
+    Class *c = in->cls;
+    Table::Node *n = c->members->findString(s);
+    if (!n) return false;
+    enc = n->val.i();
+    if (c->locked) e = {in->classUid, s, enc};
+    return true;
+}
+
 // Where an instance's member lives, or null when its class has no such member.
 static inline Value *InstanceMember(SQVM *v, Instance *in, const Value &key, bool fieldsOnly) {
-    Class *c = in->cls;
     SQInteger enc;
     if (key.isString()) {
         const String *s = key.str();
-        auto &e = v->ss->memberCache[(c->uid ^ (reinterpret_cast<uintptr_t>(s) >> 4)) & 255];
-        if (e.classUid == c->uid && e.key == s) {
+        SharedState::MemberCacheEntry &e =
+            v->ss->memberCache[(reinterpret_cast<uintptr_t>(s) >> 4 << 2 | (in->classUid & 3)) %
+                               SharedState::kMemberCacheSize];
+        if (e.key == s && e.classUid == in->classUid)
             enc = e.member;
-        } else {
-            Table::Node *n = c->members->findString(s);
-            if (!n) return nullptr;
-            enc = n->val.i();
-            if (c->locked) e = {c->uid, s, enc};
-        }
+        else if (!MemberCacheMiss(in, s, e, enc))
+            return nullptr;
     } else {
+        Class *c = in->cls;
         Table::Node *n = c->members->find(key);
         if (!n) return nullptr;
         enc = n->val.i();
     }
-    if (MemberKind(enc) == MEMBER_FIELD) return &in->fields[MemberIndex(enc)];
+    if (MemberKind(enc) == MEMBER_FIELD) return &in->inlineFields()[MemberIndex(enc)];
     return fieldsOnly ? nullptr : &in->cls->methods[MemberIndex(enc)].val;
 }
 
@@ -501,21 +537,95 @@ static inline bool AsDouble(const Value &x, double &d) {
     return false;
 }
 
-#define SQ_ARITH_FAST(OPX, expr, fexpr)                                                            \
-    {                                                                                              \
+// Two registers: integers wrap at 32 bits; floats (and integers exact as floats) take one float
+// operation; anything else goes the general way.
+#define SQ_ARITH_RR(NAME, expr, fexpr)                                                             \
+    L_##NAME : {                                                                                   \
         const Value &x = R[IB], &y = R[IC];                                                        \
         float fa_, fb_;                                                                            \
         if (x.isInt() && y.isInt()) {                                                              \
-            uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                                   \
+            const uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                             \
             R[IA].setInt((SQInteger)(expr));                                                       \
-        } else if (ExactFloat(x, fa_) && ExactFloat(y, fb_)) {                                     \
-            R[IA].setFloat(fexpr);                                                                 \
-        } else {                                                                                   \
-            Value xv_ = x, yv_ = y; /* _tostring or _add may move the stack */                     \
-            Value r_ = Arith(v, OPX, xv_, yv_);                                                    \
-            RELOAD();                                                                              \
-            R[IA] = std::move(r_);                                                                 \
+            DISPATCH();                                                                            \
         }                                                                                          \
+        if (ExactFloat(x, fa_) && ExactFloat(y, fb_)) {                                            \
+            R[IA].setFloat(fexpr);                                                                 \
+            DISPATCH();                                                                            \
+        }                                                                                          \
+        goto arith_slow_rr;                                                                        \
+    }
+
+// A register and an integer operand (a 16-bit immediate or an integer constant): `iexpr` and
+// `fexpr` dispatch when they apply; what they leave goes the general way.
+#define SQ_ARITH_RI(NAME, OPX, dexpr, iexpr, fexpr)                                                \
+    L_##NAME : {                                                                                   \
+        const Value &x = R[IB];                                                                    \
+        const SQInteger d = dexpr;                                                                 \
+        float fd_;                                                                                 \
+        if (x.isInt()) {                                                                           \
+            const uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)d;                                 \
+            (void)a_;                                                                              \
+            (void)b_;                                                                              \
+            iexpr;                                                                                 \
+        } else if (x.isFloat() && ExactFloat(Value::Int(d), fd_)) {                                \
+            const float fa_ = x.f();                                                               \
+            (void)fa_;                                                                             \
+            fexpr;                                                                                 \
+        }                                                                                          \
+        slowOp = OPX;                                                                              \
+        slowImm = d;                                                                               \
+        goto arith_slow_ri;                                                                        \
+    }
+#define SQ_ARITH_RI_GROUP(SUFFIX, dexpr)                                                           \
+    SQ_ARITH_RI(ADD##SUFFIX, OP_ADD, dexpr, R[IA].setInt((SQInteger)(a_ + b_));                    \
+                DISPATCH(), R[IA].setFloat(fa_ + fd_); DISPATCH())                                 \
+    SQ_ARITH_RI(SUB##SUFFIX, OP_SUB, dexpr, R[IA].setInt((SQInteger)(a_ - b_));                    \
+                DISPATCH(), R[IA].setFloat(fa_ - fd_); DISPATCH())                                 \
+    SQ_ARITH_RI(MUL##SUFFIX, OP_MUL, dexpr, R[IA].setInt((SQInteger)(a_ * b_));                    \
+                DISPATCH(), R[IA].setFloat(fa_ * fd_); DISPATCH())                                 \
+    SQ_ARITH_RI(                                                                                   \
+        DIV##SUFFIX, OP_DIV, dexpr,                                                                \
+        if (d > 0) {                                                                               \
+            R[IA].setInt(x.i() / d);                                                               \
+            DISPATCH();                                                                            \
+        },                                                                                         \
+        R[IA].setFloat(fa_ / fd_);                                                                 \
+        DISPATCH())                                                                                \
+    SQ_ARITH_RI(                                                                                   \
+        MOD##SUFFIX, OP_MOD, dexpr,                                                                \
+        if (d > 0) {                                                                               \
+            R[IA].setInt(x.i() % d);                                                               \
+            DISPATCH();                                                                            \
+        },                                                                                         \
+        (void)0)
+
+// Numbers ordered without a call: false when the general comparison must decide (equal or NaN
+// floats follow its bit rules; other types may have _cmp).
+static inline bool FastCompare(const Value &x, const Value &y, int &c) {
+    if (x.isInt() && y.isInt()) {
+        c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
+        return true;
+    }
+    if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f())) {
+        c = x.f() < y.f() ? -1 : 1;
+        return true;
+    }
+    if (double dx, dy; AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy)) {
+        c = dx < dy ? -1 : 1; // an integer with a float
+        return true;
+    }
+    return false;
+}
+
+#define SQ_COMPARE(NAME, store)                                                                    \
+    L_##NAME : {                                                                                   \
+        const Value &x = R[IB], &y = R[IC];                                                        \
+        int c;                                                                                     \
+        if (x.isInt() && y.isInt())                                                                \
+            c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);                                     \
+        else if (!FastCompare(x, y, c))                                                            \
+            goto compare_slow;                                                                     \
+        store;                                                                                     \
         DISPATCH();                                                                                \
     }
 
@@ -671,33 +781,46 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 // Threaded dispatch by default; SQ_SWITCH_DISPATCH builds the portable switch instead (the
 // checking test build uses it). A computed goto does not run destructors, so DISPATCH() is only
 // used where no Value lives in scope; NEXT() leaves the handler's scope first.
+// The frame's ip is stored only where it can be read: SAVE_IP() comes before anything that may
+// throw, call out (natives, metamethods, hooks, the allocator) or leave the frame, so that the
+// fast paths keep the instruction pointer in a register.
+#define SAVE_IP() (frame->ip = ip)
 #ifdef SQ_SWITCH_DISPATCH
 #define DISPATCH()                                                                                 \
     do {                                                                                           \
         std::memcpy(&insw, ip++, sizeof insw);                                                     \
-        frame->ip = ip;                                                                            \
         goto dispatch_switch;                                                                      \
     } while (0)
 #else
-#define SQ_LABEL(name) &&L_##name,
+#define SQ_LABEL(name, ...) &&L_##name,
             static void *const kDispatch[OP_COUNT] = {SQ_OPCODES(SQ_LABEL)};
 #undef SQ_LABEL
 #define DISPATCH()                                                                                 \
     do {                                                                                           \
         std::memcpy(&insw, ip++, sizeof insw);                                                     \
-        frame->ip = ip;                                                                            \
         goto *kDispatch[insw & 0xFFFF];                                                            \
     } while (0)
 #endif
 #define NEXT() goto next
             uint64_t insw; // the instruction in a register: op, a, b, c from the low end
+            int slowOp;    // the general arithmetic path's operation and integer operand
+            SQInteger slowImm;
+#define SPEND()                                                                                    \
+    do {                                                                                           \
+        if (__atomic_load_n(&v->ss->budget, __ATOMIC_ACQUIRE) >= 0 && --v->ss->budget < 0) {       \
+            SAVE_IP();                                                                             \
+            ThrowBudgetExhausted(v);                                                               \
+        }                                                                                          \
+    } while (0)
+            SQ_CHECK_STATE(step);
         next:
             DISPATCH();
 #ifdef SQ_SWITCH_DISPATCH
         dispatch_switch:
+            SQ_CHECK_STEP(step, v, ip - 1, R, K);
             SQ_ASSERT((insw & 0xFFFF) < OP_COUNT);
             switch (static_cast<OpCode>(insw & 0xFFFF)) {
-#define SQ_CASE(name)                                                                              \
+#define SQ_CASE(name, ...)                                                                         \
     case OP_##name: goto L_##name;
                 SQ_OPCODES(SQ_CASE)
 #undef SQ_CASE
@@ -745,20 +868,24 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 OuterValue(cl->outers[IA]) = R[IB];
                 DISPATCH();
             L_NEWTABLE:
+                SAVE_IP();
                 R[IA] = Value(NewTable(v->ss, IB));
                 NEXT();
             L_NEWARRAY : {
+                SAVE_IP();
                 Array *a = NewArray(v->ss);
                 a->items.reserve(IB);
                 R[IA] = Value(a);
                 NEXT();
             }
             L_APPEND:
+                SAVE_IP();
                 // compiled code only appends to its own new array; a loaded file could do otherwise
                 if (R[IA].tag() != TAG_ARRAY) ThrowText(v, "append to a non-array");
                 R[IA].array()->items.push_back(R[IB]);
                 NEXT();
             L_NEWSLOT : {
+                SAVE_IP();
                 if (R[IA].tag() == TAG_TABLE && !R[IA].table()->delegate && !R[IB].isNull()) {
                     R[IA].table()->set(R[IB], R[IC]);
                     NEXT();
@@ -783,33 +910,40 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 RELOAD();
                 NEXT();
             }
-            L_GET:
-            L_GETK : {
-                const Value &o = R[IB];
-                const Value &k = IOP == OP_GETK ? K[IC] : R[IC];
-                if (o.tag() == TAG_TABLE) {
-                    if (Value *p = o.table()->getFast(k)) {
-                        if (p->tag() != TAG_WEAKREF) {
-                            R[IA] = *p;
-                            DISPATCH();
-                        }
-                    }
-                } else if (o.tag() == TAG_INSTANCE) {
-                    if (Value *p = InstanceMember(v, o.instance(), k, false)) {
-                        if (p->tag() != TAG_WEAKREF) {
-                            R[IA] = *p;
-                            DISPATCH();
-                        }
-                    }
-                } else if (o.tag() == TAG_ARRAY && k.isInt()) {
-                    auto &items = o.array()->items;
-                    if (k.i() >= 0 && (size_t)k.i() < items.size() &&
-                        items[(size_t)k.i()].tag() != TAG_WEAKREF) {
-                        R[IA] = items[(size_t)k.i()];
-                        DISPATCH();
-                    }
-                }
-                Value ov = o, kv = k, out;
+#define SQ_GET(NAME, key)                                                                          \
+    L_##NAME : {                                                                                   \
+        const Value &o = R[IB];                                                                    \
+        const Value &k = key;                                                                      \
+        if (o.tag() == TAG_TABLE) {                                                                \
+            if (Value *p = o.table()->getFast(k)) {                                                \
+                if (p->tag() != TAG_WEAKREF) {                                                     \
+                    R[IA] = *p;                                                                    \
+                    DISPATCH();                                                                    \
+                }                                                                                  \
+            }                                                                                      \
+        } else if (o.tag() == TAG_INSTANCE) {                                                      \
+            if (Value *p = InstanceMember(v, o.instance(), k, false)) {                            \
+                if (p->tag() != TAG_WEAKREF) {                                                     \
+                    R[IA] = *p;                                                                    \
+                    DISPATCH();                                                                    \
+                }                                                                                  \
+            }                                                                                      \
+        } else if (o.tag() == TAG_ARRAY && k.isInt()) {                                            \
+            auto &items = o.array()->items;                                                        \
+            if ((size_t)(uint32_t)k.i() < items.size() &&                                          \
+                items[(size_t)(uint32_t)k.i()].tag() != TAG_WEAKREF) {                             \
+                R[IA] = items[(size_t)(uint32_t)k.i()];                                            \
+                DISPATCH();                                                                        \
+            }                                                                                      \
+        }                                                                                          \
+        goto get_slow;                                                                             \
+    }
+                SQ_GET(GET, R[IC])
+                SQ_GET(GETK, K[IC])
+#undef SQ_GET
+            get_slow : {
+                SAVE_IP();
+                Value ov = R[IB], kv = IOP == OP_GETK ? K[IC] : R[IC], out;
                 GetOrThrow(v, ov, kv, out);
                 RELOAD();
                 if (out.tag() == TAG_WEAKREF && (ov.tag() == TAG_TABLE || ov.tag() == TAG_ARRAY ||
@@ -818,24 +952,37 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 R[IA] = std::move(out);
                 NEXT();
             }
-            L_SET:
-            L_SETK : {
+#define SQ_SET(NAME, key)                                                                          \
+    L_##NAME : {                                                                                   \
+        const Value &o = R[IA];                                                                    \
+        const Value &k = key;                                                                      \
+        if (o.tag() == TAG_TABLE) {                                                                \
+            if (Table::Node *n = k.isString() ? o.table()->findString(k.str()) : nullptr) {        \
+                n->val = R[IC];                                                                    \
+                DISPATCH();                                                                        \
+            }                                                                                      \
+        } else if (o.tag() == TAG_INSTANCE) {                                                      \
+            if (Value *p = InstanceMember(v, o.instance(), k, true)) {                             \
+                *p = R[IC];                                                                        \
+                DISPATCH();                                                                        \
+            }                                                                                      \
+        } else if (o.tag() == TAG_ARRAY && k.isInt()) {                                            \
+            auto &items = o.array()->items;                                                        \
+            if ((size_t)(uint32_t)k.i() < items.size()) {                                          \
+                items[(size_t)(uint32_t)k.i()] = R[IC];                                            \
+                DISPATCH();                                                                        \
+            }                                                                                      \
+        }                                                                                          \
+        goto set_slow;                                                                             \
+    }
+                SQ_SET(SET, R[IB])
+                SQ_SET(SETK, K[IB])
+#undef SQ_SET
+            set_slow : {
+                SAVE_IP();
                 const Value &o = R[IA];
                 const Value &k = IOP == OP_SETK ? K[IB] : R[IB];
-                if (o.tag() == TAG_TABLE) {
-                    if (o.table()->setExisting(k, R[IC])) DISPATCH();
-                } else if (o.tag() == TAG_INSTANCE) {
-                    if (Value *p = InstanceMember(v, o.instance(), k, true)) {
-                        *p = R[IC];
-                        DISPATCH();
-                    }
-                } else if (o.tag() == TAG_ARRAY && k.isInt()) {
-                    auto &items = o.array()->items;
-                    if (k.i() >= 0 && (size_t)k.i() < items.size()) {
-                        items[(size_t)k.i()] = R[IC];
-                        DISPATCH();
-                    }
-                }
+                if (o.tag() == TAG_TABLE && o.table()->setExisting(k, R[IC])) NEXT();
                 Value ov = o, kv = k, val = R[IC];
                 Set(v, ov, kv, val);
                 RELOAD();
@@ -859,6 +1006,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                         }
                     }
                 }
+                SAVE_IP();
                 Value sv = self, out;
                 if (!Get(v, sv, k, out)) {
                     Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
@@ -873,94 +1021,51 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_DELETE : {
+                SAVE_IP();
                 Value o = R[IB], k = R[IC];
                 Value r = DeleteSlot(v, o, k);
                 RELOAD();
                 R[IA] = std::move(r);
                 NEXT();
             }
-            L_ADD:
-                SQ_ARITH_FAST(OP_ADD, a_ + b_, fa_ + fb_)
-            L_SUB:
-                SQ_ARITH_FAST(OP_SUB, a_ - b_, fa_ - fb_)
-            L_MUL:
-                SQ_ARITH_FAST(OP_MUL, a_ * b_, fa_ * fb_)
-            L_DIV:
-            L_MOD : {
-                const Value &xr = R[IB], &yr = R[IC];
-                if (xr.isInt() && yr.isInt() && yr.i() > 0) {
-                    R[IA].setInt(IOP == OP_DIV ? xr.i() / yr.i() : xr.i() % yr.i());
-                    DISPATCH();
-                }
-                float fx, fy;
-                if (IOP == OP_DIV && ExactFloat(xr, fx) && ExactFloat(yr, fy) &&
-                    !(xr.isInt() && yr.isInt())) {
+                SQ_ARITH_RR(ADD, a_ + b_, fa_ + fb_)
+                SQ_ARITH_RR(SUB, a_ - b_, fa_ - fb_)
+                SQ_ARITH_RR(MUL, a_ * b_, fa_ * fb_)
+            L_DIV : {
+                const Value &x = R[IB], &y = R[IC];
+                if (x.isInt() && y.isInt()) {
+                    if (y.i() > 0) {
+                        R[IA].setInt(x.i() / y.i());
+                        DISPATCH();
+                    }
+                } else if (float fx, fy; ExactFloat(x, fx) && ExactFloat(y, fy)) {
                     R[IA].setFloat(fx / fy);
                     DISPATCH();
                 }
-                Value x = xr, y = yr;
+                goto arith_slow_rr;
+            }
+            L_MOD : {
+                const Value &x = R[IB], &y = R[IC];
+                if (x.isInt() && y.isInt() && y.i() > 0) {
+                    R[IA].setInt(x.i() % y.i());
+                    DISPATCH();
+                }
+                goto arith_slow_rr;
+            }
+            arith_slow_rr : {
+                SAVE_IP();
+                Value x = R[IB], y = R[IC]; // _tostring or _add may move the stack
                 Value r = Arith(v, IOP, x, y);
                 RELOAD();
                 R[IA] = std::move(r);
                 NEXT();
             }
-            L_ADDI : {
-                const Value &x = R[IB];
-                SQInteger d = (int16_t)IC;
-                if (x.isInt()) {
-                    R[IA].setInt((SQInteger)((uint32_t)x.i() + (uint32_t)d));
-                    DISPATCH();
-                }
-                if (x.isFloat()) {
-                    R[IA].setFloat(x.f() + (float)d); // d is 16 bits: exact as a float
-                    DISPATCH();
-                }
-                Value xv = x;
-                Value r = Arith(v, OP_ADD, xv, Value::Int(d));
-                RELOAD();
-                R[IA] = std::move(r);
-                NEXT();
-            }
-            L_SUBI:
-            L_MULI:
-            L_DIVI:
-            L_MODI:
-            L_ADDK:
-            L_SUBK:
-            L_MULK:
-            L_DIVK:
-            L_MODK : {
-                // the operand: a 16-bit immediate, or an integer constant too wide for one
-                const Value &x = R[IB];
-                const bool wide = IOP >= OP_ADDK;
-                const SQInteger d = wide ? K[IC].i() : (int16_t)IC;
-                const int op = wide             ? OP_ADD + (IOP - OP_ADDK) // same order as ADD..MOD
-                               : IOP == OP_SUBI ? OP_SUB
-                               : IOP == OP_MULI ? OP_MUL
-                               : IOP == OP_DIVI ? OP_DIV
-                                                : OP_MOD;
-                if (x.isInt()) {
-                    uint32_t xa = (uint32_t)x.i();
-                    switch (op) {
-                    case OP_ADD: R[IA].setInt((SQInteger)(xa + (uint32_t)d)); DISPATCH();
-                    case OP_SUB: R[IA].setInt((SQInteger)(xa - (uint32_t)d)); DISPATCH();
-                    case OP_MUL: R[IA].setInt((SQInteger)(xa * (uint32_t)d)); DISPATCH();
-                    default:
-                        if (d > 0) {
-                            R[IA].setInt(op == OP_DIV ? x.i() / d : x.i() % d);
-                            DISPATCH();
-                        }
-                    }
-                } else if (float xf, df;
-                           op != OP_MOD && ExactFloat(x, xf) && ExactFloat(Value::Int(d), df)) {
-                    R[IA].setFloat(op == OP_ADD   ? xf + df
-                                   : op == OP_SUB ? xf - df
-                                   : op == OP_MUL ? xf * df
-                                                  : xf / df);
-                    DISPATCH();
-                }
-                Value xv = x;
-                Value r = Arith(v, op, xv, Value::Int(d));
+                SQ_ARITH_RI_GROUP(I, (int16_t)IC)
+                SQ_ARITH_RI_GROUP(K, K[IC].i())
+            arith_slow_ri : {
+                SAVE_IP();
+                Value x = R[IB];
+                Value r = Arith(v, slowOp, x, Value::Int(slowImm));
                 RELOAD();
                 R[IA] = std::move(r);
                 NEXT();
@@ -971,6 +1076,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_SHL:
             L_SHR:
             L_USHR:
+                if (!R[IB].isInt() || !R[IC].isInt()) SAVE_IP(); // BitOp throws
                 R[IA].setInt(BitOp(v, IOP, R[IB], R[IC]));
                 DISPATCH();
             L_EQ:
@@ -979,24 +1085,19 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             L_NE:
                 R[IA].setBool(!Equals(R[IB], R[IC]));
                 DISPATCH();
-            L_LT:
-            L_LE:
-            L_GT:
-            L_GE:
-            L_CMP3 : {
-                const Value &x = R[IB], &y = R[IC];
+                SQ_COMPARE(LT, R[IA].setBool(c < 0))
+                SQ_COMPARE(LE, R[IA].setBool(c <= 0))
+                SQ_COMPARE(GT, R[IA].setBool(c > 0))
+                SQ_COMPARE(GE, R[IA].setBool(c >= 0))
+                SQ_COMPARE(CMP3, R[IA].setInt(c))
+            compare_slow : {
+                SAVE_IP();
                 int c;
-                if (x.isInt() && y.isInt())
-                    c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
-                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
-                    c = x.f() < y.f() ? -1 : 1; // equal or NaN: the bit rules of the slow path
-                else if (double dx, dy; AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy))
-                    c = dx < dy ? -1 : 1; // an integer with a float
-                else {
-                    Value xv = x, yv = y;
-                    c = CompareValues(v, xv, yv);
-                    RELOAD();
+                {
+                    Value x = R[IB], y = R[IC];
+                    c = CompareValues(v, x, y);
                 }
+                RELOAD();
                 switch (IOP) {
                 case OP_LT: R[IA].setBool(c < 0); break;
                 case OP_LE: R[IA].setBool(c <= 0); break;
@@ -1004,26 +1105,34 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 case OP_GE: R[IA].setBool(c >= 0); break;
                 default: R[IA].setInt(c); break;
                 }
-                DISPATCH();
+                NEXT();
             }
-            L_JLT:
-            L_JLTK : {
-                const Value &x = R[IA], &y = IOP == OP_JLTK ? K[IB] : R[IB];
+#define SQ_JUMP_LT(NAME, rhs)                                                                      \
+    L_##NAME : {                                                                                   \
+        const Value &x = R[IA], &y = rhs;                                                          \
+        int c;                                                                                     \
+        if (x.isInt() && y.isInt())                                                                \
+            c = x.i() < y.i() ? -1 : 0;                                                            \
+        else if (!FastCompare(x, y, c))                                                            \
+            goto jlt_slow;                                                                         \
+        if ((int16_t)IC < 0) SPEND();                                                              \
+        if (c >= 0) ip += (int16_t)IC;                                                             \
+        DISPATCH();                                                                                \
+    }
+                SQ_JUMP_LT(JLT, R[IB])
+                SQ_JUMP_LT(JLTK, K[IB])
+#undef SQ_JUMP_LT
+            jlt_slow : {
+                SAVE_IP();
                 bool lt;
-                if (x.isInt() && y.isInt())
-                    lt = x.i() < y.i();
-                else if (x.isFloat() && y.isFloat() && (x.f() < y.f() || x.f() > y.f()))
-                    lt = x.f() < y.f();
-                else if (double dx, dy; AsDouble(x, dx) && AsDouble(y, dy) && (dx < dy || dx > dy))
-                    lt = dx < dy;
-                else {
-                    Value xv = x, yv = y;
-                    lt = CompareValues(v, xv, yv) < 0;
-                    RELOAD();
+                {
+                    Value x = R[IA], y = IOP == OP_JLTK ? K[IB] : R[IB];
+                    lt = CompareValues(v, x, y) < 0;
                 }
-                if ((int16_t)IC < 0) Spend(v);
+                RELOAD();
+                if ((int16_t)IC < 0) SPEND();
                 if (!lt) ip += (int16_t)IC;
-                DISPATCH();
+                NEXT();
             }
             L_NEG : {
                 const Value &x = R[IB];
@@ -1032,6 +1141,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 else if (x.isFloat())
                     R[IA].setFloat(-x.f());
                 else {
+                    SAVE_IP();
                     Value xv = x, fn;
                     bool has = false;
                     if (xv.tag() == TAG_INSTANCE) {
@@ -1057,13 +1167,16 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 DISPATCH();
             L_BNOT : {
                 const Value &x = R[IB];
-                if (!x.isInt())
+                if (!x.isInt()) {
+                    SAVE_IP();
                     ThrowText(v, std::string("attempt to perform a bitwise op on a ") +
                                      TypeName(x.type()));
+                }
                 R[IA].setInt(~x.i());
                 DISPATCH();
             }
             L_TYPEOF : {
+                SAVE_IP();
                 Value x = R[IB];
                 Value r = TypeOf(v, x);
                 RELOAD();
@@ -1071,6 +1184,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_CLONE : {
+                SAVE_IP();
                 Value x = R[IB];
                 Value r = CloneValue(v, x);
                 RELOAD();
@@ -1078,12 +1192,14 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_INSTANCEOF : {
+                SAVE_IP();
                 Value x = R[IB], c = R[IC];
                 bool r = InstanceOf(v, x, c);
                 R[IA].setBool(r);
                 NEXT();
             }
             L_IN : {
+                SAVE_IP();
                 Value k = R[IB], o = R[IC];
                 bool r = InOperator(v, k, o);
                 RELOAD();
@@ -1091,42 +1207,40 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_JMP:
-                if (IBC < 0) Spend(v);
+                if (IBC < 0) SPEND();
                 ip += IBC;
                 DISPATCH();
             L_JZ:
-                if (IBC < 0) Spend(v); // compiled code never jumps back here; loaded code may
+                if (IBC < 0) SPEND(); // compiled code never jumps back here; loaded code may
                 if (IsFalse(R[IA])) ip += IBC;
                 DISPATCH();
             L_JNZ:
-                if (IBC < 0) Spend(v);
+                if (IBC < 0) SPEND();
                 if (!IsFalse(R[IA])) ip += IBC;
                 DISPATCH();
             L_CALL:
             L_TAILCALL : {
+                SAVE_IP(); // where the caller goes on, and what a traceback shows
                 if (IOP == OP_CALL && R[IB].tag() == TAG_CLOSURE) {
                     // the common case: a plain script function with exactly its parameters
-                    Closure *callee = R[IB].closure();
+                    const Value &fnv = R[IB];
+                    Closure *callee = fnv.closure();
                     FuncProto *p = callee->proto;
-                    uint32_t base = frame->base + IB + 1;
-                    if (!p->generator && !p->varargs && !callee->env && IC == p->nparams &&
-                        v->frames.size() < kMaxFrames &&
-                        base + p->stackSize + 8 <= v->stack.size() && !HookActive(v)) {
-                        Spend(v);
-                        uint32_t target = frame->base + IA;
-                        v->frames.emplace_back();
-                        frame = &v->frames.back();
-                        frame->closure = R[IB];
-                        frame->ip = p->code.data();
-                        frame->base = base;
-                        frame->target = target;
-                        frame->nargs = IC;
+                    const uint32_t base = frame->base + IB + 1;
+                    if (IC == p->nparams && !p->generator && !p->varargs && !callee->env &&
+                        !v->frames.full() && base + p->stackSize + 8 <= v->stack.size() &&
+                        !HookActive(v)) {
+                        SPEND();
+                        const uint32_t target = frame->base + IA;
+                        ip = p->code.data();
+                        frame = new (v->frames.claim())
+                            Frame(Value::FromBits(fnv._bits), ip, base, target, IC);
+                        frame->borrowed = true;
                         v->top = base + p->stackSize;
                         R = &v->stack[base];
                         cl = callee;
                         K = p->consts.data();
-                        ip = frame->ip;
-                        NEXT();
+                        DISPATCH();
                     }
                 }
                 Value fn = R[IB];
@@ -1215,6 +1329,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_CLOSURE : {
+                SAVE_IP();
                 FuncProto *p = cl->proto->children[IBC];
                 Value root = cl->root ? WeakRefTarget(cl->root) : v->root;
                 Closure *nc =
@@ -1233,6 +1348,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_BINDENV : {
+                SAVE_IP();
                 // function[env] () {...}
                 const Value &env = R[IB];
                 Value &fn = R[IA];
@@ -1249,31 +1365,42 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
             }
             L_RETURN : {
                 if (HookActive(v)) {
+                    SAVE_IP();
                     ReturnHooks(v, frame, cl, ip);
                     RELOAD();
                 }
-                uint32_t target = frame->target;
-                bool entry = frame->entry;
-                Generator *gen = frame->generator;
+                const uint32_t target = frame->target;
                 if (v->openOuters && v->openOuters->slot >= frame->base)
                     CloseOuters(v, frame->base);
-                // the frame's registers are dead now (captured ones were just closed)
-                Value ret;
-                if (IB) ret = std::move(R[IA]);
-                while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
-                    v->traps.pop_back();
-                if (gen) {
+                // the frame's registers are dead now (captured ones were just closed): the
+                // result's reference moves, bit for bit
+                uint64_t ret = 0;
+                if (IB) {
+                    ret = R[IA]._bits;
+                    R[IA]._bits = 0;
+                }
+                if (!v->traps.empty())
+                    while (!v->traps.empty() && v->traps.back().frame >= v->frames.size() - 1)
+                        v->traps.pop_back();
+                const bool entry = frame->entry;
+                if (Generator *gen = frame->generator) {
                     gen->state = GenState::Dead;
                     gen->stack.clear();
                 }
                 v->frames.pop_back();
-                v->stack[target] = std::move(ret);
+                {
+                    Value &dst = v->stack[target];
+                    const uint64_t old = dst._bits;
+                    dst._bits = ret;
+                    if (old >= kFirstRefBits) DecRef(Value::GcOf(old));
+                }
                 if (entry) return true;
                 RELOAD_FRAME();
                 v->top = frame->base + cl->proto->stackSize;
-                NEXT();
+                DISPATCH();
             }
             L_YIELD : {
+                SAVE_IP();
                 Generator *gen = frame->generator;
                 if (!gen) ThrowText(v, "yield outside a generator");
                 Value ret;
@@ -1306,6 +1433,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_RESUME : {
+                SAVE_IP();
                 Value g = R[IB];
                 if (g.tag() != TAG_GENERATOR)
                     ThrowText(v, std::string("trying to resume a '") + TypeName(g.type()) +
@@ -1320,6 +1448,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_FOREACH : {
+                SAVE_IP();
                 if (R[IA].tag() == TAG_GENERATOR) {
                     GenStep step = ForeachGenerator(v, R, Instr{IOP, IA, IB, IC}, ip);
                     if (step == GenStep::Item) ++ip;
@@ -1338,6 +1467,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             }
             L_PUSHTRAP : {
+                SAVE_IP();
                 ThreadTrap t;
                 t.handlerPc = (uint32_t)(ip - cl->proto->code.data()) + IBC;
                 t.target = IA;
@@ -1350,8 +1480,10 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                     v->traps.pop_back();
                 NEXT();
             L_THROW:
+                SAVE_IP();
                 Throw(v, R[IA]);
             L_CLASS : {
+                SAVE_IP();
                 Value base = IB == kNoReg ? Value() : R[IB];
                 if (IB != kNoReg && base.isNull()) ThrowText(v, "trying to inherit from a null");
                 Value attrs = IC == kNoReg ? Value() : R[IC];
@@ -1368,6 +1500,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 NEXT();
             L_LINE:
                 if (HookActive(v)) {
+                    SAVE_IP();
                     DebugHook(v, 'l', cl, IBC);
                     RELOAD();
                 }
@@ -1379,6 +1512,8 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
 #undef DISPATCH
 #undef RELOAD
 #undef RELOAD_FRAME
+#undef SAVE_IP
+#undef SPEND
         } catch (ScriptError &) {
             // catching spends budget too, and an exhausted budget cannot be caught
             bool catchable = true;

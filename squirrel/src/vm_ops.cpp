@@ -1,4 +1,5 @@
 // Object operations with their metamethods, delegates and exact error texts.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,11 @@ const char *TypeName(SQObjectType t) {
 
 [[noreturn]] void ThrowText(SQVM *v, const std::string &msg) {
     Throw(v, Value(v->ss->intern(msg)));
+}
+
+// An integer in decimal, as "%d" gives it, into buf (room for 12); returns the length.
+static uint32_t FormatInt(char *buf, SQInteger i) {
+    return uint32_t(std::to_chars(buf, buf + 12, (int32_t)i).ptr - buf);
 }
 
 std::string FormatFloat(SQFloat f) {
@@ -538,7 +544,7 @@ struct TextPiece {
         }
         data = buf;
         if (x.isInt()) {
-            len = (uint32_t)std::snprintf(buf, sizeof buf, "%d", (int)x.i());
+            len = FormatInt(buf, x.i());
             return;
         }
         len = (uint32_t)std::snprintf(buf, sizeof buf, "%g", (double)x.f()); // as FormatFloat
@@ -696,7 +702,7 @@ Value ToStringValue(SQVM *v, const Value &o) {
     char buf[64];
     switch (o.type()) {
     case OT_STRING: return o;
-    case OT_INTEGER: std::snprintf(buf, sizeof buf, "%d", (int)o.i()); break;
+    case OT_INTEGER: return Value(v->ss->intern(buf, FormatInt(buf, o.i())));
     case OT_FLOAT: return Value(v->ss->intern(FormatFloat(o.f())));
     case OT_BOOL: return Value(v->ss->intern(o.i() ? "true" : "false"));
     case OT_NULL: return Value(v->ss->intern("null"));

@@ -290,7 +290,7 @@ struct Bytes {
 
 int Op(const char *name);
 
-void WriteProto(Bytes &b, const ProtoSpec &p, uint32_t depth) {
+void WriteHeader(Bytes &b, const ProtoSpec &p, uint32_t depth) {
     b.u8(0); // name null
     b.u8(0); // source null
     b.u32(p.nparams);
@@ -322,15 +322,20 @@ void WriteProto(Bytes &b, const ProtoSpec &p, uint32_t depth) {
     b.u32((uint32_t)p.defaults.size());
     for (uint32_t r : p.defaults)
         b.u32(r);
-    if (depth < p.nestDepth) {
+}
+
+// Parents first, each ending in its one child: a loop, since thousands of them would overflow the
+// native stack of a sanitizer build as recursion.
+void WriteProto(Bytes &b, const ProtoSpec &p) {
+    for (uint32_t depth = 0; depth < p.nestDepth; ++depth) {
+        WriteHeader(b, p, depth);
         // a parent: LOADNULL 0 0; RETURN; one child
         b.u32(2);
         b.u16(0), b.u16(0), b.u16(0), b.u16(0);
-        b.u16((uint16_t)Op("RETURN")), b.u16(0), b.u16(0), b.u16(0);
+        b.u16((uint16_t)sq::OP_RETURN), b.u16(0), b.u16(0), b.u16(0);
         b.u32(1);
-        WriteProto(b, p, depth + 1);
-        return;
     }
+    WriteHeader(b, p, p.nestDepth);
     b.u32((uint32_t)p.code.size());
     for (auto &i : p.code)
         for (uint16_t w : i)
@@ -344,26 +349,15 @@ std::string File(const ProtoSpec &p) {
     Bytes b;
     b.s = "\xFA\xFATVSQ";
     b.u32(kFormatVersion);
-    WriteProto(b, p, 0);
+    WriteProto(b, p);
     b.s += "TAIL";
     return b.s;
 }
 
-// Opcode numbers come from a compiled file so the test follows the instruction table.
-const char *const kOpOrder[] = {
-    "LOADNULL", "LOADK",    "LOADINT",  "LOADFLOAT", "LOADBOOL", "LOADROOT", "LOADCALLEE", "MOVE",
-    "GETOUTER", "SETOUTER", "NEWTABLE", "NEWARRAY",  "APPEND",   "NEWSLOT",  "NEWMEMBER",  "GET",
-    "GETK",     "SET",      "SETK",     "GETENV",    "DELETE",   "ADD",      "SUB",        "MUL",
-    "DIV",      "MOD",      "ADDI",     "BAND",      "BOR",      "BXOR",     "SHL",        "SHR",
-    "USHR",     "EQ",       "NE",       "LT",        "LE",       "GT",       "GE",         "CMP3",
-    "JLT",      "NEG",      "NOT",      "BNOT",      "TYPEOF",   "CLONE",    "INSTANCEOF", "IN",
-    "JMP",      "JZ",       "JNZ",      "CALL",      "TAILCALL", "CLOSURE",  "RETURN",     "YIELD",
-    "RESUME",   "FOREACH",  "PUSHTRAP", "POPTRAP",   "THROW",    "CLASS",    "CLOSE",      "BASE",
-    "EXTRA",    "LINE"};
-
+// Opcodes by name, so that hand-made code follows the instruction table.
 int Op(const char *name) {
-    for (size_t i = 0; i < sizeof kOpOrder / sizeof *kOpOrder; ++i)
-        if (std::strcmp(kOpOrder[i], name) == 0) return (int)i;
+    for (int i = 0; i < sq::OP_COUNT; ++i)
+        if (std::strcmp(sq::kOpNames[i], name) == 0) return i;
     ADD_FAILURE() << name;
     return 0;
 }
@@ -546,6 +540,83 @@ TEST(SerializeTest, HostileFilesAreRefused) {
         EXPECT_NE(LastError(vm.v).find("invalid closure"), std::string::npos) << c.what;
         EXPECT_EQ(sq_gettop(vm.v), 0) << c.what;
     }
+}
+
+// The instruction table says what each operand is; the reader checks it by kind, registers
+// first. Two registers and one string constant; "" means the code loads.
+TEST(SerializeTest, OperandsAreCheckedByTheirKind) {
+    struct Case {
+        const char *what;
+        Code code;
+        const char *error;
+    };
+    const std::vector<Case> cases = {
+        {"register", {I("MOVE", 1, 2), I("RETURN")}, "register out of range at instruction 0"},
+        {"optional register", {I("CLASS", 0, 0xFFFF, 0xFFFF), I("RETURN")}, ""},
+        {"optional register past the stack",
+         {I("CLASS", 0, 0xFFFF, 2), I("RETURN")},
+         "register out of range at instruction 0"},
+        {"returned register unused", {I("RETURN", 9, 0)}, ""},
+        {"returned register", {I("RETURN", 9, 1)}, "register out of range at instruction 0"},
+        {"register pair",
+         {I("FOREACH", 0, 1, 0), I("JMP"), I("RETURN")},
+         "register out of range at instruction 0"},
+        {"nulls to the end", {I("LOADNULL", 1, 1), I("LOADNULL", 2, 0), I("RETURN")}, ""},
+        {"nulls past the end",
+         {I("LOADNULL", 0, 3), I("RETURN")},
+         "register out of range at instruction 0"},
+        {"call arguments", {I("CALL", 0, 0, 1), I("RETURN")}, ""},
+        {"call arguments past the stack",
+         {I("CALL", 0, 1, 1), I("RETURN")},
+         "register out of range at instruction 0"},
+        {"close at the frame size", {I("CLOSE", 2), I("RETURN")}, ""},
+        {"close past the frame",
+         {I("CLOSE", 3), I("RETURN")},
+         "register out of range at instruction 0"},
+        {"constant",
+         {I("LOADK", 0, 0), I("LOADK", 0, 1), I("RETURN")},
+         "constant index out of range at instruction 1"},
+        {"wide constant",
+         {I("GETENV", 0, 0, 1), I("RETURN")},
+         "constant index out of range at instruction 0"},
+        {"integer constant",
+         {I("ADDK", 0, 0, 0), I("RETURN")},
+         "integer constant expected at instruction 0"},
+        {"16-bit jump back", {I("JLT", 0, 0, 0xFFFF), I("RETURN")}, ""},
+        {"32-bit jump",
+         {I("JMP", 0, 0xFFFF, 0), I("RETURN")},
+         "jump out of range at instruction 0"},
+        {"free variable",
+         {I("GETOUTER", 0, 0), I("RETURN")},
+         "free variable index out of range at instruction 0"},
+        {"nested function",
+         {I("CLOSURE", 0, 0, 0), I("RETURN")},
+         "function index out of range at instruction 0"},
+        {"registers before constants",
+         {I("LOADK", 5, 9), I("RETURN")},
+         "register out of range at instruction 0"},
+        {"registers before free variables",
+         {I("SETOUTER", 3, 5), I("RETURN")},
+         "register out of range at instruction 0"},
+        {"the operand word's register",
+         {I("NEWMEMBER", 0, 1, 1), I("EXTRA", 2), I("RETURN")},
+         "register out of range at instruction 1"},
+    };
+    Vm vm;
+    for (const Case &c : cases) {
+        ProtoSpec p;
+        p.consts = {"k"};
+        p.code = c.code;
+        SQRESULT r = Load(vm.v, File(p));
+        if (!*c.error) {
+            EXPECT_TRUE(SQ_SUCCEEDED(r)) << c.what << ": " << LastError(vm.v);
+            if (SQ_SUCCEEDED(r)) sq_pop(vm.v, 1);
+            continue;
+        }
+        ASSERT_TRUE(SQ_FAILED(r)) << c.what;
+        EXPECT_EQ(LastError(vm.v), std::string("invalid closure: ") + c.error) << c.what;
+    }
+    EXPECT_EQ(sq_gettop(vm.v), 0);
 }
 
 TEST(SerializeTest, HugeCountsFailWithoutAllocating) {

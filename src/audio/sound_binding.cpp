@@ -2,6 +2,7 @@
 
 #include "audio/audio.h"
 #include "core/stream.h"
+#include "filesystem/file_arg.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "script/binding.h"
@@ -24,15 +25,6 @@ bool Is(const char *index, const char *name) {
     return std::strcmp(index, name) == 0;
 }
 
-// Opens the script path for reading; null (with the error raised) when it cannot be opened.
-// The whole string goes to the sandbox, so a NUL byte in it is refused rather than cut off.
-IStream *OpenForSound(ScriptCall &call, const char *filename, SQInteger length) {
-    File *file =
-        OpenScriptFile(std::string_view(filename, static_cast<size_t>(length)), FILE_MODE_READ);
-    if (!file) call.fail("Could not open file");
-    return file;
-}
-
 // Pushes a new object for the script; the creator's reference goes to the instance.
 template <typename T> SQInteger ReturnNew(ScriptCall &call, const ScriptClass &cls, T *object) {
     return ReturnNewObject(call, cls, object, "Could not load sound");
@@ -43,11 +35,10 @@ template <typename T> SQInteger ReturnNew(ScriptCall &call, const ScriptClass &c
 SQInteger SoundFromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = FileNameArg(call, 1);
     const bool streaming = call.boolean(2, "streaming", false);
     if (call.failed()) return call.result();
-    IStream *file = OpenForSound(call, filename, length);
+    IStream *file = OpenFileFor(call, filename);
     if (!file) return call.result();
     ISound *sound = OpenSound(file, streaming);
     file->drop(); // a streamed sound keeps what it needs itself
@@ -132,10 +123,9 @@ const ScriptFunction kSoundStatics[] = {
 SQInteger EffectFromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = FileNameArg(call, 1);
     if (call.failed()) return call.result();
-    IStream *file = OpenForSound(call, filename, length);
+    IStream *file = OpenFileFor(call, filename);
     if (!file) return call.result();
     ISoundEffect *effect = OpenSoundEffect(file);
     file->drop();

@@ -75,6 +75,21 @@ inline float getAngleWith(const Vec2 &a, const Vec2 &b) {
     return a2 * kRadToDeg;
 }
 
+// d of this vector plus 1 - d of the other.
+inline Vec2 getInterpolated(const Vec2 &v, const Vec2 &other, float d) {
+    const float inverse = 1.0f - d;
+    const float x1 = v.x * d, x2 = other.x * inverse;
+    const float y1 = v.y * d, y2 = other.y * inverse;
+    return Vec2{x1 + x2, y1 + y2};
+}
+
+// Becomes the point d of the way from b to a.
+inline void interpolate(Vec2 &v, const Vec2 &a, const Vec2 &b, float d) {
+    const float dx = (a.x - b.x) * d;
+    const float dy = (a.y - b.y) * d;
+    v = Vec2{b.x + dx, b.y + dy};
+}
+
 // Tests one coordinate only: x when the ends differ in x, else y.
 inline bool isBetween(const Vec2 &p, const Vec2 &a, const Vec2 &b) {
     if (a.x != b.x) return (a.x <= p.x && p.x <= b.x) || (b.x <= p.x && p.x <= a.x);

@@ -2,6 +2,7 @@
 #include "core/zstream_binding.h"
 
 #include "core/blob.h"
+#include "core/core_binding.h"
 #include "core/zstream.h"
 #include "script/binding.h"
 
@@ -13,16 +14,15 @@ template <> const ScriptClass &ScriptClassOf<ZStream>() {
 
 namespace {
 
-SQInteger ZStream_constructor(HSQUIRRELVM v) {
+SQInteger Constructor(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kZStreamClass);
     if (call.failed()) return call.result();
-    if (ZStream *old = GetZStream(v, 1)) old->drop(); // a constructor called again
-    AdoptRefObject(v, 1, new ZStream());
+    ReplaceRefObject(v, 1, kZStreamClass, new ZStream());
     return ReturnNothing();
 }
 
-SQInteger ZStream_setBufferSize(HSQUIRRELVM v) {
+SQInteger SetBufferSize(HSQUIRRELVM v) {
     ScriptCall call(v);
     ZStream *self = call.self<ZStream>(kZStreamClass);
     call.arity(1);
@@ -66,15 +66,15 @@ SQInteger Transform(HSQUIRRELVM v, const char *failure) {
     });
 }
 
-SQInteger ZStream_compress(HSQUIRRELVM v) {
+SQInteger Compress(HSQUIRRELVM v) {
     return Transform<&ZStream::compress>(v, "Error compressing");
 }
 
-SQInteger ZStream_decompress(HSQUIRRELVM v) {
+SQInteger Decompress(HSQUIRRELVM v) {
     return Transform<&ZStream::decompress>(v, "Error decompressing");
 }
 
-SQInteger ZStream_finish(HSQUIRRELVM v) {
+SQInteger Finish(HSQUIRRELVM v) {
     ScriptCall call(v);
     ZStream *self = call.self<ZStream>(kZStreamClass);
     if (call.has(1)) call.ref<Blob>(1, "out", kBlobClass);
@@ -84,15 +84,15 @@ SQInteger ZStream_finish(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kZStreamMethods[] = {
-    {"constructor", "ZStream.constructor", ZStream_constructor},
-    {"getBufferSize", "ZStream.getBufferSize", Getter<&ZStream::getBufferSize>},
-    {"setBufferSize", "ZStream.setBufferSize", ZStream_setBufferSize},
-    {"compress", "ZStream.compress", ZStream_compress},
-    {"decompress", "ZStream.decompress", ZStream_decompress},
-    {"finish", "ZStream.finish", ZStream_finish},
-    {"_typeof", "ZStream._typeof", TypeName<kZStreamClass>},
-    {"_tostring", "ZStream._tostring", InstanceText<ZStream>},
-    {nullptr, nullptr, nullptr},
+    {"constructor", Constructor},
+    {"getBufferSize", Getter<&ZStream::getBufferSize>},
+    {"setBufferSize", SetBufferSize},
+    {"compress", Compress},
+    {"decompress", Decompress},
+    {"finish", Finish},
+    {"_typeof", TypeName<kZStreamClass>},
+    {"_tostring", InstanceText<ZStream>},
+    kEndOfFunctions,
 };
 
 } // namespace

@@ -1,12 +1,14 @@
 // The ZStream script class over the native zlib stream.
 #pragma once
 
-#include <squirrel.h>
+#include "script/binding.h"
 
 namespace tovrak {
 
 struct Log;
 class ZStream;
+
+template <> const ScriptClass &ScriptClassOf<ZStream>();
 
 // The class "ZStream" in the registry and root tables.
 bool RegisterZStreamClass(HSQUIRRELVM v, Log &log);

@@ -33,16 +33,6 @@ constexpr auto kFrameTime = std::chrono::milliseconds(30);
 const char *const kTitle = "The game stopped with an error";
 const char *const kHint = "press Esc or close the window";
 
-bool Dismissed() {
-    video::WindowEvent event;
-    bool done = false;
-    while (video::PopWindowEvent(event)) {
-        if (event.type == video::WE_WINDOW_CLOSE) done = true;
-        if (event.type == video::WE_KEY_PRESS && event.data1 == video::KEY_ESCAPE) done = true;
-    }
-    return done;
-}
-
 void DrawScreen(const ErrorScreenLayout &layout, Font &font, int width, int height) {
     const Rect all{0, 0, width - 1, height - 1};
     const RGBA b = layout.background;
@@ -55,6 +45,16 @@ void DrawScreen(const ErrorScreenLayout &layout, Font &font, int width, int heig
 }
 
 } // namespace
+
+bool ErrorScreenDismissed() {
+    video::WindowEvent event;
+    bool done = false;
+    while (video::PopWindowEvent(event)) {
+        if (event.type == video::WE_WINDOW_CLOSE) done = true;
+        if (event.type == video::WE_KEY_PRESS && event.data1 == video::KEY_ESCAPE) done = true;
+    }
+    return done;
+}
 
 int ErrorScreenFontScale(int windowWidth) {
     return windowWidth >= kLargeWindowWidth ? 2 : 1;
@@ -96,7 +96,7 @@ ErrorScreenEnd ShowErrorScreenUntil(Log &log, const std::vector<std::string> &li
     video::ClearWindowEventQueue();
     while (GetStopCause() == STOP_NONE) {
         video::ProcessWindowMessages();
-        if (Dismissed()) return SCREEN_DISMISSED;
+        if (ErrorScreenDismissed()) return SCREEN_DISMISSED;
         if (wake && wake()) return SCREEN_WOKEN;
         // laid out each time: the window may have changed its size
         DrawScreen(LayOutErrorScreen(*font, state.width, state.height, lines), *font, state.width,

@@ -36,6 +36,9 @@ struct ErrorScreenLayout {
     std::vector<ScreenText> texts; // title, the lines that fit, the hint at the bottom
 };
 
+// Reads the window's waiting events: true when one of them closes the window or is Esc.
+bool ErrorScreenDismissed();
+
 // The built-in font's scale for a window this wide.
 int ErrorScreenFontScale(int windowWidth);
 ErrorScreenLayout LayOutErrorScreen(Font &font, int width, int height,

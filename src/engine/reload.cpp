@@ -4,8 +4,8 @@
 #include "engine/game_stop.h"
 #include "core/log.h"
 #include "engine/watch.h"
+#include "util/system_binding.h"
 #include "video/events.h"
-#include "video/keymap.h"
 #include "video/video.h"
 
 #include <chrono>
@@ -43,25 +43,16 @@ bool TakeFix() {
     return !g_fixedScripts.empty();
 }
 
-// Without a shown screen, as the screen would be dismissed.
-bool Dismissed() {
-    video::WindowEvent event;
-    bool done = false;
-    while (video::PopWindowEvent(event)) {
-        if (event.type == video::WE_WINDOW_CLOSE) done = true;
-        if (event.type == video::WE_KEY_PRESS && event.data1 == video::KEY_ESCAPE) done = true;
-    }
-    return done;
-}
-
 } // namespace
 
 void StartReload(Log &log, const std::string &dataFolder) {
     g_reloadLog = &log;
     StartScriptWatch(log, dataFolder);
+    SetSystemUpdateHook(HandleScriptChanges);
 }
 
 void EndReload() {
+    SetSystemUpdateHook(nullptr);
     EndScriptWatch();
     g_reloadLog = nullptr;
 }
@@ -103,7 +94,7 @@ bool WaitForScriptFix(Log &log, const std::vector<std::string> &lines, bool show
     if (end == SCREEN_NOT_SHOWN) {
         // no screen to dismiss: a close of the window or Esc still ends the wait
         video::ClearWindowEventQueue();
-        while (GetStopCause() == STOP_NONE && !Dismissed() && !TakeFix()) {
+        while (GetStopCause() == STOP_NONE && !ErrorScreenDismissed() && !TakeFix()) {
             std::this_thread::sleep_for(kFixPollInterval);
             video::ProcessWindowMessages();
         }

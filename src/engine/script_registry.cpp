@@ -7,6 +7,8 @@
 #include "input/gamepad_binding.h"
 #include "input/joystick_binding.h"
 #include "script/json.h"
+#include "core/core_binding.h"
+#include "filesystem/stream_binding.h"
 #include "script/script_classes.h"
 #include "util/math_binding.h"
 #include "util/math_helpers_binding.h"

@@ -120,15 +120,20 @@ bool Index(Archive::Impl &impl, std::string &reason) {
     return true;
 }
 
-std::unique_ptr<Archive::Impl> OpenSource(zip_source_t *source, std::string &reason) {
+// Opens the archive over the library source that makeSource(&error) creates.
+template <typename MakeSource>
+std::unique_ptr<Archive::Impl> OpenSource(MakeSource makeSource, std::string &reason) {
     zip_error_t error;
     zip_error_init(&error);
-    auto impl = std::make_unique<Archive::Impl>();
-    impl->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!impl->zip) {
+    std::unique_ptr<Archive::Impl> impl;
+    if (zip_source_t *source = makeSource(&error)) {
+        impl = std::make_unique<Archive::Impl>();
+        impl->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!impl->zip) zip_source_free(source);
+    }
+    if (!impl || !impl->zip) {
         reason = zip_error_strerror(&error);
         zip_error_fini(&error);
-        zip_source_free(source);
         return nullptr;
     }
     zip_error_fini(&error);
@@ -151,16 +156,9 @@ std::unique_ptr<Archive> Archive::Open(const std::string &osPath, std::string &r
         reason = "not a zip archive";
         return nullptr;
     }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_file_create(osPath.c_str(), 0, -1, &error);
-    if (!source) {
-        reason = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return nullptr;
-    }
-    zip_error_fini(&error);
-    std::unique_ptr<Impl> impl = OpenSource(source, reason);
+    std::unique_ptr<Impl> impl = OpenSource(
+        [&](zip_error_t *error) { return zip_source_file_create(osPath.c_str(), 0, -1, error); },
+        reason);
     if (!impl) return nullptr;
     return std::unique_ptr<Archive>(new Archive(std::move(impl)));
 }
@@ -172,16 +170,11 @@ std::unique_ptr<Archive> Archive::FromMemory(const void *data, size_t size, std:
     }
     std::vector<unsigned char> copy(static_cast<const unsigned char *>(data),
                                     static_cast<const unsigned char *>(data) + size);
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(copy.data(), copy.size(), 0, &error);
-    if (!source) {
-        reason = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return nullptr;
-    }
-    zip_error_fini(&error);
-    std::unique_ptr<Impl> impl = OpenSource(source, reason);
+    std::unique_ptr<Impl> impl = OpenSource(
+        [&](zip_error_t *error) {
+            return zip_source_buffer_create(copy.data(), copy.size(), 0, error);
+        },
+        reason);
     if (!impl) return nullptr;
     impl->memory = std::move(copy); // the vector's buffer does not move with it
     return std::unique_ptr<Archive>(new Archive(std::move(impl)));

@@ -9,54 +9,12 @@ namespace tovrak {
 
 namespace {
 
-// Keeps the whole script string, NUL bytes included, so the sandbox can refuse them.
-std::string_view PathArg(ScriptCall &call, int arg, const char *name) {
-    SQInteger length = 0;
-    const char *text = call.string(arg, name, &length);
-    return text ? std::string_view(text, static_cast<size_t>(length)) : std::string_view();
-}
-
-// Every function takes its paths as strings; a refused path is just a missing one.
-template <bool (*Query)(std::string_view)> SQInteger BoolQuery(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const std::string_view filename = PathArg(call, 1, "filename");
-    if (call.failed()) return call.result();
-    return ReturnBool(v, Query(filename));
-}
-
-template <int (*Query)(std::string_view)> SQInteger IntegerQuery(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const std::string_view filename = PathArg(call, 1, "filename");
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, Query(filename));
-}
-
-SQInteger CreateDirectory(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const std::string_view directory = PathArg(call, 1, "directory");
-    if (call.failed()) return call.result();
-    if (!CreateScriptDirectory(directory)) return call.fail("Could not create directory");
-    return ReturnNothing();
-}
-
-SQInteger RemoveFile(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const std::string_view filename = PathArg(call, 1, "filename");
-    if (call.failed()) return call.result();
-    if (!RemoveScriptPath(filename)) return call.fail("Could not remove file or directory");
-    return ReturnNothing();
-}
-
 SQInteger RenameFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     // the optional third argument leaves the two-argument call and its messages as they were
     if (call.count() != 3) call.arity(2);
-    const std::string_view from = PathArg(call, 1, "filenameFrom");
-    const std::string_view to = PathArg(call, 2, "filenameTo");
+    const std::string_view from = call.text(1, "filenameFrom");
+    const std::string_view to = call.text(2, "filenameTo");
     const bool replace = call.boolean(3, "replace", false);
     if (call.failed()) return call.result();
     if (!RenameScriptPath(from, to, replace))
@@ -67,31 +25,27 @@ SQInteger RenameFile(HSQUIRRELVM v) {
 SQInteger EnumerateFiles(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    const std::string_view directory = PathArg(call, 1, "directory");
+    const std::string_view directory = call.text(1, "directory");
     if (call.failed()) return call.result();
     std::vector<std::string> names;
     if (!ListScriptDirectory(directory, names)) return call.fail("Could not get file list");
-    sq_newarray(v, 0);
-    for (const std::string &name : names) {
-        sq_pushstring(v, name.c_str(), static_cast<SQInteger>(name.size()));
-        sq_arrayappend(v, -2);
-    }
-    return 1;
+    return ReturnStringArray(v, names);
 }
 
 } // namespace
 
+// Every function takes its paths as strings; a refused path is just a missing one.
 const ScriptFunction kFileSystemFunctions[] = {
-    {"FileExists", "FileExists", BoolQuery<ScriptPathExists>},
-    {"IsFile", "IsFile", BoolQuery<IsScriptFile>},
-    {"IsDirectory", "IsDirectory", BoolQuery<IsScriptDirectory>},
-    {"GetFileSize", "GetFileSize", IntegerQuery<GetScriptFileSize>},
-    {"GetFileModTime", "GetFileModTime", IntegerQuery<GetScriptFileModTime>},
-    {"CreateDirectory", "CreateDirectory", CreateDirectory},
-    {"RemoveFile", "RemoveFile", RemoveFile},
-    {"RenameFile", "RenameFile", RenameFile},
-    {"EnumerateFiles", "EnumerateFiles", EnumerateFiles},
-    {nullptr, nullptr, nullptr},
+    {"FileExists", Native<ScriptPathExists, "filename">},
+    {"IsFile", Native<IsScriptFile, "filename">},
+    {"IsDirectory", Native<IsScriptDirectory, "filename">},
+    {"GetFileSize", Native<GetScriptFileSize, "filename">},
+    {"GetFileModTime", Native<GetScriptFileModTime, "filename">},
+    {"CreateDirectory", Checked<CreateScriptDirectory, "Could not create directory", "directory">},
+    {"RemoveFile", Checked<RemoveScriptPath, "Could not remove file or directory", "filename">},
+    {"RenameFile", RenameFile},
+    {"EnumerateFiles", EnumerateFiles},
+    kEndOfFunctions,
 };
 
 bool RegisterFileSystemFunctions(HSQUIRRELVM v, Log &) {

@@ -20,34 +20,29 @@ SQInteger Fail(ScriptCall &call, TextFileResult result, const char *filename) {
 SQInteger ReadTextFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = call.text(1, "filename");
     if (call.failed()) return call.result();
     std::string text;
-    const TextFileResult result =
-        ReadScriptTextFile(std::string_view(filename, static_cast<size_t>(length)), text);
-    if (result != TEXT_FILE_OK) return Fail(call, result, filename);
+    const TextFileResult result = ReadScriptTextFile(filename, text);
+    if (result != TEXT_FILE_OK) return Fail(call, result, filename.data());
     return ReturnString(v, text.data(), static_cast<SQInteger>(text.size()));
 }
 
 SQInteger WriteTextFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
-    SQInteger length = 0, textLength = 0;
-    const char *filename = call.string(1, "filename", &length);
-    const char *text = call.string(2, "text", &textLength);
+    const std::string_view filename = call.text(1, "filename");
+    const std::string_view text = call.text(2, "text");
     if (call.failed()) return call.result();
-    const TextFileResult result =
-        WriteScriptTextFile(std::string_view(filename, static_cast<size_t>(length)),
-                            std::string_view(text, static_cast<size_t>(textLength)));
-    if (result != TEXT_FILE_OK) return Fail(call, result, filename);
+    const TextFileResult result = WriteScriptTextFile(filename, text);
+    if (result != TEXT_FILE_OK) return Fail(call, result, filename.data());
     return ReturnNothing();
 }
 
 const ScriptFunction kTextFileFunctions[] = {
-    {"ReadTextFile", "ReadTextFile", ReadTextFile},
-    {"WriteTextFile", "WriteTextFile", WriteTextFile},
-    {nullptr, nullptr, nullptr},
+    {"ReadTextFile", ReadTextFile},
+    {"WriteTextFile", WriteTextFile},
+    kEndOfFunctions,
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "graphics/span.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -39,6 +40,12 @@ Canvas *Canvas::create(int width, int height, const void *pixels) {
         std::memcpy(storage.get(), pixels, count * sizeof(RGBA));
     else
         span::bestKernels().fill[BM_REPLACE](storage.get(), count, kOpaqueBlack);
+    return new (std::nothrow) Canvas(width, height, std::move(storage));
+}
+
+Canvas *Canvas::createForWriting(int width, int height) {
+    std::unique_ptr<RGBA[]> storage = allocatePixels(width, height);
+    if (!storage) return nullptr;
     return new (std::nothrow) Canvas(width, height, std::move(storage));
 }
 
@@ -103,33 +110,31 @@ void Canvas::flipVertically() {
         std::swap_ranges(row(y), row(y) + width_, row(height_ - 1 - y));
 }
 
-bool Canvas::rotateCW() {
+// Source row y becomes the new column height_ - 1 - y (clockwise) or y, its pixels running
+// down (clockwise) or up that column.
+bool Canvas::rotateQuarter(bool clockwise) {
     // New size is height_ x width_; every new pixel is written, so no clearing.
     std::unique_ptr<RGBA[]> storage = allocatePixels(height_, width_);
     if (!storage) return false;
-    const size_t newWidth = size_t(height_);
+    const ptrdiff_t newWidth = height_;
+    const ptrdiff_t step = clockwise ? newWidth : -newWidth;
+    RGBA *const out = storage.get();
     for (int y = 0; y < height_; ++y) {
         const RGBA *src = row(y);
-        RGBA *dst = storage.get() + (newWidth - 1 - size_t(y));
-        for (int x = 0; x < width_; ++x)
-            dst[size_t(x) * newWidth] = src[x];
+        ptrdiff_t at = clockwise ? newWidth - 1 - y : ptrdiff_t(width_ - 1) * newWidth + y;
+        for (int x = 0; x < width_; ++x, at += step)
+            out[at] = src[x];
     }
     adopt(std::move(storage), height_, width_);
     return true;
 }
 
+bool Canvas::rotateCW() {
+    return rotateQuarter(true);
+}
+
 bool Canvas::rotateCCW() {
-    std::unique_ptr<RGBA[]> storage = allocatePixels(height_, width_);
-    if (!storage) return false;
-    const size_t newWidth = size_t(height_);
-    for (int y = 0; y < height_; ++y) {
-        const RGBA *src = row(y);
-        RGBA *dst = storage.get() + size_t(y);
-        for (int x = 0; x < width_; ++x)
-            dst[size_t(width_ - 1 - x) * newWidth] = src[x];
-    }
-    adopt(std::move(storage), height_, width_);
-    return true;
+    return rotateQuarter(false);
 }
 
 Canvas *Canvas::cloneSection(const Rect &section) const {

@@ -19,6 +19,8 @@ class Canvas : public RefImpl<IRefCounted> {
     // A new canvas (count 1), opaque black unless pixels (4 * width * height bytes in the
     // canvas layout) are given; null when a size is below 1 or the pixels cannot be had.
     static Canvas *create(int width, int height, const void *pixels = nullptr);
+    // Likewise with pixels left as the allocator gives them: for callers that write every one.
+    static Canvas *createForWriting(int width, int height);
 
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
@@ -86,6 +88,7 @@ class Canvas : public RefImpl<IRefCounted> {
     const RGBA *row(int y) const { return pixels_.get() + static_cast<size_t>(y) * width_; }
 
     void copyBlock(const Canvas &image, const Rect &section, int x, int y);
+    bool rotateQuarter(bool clockwise);
 
     int width_;
     int height_;

@@ -4,6 +4,7 @@
 
 #include "core/blob.h"
 #include "core/stream.h"
+#include "filesystem/file_arg.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
@@ -65,9 +66,7 @@ SQInteger Constructor(HSQUIRRELVM v) {
     SQInteger width = call.integer(1, "width");
     SQInteger height = call.integer(2, "height");
     SQInteger color = call.integer(3, "color", static_cast<SQInteger>(kDefaultCanvasColor));
-    if (call.failed()) return call.result();
-    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
-    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    if (call.failed() || !CheckSize(call, width, height)) return call.result();
     Canvas *canvas = Canvas::create(static_cast<int>(width), static_cast<int>(height));
     if (!canvas) return call.fail("Could not create canvas");
     canvas->fill(ToRGBA(color));
@@ -83,9 +82,7 @@ SQInteger FromBuffer(HSQUIRRELVM v) {
     SQInteger width = call.integer(1, "width");
     SQInteger height = call.integer(2, "height");
     Blob *pixels = call.ref<Blob>(3, "pixels", kBlobClass);
-    if (call.failed()) return call.result();
-    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
-    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    if (call.failed() || !CheckSize(call, width, height)) return call.result();
     const int64_t expected = int64_t(width) * height * 4;
     if (pixels->getSize() != expected)
         return call.fail("Invalid buffer size: %d, expected: %lld", pixels->getSize(),
@@ -105,12 +102,10 @@ SQInteger LoadFrom(ScriptCall &call, IStream *stream) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = FileNameArg(call, 1);
     if (call.failed()) return call.result();
-    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
-    OwnedRef<File> file(OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_READ));
-    if (!file) return call.fail("Could not open file");
+    OwnedRef<File> file(OpenFileFor(call, filename));
+    if (!file) return call.result();
     SQInteger result = LoadFrom(call, file.get());
     file->close();
     return result;
@@ -129,13 +124,10 @@ SQInteger SaveToFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     Canvas *self = call.self<Canvas>(kCanvasClass);
     call.arity(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = FileNameArg(call, 1);
     if (call.failed()) return call.result();
-    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
-    OwnedRef<File> file(
-        OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_WRITE));
-    if (!file) return call.fail("Could not open file");
+    OwnedRef<File> file(OpenFileFor(call, filename, FILE_MODE_WRITE));
+    if (!file) return call.result();
     bool saved = SaveCanvas(file.get(), self);
     // Closing flushes: a failed flush is a failed save too.
     saved = file->close() && saved;

@@ -48,4 +48,14 @@ inline SizedArea SizedAreaArg(ScriptCall &call, int arg, const char *xName = "x"
     return area;
 }
 
+// The size of a new image or window: false, with "Invalid width: N" or "Invalid height: N"
+// raised, when a side is below 1.
+inline bool CheckSize(ScriptCall &call, SQInteger width, SQInteger height) {
+    if (width < 1)
+        call.fail("Invalid width: %d", static_cast<int>(width));
+    else if (height < 1)
+        call.fail("Invalid height: %d", static_cast<int>(height));
+    return width >= 1 && height >= 1;
+}
+
 } // namespace tovrak

@@ -46,30 +46,27 @@ void Canvas::drawRect(const Rect &rect, RGBA col1, RGBA col2, RGBA col3, RGBA co
     RGBA tl = col1, tr = col2, br = col3, bl = col4;
     int64_t x1 = rect.x1, y1 = rect.y1;
     int64_t w = int64_t(rect.x2) - rect.x1 + 1, h = int64_t(rect.y2) - rect.y1 + 1;
+    // A clipped edge's two corners move toward the opposite ones by the part cut off.
+    auto pull = [](RGBA &a, RGBA towardA, RGBA &b, RGBA towardB, float t) {
+        a = draw::lerp(a, towardA, t);
+        b = draw::lerp(b, towardB, t);
+    };
     if (x1 < sc.x1) {
-        const float t = float(sc.x1 - x1) / float(w);
-        tl = draw::lerp(tl, tr, t);
-        bl = draw::lerp(bl, br, t);
+        pull(tl, tr, bl, br, float(sc.x1 - x1) / float(w));
         w -= sc.x1 - x1;
         x1 = sc.x1;
     }
     if (y1 < sc.y1) {
-        const float t = float(sc.y1 - y1) / float(h);
-        tl = draw::lerp(tl, bl, t);
-        tr = draw::lerp(tr, br, t);
+        pull(tl, bl, tr, br, float(sc.y1 - y1) / float(h));
         h -= sc.y1 - y1;
         y1 = sc.y1;
     }
     if (x1 + w - 1 > sc.x2) {
-        const float t = float(x1 + w - 1 - sc.x2) / float(w);
-        tr = draw::lerp(tr, tl, t);
-        br = draw::lerp(br, bl, t);
+        pull(tr, tl, br, bl, float(x1 + w - 1 - sc.x2) / float(w));
         w = sc.x2 - x1 + 1;
     }
     if (y1 + h - 1 > sc.y2) {
-        const float t = float(y1 + h - 1 - sc.y2) / float(h);
-        bl = draw::lerp(bl, tl, t);
-        br = draw::lerp(br, tr, t);
+        pull(bl, tl, br, tr, float(y1 + h - 1 - sc.y2) / float(h));
         h = sc.y2 - y1 + 1;
     }
     if (h <= 0 || w <= 0) return;

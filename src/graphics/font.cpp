@@ -3,6 +3,9 @@
 
 #include "graphics/default_font.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tovrak {
 
 namespace {
@@ -54,27 +57,61 @@ Font *Font::createTrueType(std::vector<uint8_t> bytes, int size) {
     return new Font(std::move(source), m, false);
 }
 
-Glyph &Font::add(Glyph glyph) {
-    glyph.id = int(glyphs_.size());
-    glyphs_.push_back(std::move(glyph));
-    return glyphs_.back();
+// The least recently used quarter goes, more when the new glyph's bytes still do not fit.
+void Font::evictFor(size_t bytes) {
+    std::vector<std::pair<uint64_t, int>> byAge;
+    for (int id = 0; id < int(slots_.size()); ++id)
+        if (slots_[size_t(id)].glyph.serial) byAge.emplace_back(slots_[size_t(id)].lastUse, id);
+    std::sort(byAge.begin(), byAge.end());
+    const int keep = cached_ - cached_ / 4;
+    const size_t room = kMaxCachedBytes - kMaxCachedBytes / 4;
+    for (const auto &[age, id] : byAge) {
+        if (cached_ <= keep && cachedBytes_ + bytes <= room) break;
+        Slot &slot = slots_[size_t(id)];
+        byCharacter_.erase(slot.character);
+        cachedBytes_ -= slot.glyph.coverage.size();
+        slot = Slot{};
+        freeSlots_.push_back(id);
+        --cached_;
+    }
+}
+
+const Glyph &Font::add(char32_t c, Glyph glyph) {
+    const size_t bytes = glyph.coverage.size();
+    if (cached_ >= kMaxCachedGlyphs || cachedBytes_ + bytes > kMaxCachedBytes) evictFor(bytes);
+    const bool reuse = !freeSlots_.empty();
+    const int id = reuse ? freeSlots_.back() : int(slots_.size());
+    if (!reuse) slots_.emplace_back();
+    // The last step that may run out of memory: the counts change only after it.
+    byCharacter_.emplace(c, id);
+    if (reuse) freeSlots_.pop_back();
+    Slot &slot = slots_[size_t(id)];
+    glyph.id = id;
+    glyph.serial = nextSerial_++;
+    slot.glyph = std::move(glyph);
+    slot.character = c;
+    slot.lastUse = ++clock_;
+    ++cached_;
+    cachedBytes_ += bytes;
+    return slot.glyph;
 }
 
 const Glyph &Font::glyph(char32_t c) {
     auto found = byCharacter_.find(c);
-    if (found != byCharacter_.end()) return *found->second;
-    Glyph rendered;
-    if (!IsControl(c) && source_->render(c, rendered)) {
-        const Glyph *result = &add(std::move(rendered));
-        byCharacter_.emplace(c, result);
-        return *result;
+    if (found != byCharacter_.end()) {
+        Slot &slot = slots_[size_t(found->second)];
+        slot.lastUse = ++clock_;
+        return slot.glyph;
     }
+    Glyph rendered;
+    if (!IsControl(c) && source_->render(c, rendered)) return add(c, std::move(rendered));
     // Missing characters are not remembered one by one: text of random code points must not
     // grow the cache past the glyphs the font has.
     if (!box_) {
-        Glyph box;
-        source_->renderBox(box);
-        box_ = &add(std::move(box));
+        box_ = std::make_unique<Glyph>();
+        source_->renderBox(*box_);
+        box_->id = kMaxCachedGlyphs;
+        box_->serial = nextSerial_++;
     }
     return *box_;
 }

@@ -23,7 +23,10 @@ namespace tovrak {
 // A glyph ready to draw. The bitmap's top-left corner lies left, top from the pen position on
 // the top edge of the line; coverage 0-255, width * height bytes, rows top first.
 struct Glyph {
-    int id = 0; // dense per font, from 0: an index for caches
+    // Dense per font, from 0 up to Font::kMaxCachedGlyphs (the replacement box): an index for
+    // caches. An evicted glyph's id goes to a later one, which has a new serial.
+    int id = 0;
+    unsigned serial = 0; // unique per font
     int left = 0;
     int top = 0;
     int width = 0;
@@ -61,6 +64,11 @@ class Font : public RefImpl<IRefCounted> {
     // Pixel sizes of TrueType fonts, and the largest height of the built-in font.
     static constexpr int kMinSize = 1;
     static constexpr int kMaxSize = 512;
+    // Each font keeps at most this many rendered glyphs and this many bytes of their coverage
+    // (besides the one just rendered and the replacement box); past either, the least recently
+    // used quarter goes, to be rendered again when next needed.
+    static constexpr int kMaxCachedGlyphs = 2048;
+    static constexpr size_t kMaxCachedBytes = size_t(4) << 20;
 
     // The built-in font, scale 1 up to maxDefaultScale(); null outside that range.
     static Font *createDefault(int scale);
@@ -79,12 +87,14 @@ class Font : public RefImpl<IRefCounted> {
     const FontMetrics &metrics() const { return metrics_; }
     bool isDefault() const { return isDefault_; }
 
-    // The glyph of c, or the replacement box: never null. Stable while the font lives.
+    // The glyph of c, or the replacement box: never null. Valid until the next call, which may
+    // evict it.
     const Glyph &glyph(char32_t c);
     // Pixels added between two neighbours.
     int kerning(char32_t previous, char32_t c) { return source_->kerning(previous, c); }
-    // Glyph ids handed out so far.
-    int glyphCount() const { return int(glyphs_.size()); }
+    // Glyphs cached now, and their coverage bytes (the box left out of both).
+    int glyphCount() const { return cached_; }
+    size_t cachedBytes() const { return cachedBytes_; }
 
     FontAttachment *attachment() const { return attachment_.get(); }
     void setAttachment(std::unique_ptr<FontAttachment> a) { attachment_ = std::move(a); }
@@ -93,15 +103,27 @@ class Font : public RefImpl<IRefCounted> {
     ~Font() override;
 
   private:
+    struct Slot {
+        Glyph glyph;
+        char32_t character = 0;
+        uint64_t lastUse = 0;
+    };
+
     Font(std::unique_ptr<GlyphSource> source, const FontMetrics &metrics, bool isDefault);
-    Glyph &add(Glyph glyph);
+    const Glyph &add(char32_t c, Glyph glyph);
+    void evictFor(size_t bytes);
 
     std::unique_ptr<GlyphSource> source_;
     FontMetrics metrics_;
     bool isDefault_;
-    std::deque<Glyph> glyphs_;
-    std::unordered_map<char32_t, const Glyph *> byCharacter_;
-    const Glyph *box_ = nullptr;
+    std::deque<Slot> slots_; // by glyph id; a deque keeps the others in place as it grows
+    std::vector<int> freeSlots_;
+    std::unordered_map<char32_t, int> byCharacter_;
+    std::unique_ptr<Glyph> box_;
+    int cached_ = 0;
+    size_t cachedBytes_ = 0;
+    uint64_t clock_ = 0;
+    unsigned nextSerial_ = 1;
     std::unique_ptr<FontAttachment> attachment_;
 };
 

@@ -3,6 +3,7 @@
 #include "graphics/font_binding.h"
 
 #include "core/stream.h"
+#include "filesystem/file_arg.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
@@ -46,11 +47,11 @@ SQInteger LoadFrom(ScriptCall &call, IStream *stream, int size) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
-    const char *filename = call.string(1, "filename");
+    const std::string_view filename = FileNameArg(call, 1);
     int size = 0;
     if (call.failed() || !SizeArg(call, 2, size)) return call.result();
-    OwnedRef<File> file(OpenScriptFile(filename, FILE_MODE_READ));
-    if (!file) return call.fail("Could not open file");
+    OwnedRef<File> file(OpenFileFor(call, filename));
+    if (!file) return call.result();
     SQInteger result = LoadFrom(call, file.get(), size);
     file->close();
     return result;

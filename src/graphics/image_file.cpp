@@ -4,6 +4,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/gif_decode.h"
+#include "graphics/png_read.h"
 #include "graphics/rwops_adapter.h"
 
 #include <SDL.h>
@@ -261,6 +262,24 @@ Canvas *loadGif(IStream *stream, bool &isGif) {
     return canvas;
 }
 
+// PNG data is decoded straight into the canvas. Null when the data is no PNG (the stream back
+// at start) or is refused (likewise).
+Canvas *loadPng(IStream *stream, bool &isPng) {
+    isPng = false;
+    const int start = stream->tell();
+    if (start < 0) return nullptr;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char head[8];
+    const int n = stream->read(head, sizeof head);
+    if (!stream->seek(start, SEEK_ORIGIN_BEGIN) || n != int(sizeof head) ||
+        std::memcmp(head, kSignature, sizeof head) != 0)
+        return nullptr;
+    isPng = true;
+    Canvas *canvas = plausibleSize(stream, start) ? png::Read(stream) : nullptr;
+    if (!canvas) stream->seek(start, SEEK_ORIGIN_BEGIN);
+    return canvas;
+}
+
 // Direct colour without a colour key converts straight into the canvas: no second image-sized
 // buffer. Palettes and colour keys take the library's surface conversion, which turns keys
 // into transparency.
@@ -269,7 +288,7 @@ Canvas *convertInto(SDL_Surface *surface) {
     if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_HasColorKey(surface) ||
         format == SDL_PIXELFORMAT_UNKNOWN)
         return nullptr;
-    Canvas *canvas = Canvas::create(surface->w, surface->h);
+    Canvas *canvas = Canvas::createForWriting(surface->w, surface->h);
     if (!canvas) return nullptr;
     if (SDL_LockSurface(surface) == 0) {
         const int ok =
@@ -310,6 +329,9 @@ Canvas *LoadCanvas(IStream *stream) {
     bool isGif;
     Canvas *gifCanvas = loadGif(stream, isGif);
     if (isGif) return gifCanvas;
+    bool isPng;
+    Canvas *pngCanvas = loadPng(stream, isPng);
+    if (isPng) return pngCanvas;
     io::SDLRWopsAdapter adapter(stream);
     SDL_Surface *surface = readSurface(stream, adapter.rwops());
     if (!surface) return nullptr;

@@ -7,19 +7,23 @@
 
 namespace tovrak {
 
-enum JoystickAxis { JOY_AXIS_X = 0, JOY_AXIS_Y = 1, JOY_AXIS_Z = 2, JOY_AXIS_R = 3 };
+// The axis and hat values, each a script constant of the same name: X(name, value).
+#define TOVRAK_JOYSTICK_AXES(X) X(JOY_AXIS_X, 0) X(JOY_AXIS_Y, 1) X(JOY_AXIS_Z, 2) X(JOY_AXIS_R, 3)
+#define TOVRAK_JOYSTICK_HATS(X)                                                                    \
+    X(JOY_HAT_CENTERED, 4)                                                                         \
+    X(JOY_HAT_UP, 5)                                                                               \
+    X(JOY_HAT_RIGHT, 6)                                                                            \
+    X(JOY_HAT_DOWN, 7)                                                                             \
+    X(JOY_HAT_LEFT, 8)                                                                             \
+    X(JOY_HAT_RIGHTUP, 9)                                                                          \
+    X(JOY_HAT_RIGHTDOWN, 10)                                                                       \
+    X(JOY_HAT_LEFTUP, 11)                                                                          \
+    X(JOY_HAT_LEFTDOWN, 12)
 
-enum JoystickHat {
-    JOY_HAT_CENTERED = 4,
-    JOY_HAT_UP = 5,
-    JOY_HAT_RIGHT = 6,
-    JOY_HAT_DOWN = 7,
-    JOY_HAT_LEFT = 8,
-    JOY_HAT_RIGHTUP = 9,
-    JOY_HAT_RIGHTDOWN = 10,
-    JOY_HAT_LEFTUP = 11,
-    JOY_HAT_LEFTDOWN = 12,
-};
+#define TOVRAK_JOYSTICK_ENUMERATOR(name, value) name = value,
+enum JoystickAxis { TOVRAK_JOYSTICK_AXES(TOVRAK_JOYSTICK_ENUMERATOR) };
+enum JoystickHat { TOVRAK_JOYSTICK_HATS(TOVRAK_JOYSTICK_ENUMERATOR) };
+#undef TOVRAK_JOYSTICK_ENUMERATOR
 
 // Opens every joystick and logs one line per device. False (with an Error line) when the
 // joystick subsystem cannot start or a device cannot be opened.

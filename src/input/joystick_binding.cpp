@@ -89,20 +89,10 @@ const ScriptFunction kJoystickFunctions[] = {
 };
 
 const ScriptConstant kJoystickConstants[] = {
-    IntConstant("JOY_AXIS_X", JOY_AXIS_X),
-    IntConstant("JOY_AXIS_Y", JOY_AXIS_Y),
-    IntConstant("JOY_AXIS_Z", JOY_AXIS_Z),
-    IntConstant("JOY_AXIS_R", JOY_AXIS_R),
-    IntConstant("JOY_HAT_CENTERED", JOY_HAT_CENTERED),
-    IntConstant("JOY_HAT_UP", JOY_HAT_UP),
-    IntConstant("JOY_HAT_RIGHT", JOY_HAT_RIGHT),
-    IntConstant("JOY_HAT_DOWN", JOY_HAT_DOWN),
-    IntConstant("JOY_HAT_LEFT", JOY_HAT_LEFT),
-    IntConstant("JOY_HAT_RIGHTUP", JOY_HAT_RIGHTUP),
-    IntConstant("JOY_HAT_RIGHTDOWN", JOY_HAT_RIGHTDOWN),
-    IntConstant("JOY_HAT_LEFTUP", JOY_HAT_LEFTUP),
-    IntConstant("JOY_HAT_LEFTDOWN", JOY_HAT_LEFTDOWN),
-    kEndOfConstants,
+#define TOVRAK_JOYSTICK_CONSTANT(name, value) IntConstant(#name, name),
+    TOVRAK_JOYSTICK_AXES(TOVRAK_JOYSTICK_CONSTANT) TOVRAK_JOYSTICK_HATS(TOVRAK_JOYSTICK_CONSTANT)
+#undef TOVRAK_JOYSTICK_CONSTANT
+        kEndOfConstants,
 };
 
 bool RegisterJoystickFunctions(HSQUIRRELVM v, Log &) {

@@ -1,6 +1,5 @@
 #include "script/binding.h"
 
-#include "core/blob.h"
 #include "core/stream.h"
 #include "script/error_report.h"
 #include "script/vm.h"
@@ -101,11 +100,19 @@ bool PushNewInstance(HSQUIRRELVM v, const ScriptClass &cls) {
 
 } // namespace
 
-bool RegisterFunctions(HSQUIRRELVM v, const ScriptFunction *table, bool isStatic) {
+bool RegisterFunctions(HSQUIRRELVM v, const ScriptFunction *table, bool isStatic,
+                       const char *owner) {
     for (; table && table->name; ++table) {
         sq_pushstring(v, table->name, -1);
         sq_newclosure(v, table->function, 0);
-        sq_setnativeclosurename(v, -1, table->debugName);
+        // formatted on the stack: registering allocates nothing the VM does not see
+        char derived[128];
+        const char *debugName = table->debugName ? table->debugName : table->name;
+        if (!table->debugName && owner) {
+            std::snprintf(derived, sizeof derived, "%s.%s", owner, table->name);
+            debugName = derived;
+        }
+        sq_setnativeclosurename(v, -1, debugName);
         if (!NewSlot(v, isStatic)) {
             sq_pop(v, 2);
             return false;
@@ -168,8 +175,8 @@ bool RegisterScriptClass(HSQUIRRELVM v, const ScriptClass &cls, const ScriptClas
     }
     bool ok = SQ_SUCCEEDED(sq_settypetag(v, -1, TagPointer(cls.tag)));
     if (ok && cls.valueSize > 0) ok = SQ_SUCCEEDED(sq_setclassudsize(v, -1, cls.valueSize));
-    ok = ok && RegisterFunctions(v, tables.methods, false) &&
-         RegisterFunctions(v, tables.staticMethods, true) &&
+    ok = ok && RegisterFunctions(v, tables.methods, false, cls.name) &&
+         RegisterFunctions(v, tables.staticMethods, true, cls.name) &&
          RegisterConstants(v, tables.constants, true);
     ok = ok && StoreIn(v, true, cls.name) && StoreIn(v, false, cls.name);
     sq_settop(v, top);
@@ -220,23 +227,9 @@ void AdoptRefObject(HSQUIRRELVM v, SQInteger idx, IRefCounted *object) {
     sq_setreleasehook(v, idx, ReleaseScriptObject);
 }
 
-bool PushStream(HSQUIRRELVM v, IStream *stream) {
-    return PushRefObject(v, kStreamClass, stream);
-}
-bool PushFile(HSQUIRRELVM v, IFile *file) {
-    return PushRefObject(v, kFileClass, file);
-}
-bool PushBlob(HSQUIRRELVM v, Blob *blob) {
-    return PushRefObject(v, kBlobClass, blob);
-}
-IStream *GetStream(HSQUIRRELVM v, SQInteger idx) {
-    return GetRefObject<IStream>(v, idx, kStreamClass);
-}
-IFile *GetFile(HSQUIRRELVM v, SQInteger idx) {
-    return GetRefObject<IFile>(v, idx, kFileClass);
-}
-Blob *GetBlob(HSQUIRRELVM v, SQInteger idx) {
-    return GetRefObject<Blob>(v, idx, kBlobClass);
+void ReplaceRefObject(HSQUIRRELVM v, SQInteger idx, const ScriptClass &cls, IRefCounted *object) {
+    if (IRefCounted *old = GetRefObject<IRefCounted>(v, idx, cls)) old->drop();
+    AdoptRefObject(v, idx, object);
 }
 
 // ---- ScriptCall ---------------------------------------------------------------------------
@@ -277,42 +270,52 @@ bool ScriptCall::atLeast(int expected) {
     return true;
 }
 
+bool ScriptCall::check(int arg, const char *name, const char *kind, bool ok) {
+    if (!ok) raise(ThrowScriptError("Invalid argument %d '%s', expected a %s", arg, name, kind));
+    return ok;
+}
+
+bool ScriptCall::isType(int arg, SQObjectType type) const {
+    return has(arg) && sq_gettype(v_, arg + 1) == type;
+}
+
 SQInteger ScriptCall::integer(int arg, const char *name) {
-    if (failed_) return 0;
     SQInteger value = 0;
-    if (!has(arg) || SQ_FAILED(sq_getinteger(v_, arg + 1, &value)))
-        raise(ThrowScriptError("Invalid argument %d '%s', expected a integer", arg, name));
+    if (!failed_)
+        check(arg, name, "integer", has(arg) && SQ_SUCCEEDED(sq_getinteger(v_, arg + 1, &value)));
     return value;
 }
 
 SQFloat ScriptCall::real(int arg, const char *name) {
-    if (failed_) return 0;
     SQFloat value = 0;
-    if (!has(arg) || SQ_FAILED(sq_getfloat(v_, arg + 1, &value)))
-        raise(ThrowScriptError("Invalid argument %d '%s', expected a float", arg, name));
+    if (!failed_)
+        check(arg, name, "float", has(arg) && SQ_SUCCEEDED(sq_getfloat(v_, arg + 1, &value)));
     return value;
 }
 
 bool ScriptCall::boolean(int arg, const char *name) {
-    if (failed_) return false;
     SQBool value = SQFalse;
-    if (!has(arg) || sq_gettype(v_, arg + 1) != OT_BOOL ||
-        SQ_FAILED(sq_getbool(v_, arg + 1, &value)))
-        raise(ThrowScriptError("Invalid argument %d '%s', expected a bool", arg, name));
+    if (!failed_)
+        check(arg, name, "bool",
+              isType(arg, OT_BOOL) && SQ_SUCCEEDED(sq_getbool(v_, arg + 1, &value)));
     return value != SQFalse;
 }
 
 const char *ScriptCall::string(int arg, const char *name, SQInteger *length) {
-    if (failed_) return nullptr;
     const char *value = nullptr;
     SQInteger size = 0;
-    if (!has(arg) || sq_gettype(v_, arg + 1) != OT_STRING ||
-        SQ_FAILED(sq_getstringandsize(v_, arg + 1, &value, &size))) {
-        raise(ThrowScriptError("Invalid argument %d '%s', expected a string", arg, name));
+    if (failed_ || !check(arg, name, "string",
+                          isType(arg, OT_STRING) &&
+                              SQ_SUCCEEDED(sq_getstringandsize(v_, arg + 1, &value, &size))))
         return nullptr;
-    }
     if (length) *length = size;
     return value;
+}
+
+std::string_view ScriptCall::text(int arg, const char *name) {
+    SQInteger length = 0;
+    const char *value = string(arg, name, &length);
+    return value ? std::string_view(value, static_cast<size_t>(length)) : std::string_view();
 }
 
 void *ScriptCall::instance(int arg, const char *name, const ScriptClass &cls) {
@@ -330,17 +333,22 @@ SQInteger ReturnNewObject(ScriptCall &call, const ScriptClass &cls, IRefCounted 
     return 1;
 }
 
-IStream *ScriptCall::inputStream(int arg) {
+SQInteger ReturnNewValue(ScriptCall &call, const ScriptClass &cls, const void *value) {
+    if (!PushValueObject(call.vm(), cls, value)) return call.fail("Could not create %s", cls.name);
+    return 1;
+}
+
+IStream *ScriptCall::inputStream(int arg, const char *invalid) {
     IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
     if (!stream || (stream->isOpen() && stream->isReadable())) return stream;
-    fail("Invalid input stream");
+    fail("%s", invalid);
     return nullptr;
 }
 
-IStream *ScriptCall::outputStream(int arg) {
+IStream *ScriptCall::outputStream(int arg, const char *invalid) {
     IStream *stream = ref<IStream>(arg, "stream", kStreamClass);
     if (!stream || (stream->isOpen() && stream->isWriteable())) return stream;
-    fail("Invalid output stream");
+    fail("%s", invalid);
     return nullptr;
 }
 
@@ -370,6 +378,15 @@ SQInteger ReturnString(HSQUIRRELVM v, const char *value, SQInteger length) {
 }
 SQInteger ReturnNull(HSQUIRRELVM v) {
     sq_pushnull(v);
+    return 1;
+}
+
+SQInteger ReturnStringArray(HSQUIRRELVM v, const std::vector<std::string> &texts) {
+    sq_newarray(v, 0);
+    for (const std::string &text : texts) {
+        sq_pushstring(v, text.data(), static_cast<SQInteger>(text.size()));
+        sq_arrayappend(v, -2);
+    }
     return 1;
 }
 

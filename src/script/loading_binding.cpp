@@ -28,13 +28,14 @@ bool Holds(const std::vector<std::string> &names, const std::string &name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The compiled closure is on the top of the stack: hand it to the script.
-SQInteger ReturnClosure() {
-    return 1;
-}
-
 const char *ErrorText() {
     return GetLastScriptError().c_str();
+}
+
+// On success the compiled closure is on the top of the stack: it goes to the script.
+SQInteger ReturnCompiled(ScriptCall &call, bool compiled, const char *what) {
+    if (!compiled) return call.fail("Could not compile %s: %s", what, ErrorText());
+    return 1;
 }
 
 SQInteger Assert(HSQUIRRELVM v) {
@@ -50,14 +51,12 @@ SQInteger Assert(HSQUIRRELVM v) {
 SQInteger CompileString(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(1);
-    SQInteger length = 0;
-    const char *str = call.string(1, "str", &length);
+    const std::string_view str = call.text(1, "str");
     const char *name = call.has(2) ? call.string(2, "scriptName") : kDefaultSourceName;
     if (call.failed()) return call.result();
-    if (length == 0) return call.fail("Empty string");
-    if (!CompileFromBuffer(name, str, static_cast<int>(length)))
-        return call.fail("Could not compile string: %s", ErrorText());
-    return ReturnClosure();
+    if (str.empty()) return call.fail("Empty string");
+    return ReturnCompiled(call, CompileFromBuffer(name, str.data(), static_cast<int>(str.size())),
+                          "string");
 }
 
 SQInteger CompileBlob(HSQUIRRELVM v) {
@@ -74,9 +73,7 @@ SQInteger CompileBlob(HSQUIRRELVM v) {
     if (count < 0) count = size - offset;
     if (count == 0 || count > size - offset) return call.fail("Invalid count");
     const char *bytes = reinterpret_cast<const char *>(blob->getBuffer()) + offset;
-    if (!CompileFromBuffer(name, bytes, static_cast<int>(count)))
-        return call.fail("Could not compile blob: %s", ErrorText());
-    return ReturnClosure();
+    return ReturnCompiled(call, CompileFromBuffer(name, bytes, static_cast<int>(count)), "blob");
 }
 
 SQInteger CompileStream(HSQUIRRELVM v) {
@@ -88,20 +85,17 @@ SQInteger CompileStream(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid stream");
     if (count == 0) return call.fail("Invalid count");
-    if (!CompileFromStream(stream, name, static_cast<int>(count)))
-        return call.fail("Could not compile stream: %s", ErrorText());
-    return ReturnClosure();
+    return ReturnCompiled(call, CompileFromStream(stream, name, static_cast<int>(count)), "stream");
 }
 
 SQInteger EvaluateString(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *str = call.string(1, "str", &length);
+    const std::string_view str = call.text(1, "str");
     if (call.failed()) return call.result();
-    if (length == 0) return call.fail("Empty string");
+    if (str.empty()) return call.fail("Empty string");
     const SQInteger top = sq_gettop(v);
-    if (!CompileFromBuffer(kDefaultSourceName, str, static_cast<int>(length))) {
+    if (!CompileFromBuffer(kDefaultSourceName, str.data(), static_cast<int>(str.size()))) {
         sq_settop(v, top);
         return call.fail("Could not compile string: %s", ErrorText());
     }
@@ -124,30 +118,26 @@ bool RunScriptPath(const std::string &path) {
 }
 
 // Reads the one name argument of EvaluateScript and RequireScript.
-const char *ScriptName(ScriptCall &call, SQInteger &length) {
+std::string ScriptName(ScriptCall &call) {
     call.arity(1);
-    const char *name = call.string(1, "name", &length);
-    if (!call.failed() && length == 0) call.fail("Empty script name");
-    return name;
+    const std::string_view name = call.text(1, "name");
+    if (!call.failed() && name.empty()) call.fail("Empty script name");
+    return std::string(name);
 }
 
 SQInteger EvaluateScript(HSQUIRRELVM v) {
     ScriptCall call(v);
-    SQInteger length = 0;
-    const char *name = ScriptName(call, length);
+    const std::string path = ScriptName(call);
     if (call.failed()) return call.result();
-    const std::string path(name, static_cast<size_t>(length));
     if (!RunScriptPath(path))
-        return call.fail("Could not evaluate script '%s': %s", name, ErrorText());
+        return call.fail("Could not evaluate script '%s': %s", path.c_str(), ErrorText());
     return ReturnNothing();
 }
 
 SQInteger RequireScript(HSQUIRRELVM v) {
     ScriptCall call(v);
-    SQInteger length = 0;
-    const char *text = ScriptName(call, length);
+    const std::string name = ScriptName(call);
     if (call.failed()) return call.result();
-    const std::string name(text, static_cast<size_t>(length));
     if (Holds(g_loadedScripts, name) || Holds(g_loadingScripts, name)) return ReturnNothing();
 
     g_loadingScripts.push_back(name);
@@ -167,20 +157,14 @@ SQInteger RequireScript(HSQUIRRELVM v) {
 }
 
 SQInteger GetLoadedScripts(HSQUIRRELVM v) {
-    sq_newarray(v, 0);
-    for (const std::string &name : g_loadedScripts) {
-        sq_pushstring(v, name.data(), static_cast<SQInteger>(name.size()));
-        sq_arrayappend(v, -2);
-    }
-    return 1;
+    return ReturnStringArray(v, g_loadedScripts);
 }
 
 SQInteger DumpObject(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.outputStream(1, "Invalid stream");
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isWriteable()) return call.fail("Invalid stream");
     // a file keeps what it was given in a buffer: only a flush shows that it reached the disk
     if (!WriteObject(v, 3, stream) || !stream->flush()) return call.fail("Error serializing");
     return ReturnNothing();
@@ -189,25 +173,24 @@ SQInteger DumpObject(HSQUIRRELVM v) {
 SQInteger LoadObject(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    IStream *stream = call.ref<IStream>(1, "stream", kStreamClass);
+    IStream *stream = call.inputStream(1, "Invalid stream");
     if (call.failed()) return call.result();
-    if (!stream->isOpen() || !stream->isReadable()) return call.fail("Invalid stream");
     if (!ReadObject(v, stream)) return call.fail("Error deserializing");
     return 1;
 }
 
 const ScriptFunction kLoadingFunctions[] = {
-    {"Assert", "Assert", Assert},
-    {"CompileString", "CompileString", CompileString},
-    {"CompileBlob", "CompileBlob", CompileBlob},
-    {"CompileStream", "CompileStream", CompileStream},
-    {"EvaluateString", "EvaluateString", EvaluateString},
-    {"EvaluateScript", "EvaluateScript", EvaluateScript},
-    {"RequireScript", "RequireScript", RequireScript},
-    {"GetLoadedScripts", "GetLoadedScripts", GetLoadedScripts},
-    {"DumpObject", "DumpObject", DumpObject},
-    {"LoadObject", "LoadObject", LoadObject},
-    {nullptr, nullptr, nullptr},
+    {"Assert", Assert},
+    {"CompileString", CompileString},
+    {"CompileBlob", CompileBlob},
+    {"CompileStream", CompileStream},
+    {"EvaluateString", EvaluateString},
+    {"EvaluateScript", EvaluateScript},
+    {"RequireScript", RequireScript},
+    {"GetLoadedScripts", GetLoadedScripts},
+    {"DumpObject", DumpObject},
+    {"LoadObject", LoadObject},
+    kEndOfFunctions,
 };
 
 } // namespace

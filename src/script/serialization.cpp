@@ -109,7 +109,7 @@ bool WriteInstance(HSQUIRRELVM v, SQInteger idx, IStream *stream) {
     if (ok) {
         sq_pushroottable(v);
         sq_push(v, idx);
-        ok = PushStream(v, stream) && SQ_SUCCEEDED(sq_call(v, 3, SQFalse, SQTrue));
+        ok = PushRefObject(v, kStreamClass, stream) && SQ_SUCCEEDED(sq_call(v, 3, SQFalse, SQTrue));
     }
     sq_settop(v, top);
     return ok;
@@ -210,8 +210,8 @@ bool ReadInstance(HSQUIRRELVM v, IStream *stream) {
     }
     if (ok) {
         sq_pushroottable(v);
-        ok = PushStream(v, stream) && SQ_SUCCEEDED(sq_call(v, 2, SQTrue, SQTrue)) &&
-             sq_gettype(v, -1) == OT_INSTANCE;
+        ok = PushRefObject(v, kStreamClass, stream) &&
+             SQ_SUCCEEDED(sq_call(v, 2, SQTrue, SQTrue)) && sq_gettype(v, -1) == OT_INSTANCE;
         if (!ok) g_readFailureRecorded = true;
     }
     if (!ok) {

@@ -27,41 +27,11 @@ template <int... Rows> constexpr auto UnaryNatives(std::integer_sequence<int, Ro
     return std::array<SQFUNCTION, sizeof...(Rows)>{Unary<Rows>...};
 }
 
-template <float (*F)(float)> SQInteger OneFloat(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const SQFloat x = call.real(1, "x");
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, F(x));
-}
-
-SQInteger Atan2(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    const SQFloat y = call.real(1, "y");
-    const SQFloat x = call.real(2, "x");
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, MathAtan2(y, x));
-}
-
-SQInteger Pow(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    const SQFloat base = call.real(1, "base");
-    const SQFloat exponent = call.real(2, "exponent");
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, MathPow(base, exponent));
-}
-
-bool IsInteger(HSQUIRRELVM v, int arg) {
-    return sq_gettype(v, arg + 1) == OT_INTEGER;
-}
-
 SQInteger Abs(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     if (call.failed()) return call.result();
-    if (IsInteger(v, 1))
+    if (call.isType(1, OT_INTEGER))
         return ReturnInteger(v, MathAbs(static_cast<int32_t>(call.integer(1, "x"))));
     const SQFloat x = call.real(1, "x");
     if (call.failed()) return call.result();
@@ -74,7 +44,7 @@ SQInteger Pick(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
     if (call.failed()) return call.result();
-    if (IsInteger(v, 1) && IsInteger(v, 2))
+    if (call.isType(1, OT_INTEGER) && call.isType(2, OT_INTEGER))
         return ReturnInteger(v, IntPick(static_cast<int32_t>(call.integer(1, "a")),
                                         static_cast<int32_t>(call.integer(2, "b"))));
     const SQFloat a = call.real(1, "a");
@@ -83,58 +53,30 @@ SQInteger Pick(HSQUIRRELVM v) {
     return ReturnFloat(v, FloatPick(a, b));
 }
 
-SQInteger Rand(HSQUIRRELVM v) {
-    return ReturnInteger(v, MathRand());
-}
-
-SQInteger Randf(HSQUIRRELVM v) {
-    return ReturnFloat(v, MathRandf());
-}
-
-// A fixed seed makes rand and randf replay the same sequence, run after run.
-SQInteger Srand(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(1);
-    const SQInteger seed = call.integer(1, "seed");
-    if (call.failed()) return call.result();
-    SeedMathRandom(static_cast<uint32_t>(seed));
-    return 0;
-}
-
-template <float (*Ease)(float, float, float)> SQInteger Easing(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(3);
-    const SQFloat startVal = call.real(1, "startVal");
-    const SQFloat endVal = call.real(2, "endVal");
-    const SQFloat curVal = call.real(3, "curVal");
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, Ease(startVal, endVal, curVal));
-}
-
 // The rows in the order scripts list them; the plain one-argument functions come from the
 // natives' own table.
 std::vector<ScriptFunction> MathFunctionTable() {
     static constexpr auto unary = UnaryNatives(std::make_integer_sequence<int, kUnaryCount>());
     std::vector<ScriptFunction> rows;
     for (int i = 0; i < kUnaryCount; ++i)
-        rows.push_back({kMathFunctions[i].name, kMathFunctions[i].name, unary[i]});
+        rows.push_back({kMathFunctions[i].name, unary[i]});
     const ScriptFunction more[] = {
-        {"atan2", "atan2", Atan2},
-        {"log2", "log2", OneFloat<MathLog2>},
-        {"pow", "pow", Pow},
-        {"round", "round", OneFloat<MathRound>},
-        {"abs", "abs", Abs},
-        {"min", "min", Pick<MathMin, MathMin>},
-        {"max", "max", Pick<MathMax, MathMax>},
-        {"rand", "rand", Rand},
-        {"randf", "randf", Randf},
-        {"srand", "srand", Srand},
-        {"easeIn", "easeIn", Easing<MathEaseIn>},
-        {"easeOut", "easeOut", Easing<MathEaseOut>},
-        {"easeInOut", "easeInOut", Easing<MathEaseInOut>},
+        {"atan2", Native<MathAtan2, "y", "x">},
+        {"log2", Native<MathLog2, "x">},
+        {"pow", Native<MathPow, "base", "exponent">},
+        {"round", Native<MathRound, "x">},
+        {"abs", Abs},
+        {"min", Pick<MathMin, MathMin>},
+        {"max", Pick<MathMax, MathMax>},
+        {"rand", Getter<MathRand>},
+        {"randf", Getter<MathRandf>},
+        {"srand", Native<SeedMathRandom, "seed">}, // a fixed seed replays the same sequence
+        {"easeIn", Native<MathEaseIn, "startVal", "endVal", "curVal">},
+        {"easeOut", Native<MathEaseOut, "startVal", "endVal", "curVal">},
+        {"easeInOut", Native<MathEaseInOut, "startVal", "endVal", "curVal">},
     };
     rows.insert(rows.end(), std::begin(more), std::end(more));
-    rows.push_back({nullptr, nullptr, nullptr});
+    rows.push_back(kEndOfFunctions);
     return rows;
 }
 

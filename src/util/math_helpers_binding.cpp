@@ -7,16 +7,12 @@ namespace tovrak {
 
 namespace {
 
-bool IsInteger(HSQUIRRELVM v, int arg) {
-    return sq_gettype(v, arg + 1) == OT_INTEGER;
-}
-
 // Integers stay integers when all three are, as with Math.min and Math.max.
 SQInteger Clamp(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(3);
     if (call.failed()) return call.result();
-    if (IsInteger(v, 1) && IsInteger(v, 2) && IsInteger(v, 3)) {
+    if (call.isType(1, OT_INTEGER) && call.isType(2, OT_INTEGER) && call.isType(3, OT_INTEGER)) {
         const SQInteger x = call.integer(1, "x");
         const SQInteger low = call.integer(2, "min");
         const SQInteger high = call.integer(3, "max");
@@ -31,16 +27,6 @@ SQInteger Clamp(HSQUIRRELVM v) {
     return ReturnFloat(v, MathClamp(x, low, high));
 }
 
-SQInteger Lerp(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(3);
-    const SQFloat from = call.real(1, "from");
-    const SQFloat to = call.real(2, "to");
-    const SQFloat t = call.real(3, "t");
-    if (call.failed()) return call.result();
-    return ReturnFloat(v, MathLerp(from, to, t));
-}
-
 SQInteger RandRange(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(2);
@@ -52,10 +38,10 @@ SQInteger RandRange(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kMathHelpers[] = {
-    {"clamp", "clamp", Clamp},
-    {"lerp", "lerp", Lerp},
-    {"randRange", "randRange", RandRange},
-    {nullptr, nullptr, nullptr},
+    {"clamp", Clamp},
+    {"lerp", Native<MathLerp, "from", "to", "t">},
+    {"randRange", RandRange},
+    kEndOfFunctions,
 };
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "core/ticks.h"
 #include "core/version.h"
-#include "engine/reload.h"
 #include "replay/pump.h"
 #include "replay/tape.h"
 #include "util/system.h"
@@ -12,34 +11,24 @@ namespace tovrak {
 
 namespace {
 
-void SetInteger(HSQUIRRELVM v, const char *key, SQInteger value) {
-    sq_pushstring(v, key, -1);
-    sq_pushinteger(v, value);
-    sq_newslot(v, -3, SQFalse);
-}
+SystemUpdateHook g_updateHook = nullptr;
 
-SQInteger Version(HSQUIRRELVM v) {
+SQInteger GetTovrakVersion(HSQUIRRELVM v) {
     sq_newtable(v);
-    SetInteger(v, "major", kVersionMajor);
-    SetInteger(v, "minor", kVersionMinor);
-    SetInteger(v, "patch", kVersionPatch);
-    sq_pushstring(v, "affix", -1);
-    sq_pushstring(v, kVersionAffix, -1);
-    sq_newslot(v, -3, SQFalse);
+    SetIntegerSlot(v, "major", kVersionMajor);
+    SetIntegerSlot(v, "minor", kVersionMinor);
+    SetIntegerSlot(v, "patch", kVersionPatch);
+    SetStringSlot(v, "affix", kVersionAffix);
     return 1;
 }
 
-SQInteger Platform(HSQUIRRELVM v) {
-    return ReturnString(v, GetPlatformName());
-}
-
-SQInteger Update(HSQUIRRELVM v) {
+SQInteger UpdateSystem(HSQUIRRELVM v) {
     // Window messages first: they fill the event queue the script reads after this call.
     replay::PumpFrame();
-    return HandleScriptChanges(v) ? ReturnNothing() : SQ_ERROR;
+    return !g_updateHook || g_updateHook(v) ? ReturnNothing() : SQ_ERROR;
 }
 
-SQInteger SleepFor(HSQUIRRELVM v) {
+SQInteger Sleep(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     const SQInteger ms = call.integer(1, "ms");
@@ -49,16 +38,16 @@ SQInteger SleepFor(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Ticks(HSQUIRRELVM v) {
+SQInteger GetTicks(HSQUIRRELVM v) {
     return ReturnInteger(
         v, replay::TapeInteger("ticks", TicksBetween(GetStartTickCount(), GetSystemTicks())));
 }
 
-SQInteger CurrentTime(HSQUIRRELVM v) {
+SQInteger GetTimeFunction(HSQUIRRELVM v) {
     return ReturnInteger(v, replay::TapeInteger("time", GetTime()));
 }
 
-SQInteger BrokenDownTime(HSQUIRRELVM v) {
+SQInteger GetTimeInfo(HSQUIRRELVM v) {
     ScriptCall call(v);
     const SQInteger time =
         call.has(1) ? call.integer(1, "time") : replay::TapeInteger("time", GetTime());
@@ -67,29 +56,33 @@ SQInteger BrokenDownTime(HSQUIRRELVM v) {
     const auto info = BreakDownTime(static_cast<int32_t>(time), utc);
     if (!info) return call.fail("Could not break down time %d", static_cast<int>(time));
     sq_newtable(v);
-    SetInteger(v, "second", info->second);
-    SetInteger(v, "minute", info->minute);
-    SetInteger(v, "hour", info->hour);
-    SetInteger(v, "day", info->day);
-    SetInteger(v, "month", info->month);
-    SetInteger(v, "year", info->year);
-    SetInteger(v, "weekday", info->weekday);
-    SetInteger(v, "yearday", info->yearday);
+    SetIntegerSlot(v, "second", info->second);
+    SetIntegerSlot(v, "minute", info->minute);
+    SetIntegerSlot(v, "hour", info->hour);
+    SetIntegerSlot(v, "day", info->day);
+    SetIntegerSlot(v, "month", info->month);
+    SetIntegerSlot(v, "year", info->year);
+    SetIntegerSlot(v, "weekday", info->weekday);
+    SetIntegerSlot(v, "yearday", info->yearday);
     return 1;
 }
 
 } // namespace
 
 const ScriptFunction kSystemFunctions[] = {
-    {"GetTovrakVersion", "GetTovrakVersion", Version},
-    {"GetPlatform", "GetPlatform", Platform},
-    {"UpdateSystem", "UpdateSystem", Update},
-    {"Sleep", "Sleep", SleepFor},
-    {"GetTicks", "GetTicks", Ticks},
-    {"GetTime", "GetTime", CurrentTime},
-    {"GetTimeInfo", "GetTimeInfo", BrokenDownTime},
-    {nullptr, nullptr, nullptr},
+    {"GetTovrakVersion", GetTovrakVersion},
+    {"GetPlatform", Getter<GetPlatformName>},
+    {"UpdateSystem", UpdateSystem},
+    {"Sleep", Sleep},
+    {"GetTicks", GetTicks},
+    {"GetTime", GetTimeFunction},
+    {"GetTimeInfo", GetTimeInfo},
+    kEndOfFunctions,
 };
+
+void SetSystemUpdateHook(SystemUpdateHook hook) {
+    g_updateHook = hook;
+}
 
 bool RegisterSystemFunctions(HSQUIRRELVM v, Log &) {
     return RegisterGlobalFunctions(v, kSystemFunctions);

@@ -169,52 +169,6 @@ SQInteger DrawRectFunction(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger DrawImageFunction(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.atLeast(3);
-    Texture *image = TextureArg(call);
-    Vertex at = VertexArg(call, 2);
-    RGBA mask = MaskArg(call, 4);
-    if (call.failed()) return call.result();
-    DrawImage(*image, at, mask);
-    return ReturnNothing();
-}
-
-SQInteger DrawSubImageFunction(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.atLeast(7);
-    Texture *image = TextureArg(call);
-    Rect section = SectionArg(call, 2);
-    Vertex at = VertexArg(call, 6);
-    RGBA mask = MaskArg(call, 8);
-    if (call.failed()) return call.result();
-    DrawSubImage(*image, section, at, mask);
-    return ReturnNothing();
-}
-
-SQInteger DrawImageQuadFunction(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.atLeast(9);
-    Texture *image = TextureArg(call);
-    Quad corners = QuadArg(call, 2);
-    RGBA mask = MaskArg(call, 10);
-    if (call.failed()) return call.result();
-    DrawImageQuad(*image, corners, mask);
-    return ReturnNothing();
-}
-
-SQInteger DrawSubImageQuadFunction(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.atLeast(13);
-    Texture *image = TextureArg(call);
-    Rect section = SectionArg(call, 2);
-    Quad corners = QuadArg(call, 6);
-    RGBA mask = MaskArg(call, 14);
-    if (call.failed()) return call.result();
-    DrawSubImageQuad(*image, section, corners, mask);
-    return ReturnNothing();
-}
-
 SQInteger DrawTexturedTriangleFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(13);
@@ -241,26 +195,53 @@ SpriteTransform TransformArg(ScriptCall &call, int arg) {
     return t;
 }
 
-SQInteger DrawImageExFunction(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.atLeast(8);
-    Texture *image = TextureArg(call);
-    SpriteTransform transform = TransformArg(call, 2);
-    RGBA mask = MaskArg(call, 9);
-    if (call.failed()) return call.result();
-    DrawImageEx(*image, transform, mask);
-    return ReturnNothing();
-}
+// How an image is placed: the script arguments of the placement, and the frame operations that
+// draw the whole image or a section of it there.
+struct AtVertex {
+    static constexpr int kArgs = 2;
+    static Vertex read(ScriptCall &call, int arg) { return VertexArg(call, arg); }
+    static void draw(const Texture &t, Vertex at, RGBA mask) { DrawImage(t, at, mask); }
+    static void draw(const Texture &t, const Rect &section, Vertex at, RGBA mask) {
+        DrawSubImage(t, section, at, mask);
+    }
+};
 
-SQInteger DrawSubImageExFunction(HSQUIRRELVM v) {
+struct OnQuad {
+    static constexpr int kArgs = 8;
+    static Quad read(ScriptCall &call, int arg) { return QuadArg(call, arg); }
+    static void draw(const Texture &t, const Quad &q, RGBA mask) { DrawImageQuad(t, q, mask); }
+    static void draw(const Texture &t, const Rect &section, const Quad &q, RGBA mask) {
+        DrawSubImageQuad(t, section, q, mask);
+    }
+};
+
+struct Transformed {
+    static constexpr int kArgs = 7;
+    static SpriteTransform read(ScriptCall &call, int arg) { return TransformArg(call, arg); }
+    static void draw(const Texture &t, const SpriteTransform &x, RGBA mask) {
+        DrawImageEx(t, x, mask);
+    }
+    static void draw(const Texture &t, const Rect &section, const SpriteTransform &x, RGBA mask) {
+        DrawSubImageEx(t, section, x, mask);
+    }
+};
+
+// DrawImage and its kin: the image, with Sectioned an (ox, oy, width, height) section, the
+// placement and an optional mask.
+template <typename Place, bool Sectioned> SQInteger DrawImageWith(HSQUIRRELVM v) {
+    constexpr int kPlaceArg = Sectioned ? 6 : 2;
     ScriptCall call(v);
-    call.atLeast(12);
+    call.atLeast(kPlaceArg + Place::kArgs - 1);
     Texture *image = TextureArg(call);
-    Rect section = SectionArg(call, 2);
-    SpriteTransform transform = TransformArg(call, 6);
-    RGBA mask = MaskArg(call, 13);
+    Rect section{};
+    if constexpr (Sectioned) section = SectionArg(call, 2);
+    const auto place = Place::read(call, kPlaceArg);
+    RGBA mask = MaskArg(call, kPlaceArg + Place::kArgs);
     if (call.failed()) return call.result();
-    DrawSubImageEx(*image, section, transform, mask);
+    if constexpr (Sectioned)
+        Place::draw(*image, section, place, mask);
+    else
+        Place::draw(*image, place, mask);
     return ReturnNothing();
 }
 
@@ -315,13 +296,13 @@ const ScriptFunction kFrameFunctions[] = {
     {"DrawLine", "DrawLine", DrawLineFunction},
     {"DrawTriangle", "DrawTriangle", DrawTriangleFunction},
     {"DrawRect", "DrawRect", DrawRectFunction},
-    {"DrawImage", "DrawImage", DrawImageFunction},
-    {"DrawSubImage", "DrawSubImage", DrawSubImageFunction},
-    {"DrawImageQuad", "DrawImageQuad", DrawImageQuadFunction},
-    {"DrawSubImageQuad", "DrawSubImageQuad", DrawSubImageQuadFunction},
+    {"DrawImage", "DrawImage", (DrawImageWith<AtVertex, false>)},
+    {"DrawSubImage", "DrawSubImage", (DrawImageWith<AtVertex, true>)},
+    {"DrawImageQuad", "DrawImageQuad", (DrawImageWith<OnQuad, false>)},
+    {"DrawSubImageQuad", "DrawSubImageQuad", (DrawImageWith<OnQuad, true>)},
     {"DrawTexturedTriangle", "DrawTexturedTriangle", DrawTexturedTriangleFunction},
-    {"DrawImageEx", "DrawImageEx", DrawImageExFunction},
-    {"DrawSubImageEx", "DrawSubImageEx", DrawSubImageExFunction},
+    {"DrawImageEx", "DrawImageEx", (DrawImageWith<Transformed, false>)},
+    {"DrawSubImageEx", "DrawSubImageEx", (DrawImageWith<Transformed, true>)},
     {"DrawCircle", "DrawCircle", DrawCircleFunction},
     {"DrawRectOutline", "DrawRectOutline", DrawRectOutlineFunction},
     {"GetFrameStats", "GetFrameStats", GetFrameStatsFunction},

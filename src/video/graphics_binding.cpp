@@ -4,6 +4,7 @@
 
 #include "graphics/canvas.h"
 #include "graphics/canvas_binding.h"
+#include "graphics/draw_arguments.h"
 #include "script/binding.h"
 #include "video/events.h"
 #include "video/frame.h"
@@ -71,9 +72,7 @@ SQInteger SetWindowModeFunction(HSQUIRRELVM v) {
     SQInteger width = call.integer(1, "width");
     SQInteger height = call.integer(2, "height");
     bool fullScreen = call.boolean(3, "fullScreen");
-    if (call.failed()) return call.result();
-    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
-    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    if (call.failed() || !CheckSize(call, width, height)) return call.result();
     if (!SetWindowMode(static_cast<int>(width), static_cast<int>(height), fullScreen))
         return call.fail("Could not set window mode");
     return ReturnNothing();

@@ -1,5 +1,6 @@
 // Shelf packing into pages: a page grows downward (its textures made again from the kept
-// coverage) until the maximum texture size, then the next glyph starts a new page.
+// coverage) until the maximum texture size, then the next glyph starts a new page; when the
+// pages would pass the atlas's bound, they all go and the glyph starts a first page again.
 #include "video/text_atlas.h"
 
 #include "graphics/canvas.h"
@@ -45,26 +46,55 @@ TextAtlas::~TextAtlas() {
 bool TextAtlas::find(const Glyph &glyph, CoverageForm form, const Texture *&found, Rect &section) {
     if (glyph.id >= int(entries_.size())) entries_.resize(size_t(glyph.id) + 1);
     Entry &entry = entries_[size_t(glyph.id)];
-    if (entry.page < 0 && !place(glyph, entry)) return false;
+    if ((entry.page < 0 || entry.serial != glyph.serial) && !place(glyph, entry)) return false;
     found = texture(pages_[size_t(entry.page)], form);
     section = entry.section;
     return found != nullptr;
+}
+
+int64_t TextAtlas::capacity() const {
+    const int64_t maxSize = MaxTextureSize();
+    return std::min(kMaxTexels, 4 * maxSize * maxSize);
+}
+
+bool TextAtlas::addPage(const Glyph &glyph) {
+    const int maxSize = MaxTextureSize();
+    Page page;
+    page.width =
+        std::min(maxSize, RoundUpToPowerOfTwo(std::max(kFirstPageWidth, glyph.width + kPadding)));
+    page.height =
+        std::min(maxSize, RoundUpToPowerOfTwo(std::max(kFirstPageHeight, glyph.height + kPadding)));
+    const int64_t area = int64_t(page.width) * page.height;
+    if (texels_ + area > capacity()) reset();
+    if (area > capacity()) return false;
+    page.coverage.assign(size_t(area), 0);
+    pages_.push_back(std::move(page));
+    texels_ += area;
+    return true;
+}
+
+// Queued quads may use the textures, so they are drawn first; entries keep their places in
+// the table, for a caller may hold one.
+void TextAtlas::reset() {
+    FlushFramePrimitives();
+    for (Page &page : pages_)
+        for (Texture *t : page.textures)
+            if (t) t->drop();
+    pages_.clear();
+    texels_ = 0;
+    for (Entry &e : entries_)
+        e = Entry{};
+    ++resets_;
 }
 
 bool TextAtlas::place(const Glyph &glyph, Entry &entry) {
     const int maxSize = MaxTextureSize();
     if (glyph.width + kPadding > maxSize || glyph.height + kPadding > maxSize) return false;
     if (pages_.empty() || !placeOnPage(pages_.back(), glyph, entry.section)) {
-        Page page;
-        page.width = std::min(
-            maxSize, RoundUpToPowerOfTwo(std::max(kFirstPageWidth, glyph.width + kPadding)));
-        page.height = std::min(
-            maxSize, RoundUpToPowerOfTwo(std::max(kFirstPageHeight, glyph.height + kPadding)));
-        page.coverage.assign(size_t(page.width) * page.height, 0);
-        pages_.push_back(std::move(page));
-        if (!placeOnPage(pages_.back(), glyph, entry.section)) return false;
+        if (!addPage(glyph) || !placeOnPage(pages_.back(), glyph, entry.section)) return false;
     }
     entry.page = int(pages_.size()) - 1;
+    entry.serial = glyph.serial;
     Page &page = pages_.back();
     const Rect &s = entry.section;
     for (int y = 0; y < glyph.height; ++y)
@@ -95,6 +125,9 @@ bool TextAtlas::grow(Page &page, int neededHeight) {
     int height = page.height;
     while (height < neededHeight)
         height = std::min(maxSize, height * 2);
+    const int64_t added = int64_t(page.width) * (height - page.height);
+    if (texels_ + added > capacity()) return false;
+    texels_ += added;
     FlushFramePrimitives();
     for (Texture *&t : page.textures)
         if (t) t->drop(), t = nullptr;

@@ -48,9 +48,27 @@ void DrawFrameText(Font &font, int x, int y, std::string_view text, RGBA colour,
     });
 }
 
+namespace {
+
+const TextAtlas *AtlasOf(const Font &font) {
+    return dynamic_cast<const TextAtlas *>(font.attachment());
+}
+
+} // namespace
+
 int FrameTextPageCount(const Font &font) {
-    auto *atlas = dynamic_cast<const TextAtlas *>(font.attachment());
+    const TextAtlas *atlas = AtlasOf(font);
     return atlas ? atlas->pageCount() : 0;
+}
+
+int64_t FrameTextAtlasTexels(const Font &font) {
+    const TextAtlas *atlas = AtlasOf(font);
+    return atlas ? atlas->texels() : 0;
+}
+
+int FrameTextAtlasResets(const Font &font) {
+    const TextAtlas *atlas = AtlasOf(font);
+    return atlas ? atlas->resets() : 0;
 }
 
 } // namespace tovrak::video

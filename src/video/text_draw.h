@@ -4,6 +4,7 @@
 
 #include "graphics/color.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace tovrak {
@@ -19,6 +20,9 @@ void DrawFrameText(Font &font, int x, int y, std::string_view text, RGBA colour,
 
 // The font's atlas pages so far (0 before any text was drawn with it): for tests.
 int FrameTextPageCount(const Font &font);
+// The texels of those pages, and how often the atlas was found full and emptied: for tests.
+int64_t FrameTextAtlasTexels(const Font &font);
+int FrameTextAtlasResets(const Font &font);
 
 } // namespace video
 } // namespace tovrak

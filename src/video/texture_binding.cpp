@@ -3,10 +3,12 @@
 #include "video/texture_binding.h"
 
 #include "core/stream.h"
+#include "filesystem/file_arg.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
 #include "graphics/canvas.h"
 #include "graphics/canvas_binding.h"
+#include "graphics/draw_arguments.h"
 #include "graphics/image_file.h"
 #include "graphics/owned_ref.h"
 #include "script/binding.h"
@@ -45,9 +47,7 @@ SQInteger Constructor(HSQUIRRELVM v) {
     call.arity(2);
     SQInteger width = call.integer(1, "width");
     SQInteger height = call.integer(2, "height");
-    if (call.failed()) return call.result();
-    if (width < 1) return call.fail("Invalid width: %d", static_cast<int>(width));
-    if (height < 1) return call.fail("Invalid height: %d", static_cast<int>(height));
+    if (call.failed() || !CheckSize(call, width, height)) return call.result();
     Texture *texture = CreateTexture(static_cast<int>(width), static_cast<int>(height), nullptr);
     if (!texture) return call.fail("Could not create texture");
     // A constructor called again on a filled instance replaces its texture.
@@ -71,12 +71,10 @@ SQInteger FromCanvas(HSQUIRRELVM v) {
 SQInteger FromFile(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = FileNameArg(call, 1);
     if (call.failed()) return call.result();
-    // the whole string, so that the sandbox refuses a NUL byte instead of a shorter name
-    OwnedRef<File> file(OpenScriptFile(std::string_view(filename, size_t(length)), FILE_MODE_READ));
-    if (!file) return call.fail("Could not open file");
+    OwnedRef<File> file(OpenFileFor(call, filename));
+    if (!file) return call.result();
     Canvas *canvas = LoadCanvas(file.get());
     file->close();
     return ReturnTextureOf(call, canvas);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -57,31 +59,50 @@ Names LanguageNames() {
 }
 
 // The VM keeps metamethods out of a class's member list, so scripts cannot see them; they
-// are read from the bindings' function rows, whose debug names say the class.
+// are read from the bindings' function rows. A row's debug name is "Class.name" of the class
+// its table registers with, unless the row gives its own.
 Names RegisteredMetamethods() {
     static const Names metamethods = {"_set",      "_get",       "_newslot",  "_delslot", "_add",
                                       "_sub",      "_mul",       "_div",      "_modulo",  "_unm",
                                       "_typeof",   "_cmp",       "_call",     "_cloned",  "_nexti",
                                       "_tostring", "_inherited", "_newmember"};
+    const std::string src = TOVRAK_SOURCES;
+    // the class table's rows read X(Name, TAG, number, valueSize), naming kNameClass
+    const std::regex classRow(R"re(X\((\w+), \w+, \d+, \d+\))re");
+    const std::regex registration(R"re(RegisterScriptClass\(\s*v,\s*(k\w+Class),\s*\{([^}]*)\})re");
+    const std::regex tableStart(R"re(const ScriptFunction (\w+)\[\] = \{)re");
+    const std::regex row(R"re(\{"(_\w+)",\s*(?:"([^"]*)",)?)re");
+    const std::regex word(R"re(\w+)re");
+    std::map<std::string, std::string> classNames;
+    const std::string header = ReadWhole(src + "/script/binding.h");
+    for (std::sregex_iterator m(header.begin(), header.end(), classRow), end; m != end; ++m)
+        classNames[std::string("k").append((*m)[1].str()).append("Class")] = (*m)[1];
+    EXPECT_FALSE(classNames.empty());
     Names names;
-    for (const auto &entry : fs::recursive_directory_iterator(TOVRAK_SOURCES)) {
+    for (const auto &entry : fs::recursive_directory_iterator(src)) {
         if (entry.path().extension() != ".cpp") continue;
         const std::string text = ReadWhole(entry.path());
-        // Rows read {"_name", "Class._name", Function}.
-        for (size_t at = text.find("{\"_"); at != std::string::npos;
-             at = text.find("{\"_", at + 1)) {
-            const size_t nameEnd = text.find('"', at + 2);
-            if (nameEnd == std::string::npos) break;
-            const std::string name = text.substr(at + 2, nameEnd - at - 2);
-            size_t debug = text.find_first_not_of(", \t\n", nameEnd + 1);
-            if (debug == std::string::npos || text[debug] != '"') continue;
-            const size_t debugEnd = text.find('"', debug + 1);
-            if (debugEnd == std::string::npos) break;
-            const std::string debugName = text.substr(debug + 1, debugEnd - debug - 1);
-            const size_t dot = debugName.find('.');
-            if (metamethods.count(name) && dot != std::string::npos &&
-                debugName.substr(dot + 1) == name)
-                names.insert(debugName);
+        std::map<std::string, std::string> owners; // table -> class name
+        for (std::sregex_iterator m(text.begin(), text.end(), registration), end; m != end; ++m) {
+            const std::string tables = (*m)[2];
+            for (std::sregex_iterator t(tables.begin(), tables.end(), word), end; t != end; ++t)
+                owners[t->str()] = classNames[(*m)[1]];
+        }
+        for (std::sregex_iterator m(text.begin(), text.end(), tableStart), end; m != end; ++m) {
+            const size_t from = static_cast<size_t>(m->position() + m->length());
+            const size_t to = text.find("\n};", from);
+            const std::string body = text.substr(from, to == std::string::npos ? 0 : to - from);
+            const std::string owner = owners[(*m)[1]];
+            for (std::sregex_iterator r(body.begin(), body.end(), row), end; r != end; ++r) {
+                const std::string name = (*r)[1];
+                const std::string debugName = (*r)[2].matched ? (*r)[2].str()
+                                              : owner.empty() ? name
+                                                              : owner + "." + name;
+                const size_t dot = debugName.find('.');
+                if (metamethods.count(name) && dot != std::string::npos &&
+                    debugName.substr(dot + 1) == name)
+                    names.insert(debugName);
+            }
         }
     }
     return names;

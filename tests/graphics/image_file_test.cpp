@@ -228,8 +228,8 @@ TEST(ImageFile, LoadsEveryLosslessFormat) {
     }
 }
 
-// Loading converts some layouts straight into the canvas and leaves the rest to the library's
-// surface conversion; both must give what that conversion gives.
+// The files the library itself writes from surfaces of every layout, keyed or not, load as
+// the library's own reading and conversion gives them.
 TEST(ImageFile, EveryPngLayoutLoadsAsTheLibraryConvertsIt) {
     const Uint32 formats[] = {SDL_PIXELFORMAT_RGB24,  SDL_PIXELFORMAT_BGR24,
                               SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,

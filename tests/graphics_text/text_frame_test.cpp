@@ -144,5 +144,39 @@ TEST_F(FrameText, OneFontServesANewContextAfterTheOldOneIsGone) {
     ExpectSame(*font, "After", BM_ALPHA, RGBA{255, 255, 255, 255});
 }
 
+// Many distinct glyphs at a small maximum texture size: the atlas fills its four pages, starts
+// again in the middle of the text, and the frame still shows what the canvas shows.
+TEST_F(FrameText, AFullAtlasStartsAgainAndKeepsDrawingRight) {
+    FontPtr font = DejaVu(24);
+    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    video::ForceVideoCapabilities({true, true, 64});
+    const std::string text = "ABCDEFGHIJKLMNOPQR\nSTUVWXYZabcdefghij\nklmnopqrstuvwxyz01\n"
+                             "23456789@#$%&?!+=*";
+    ExpectSame(*font, text, BM_ALPHA, RGBA{255, 255, 255, 255});
+    EXPECT_GT(video::FrameTextAtlasResets(*font), 0);
+    EXPECT_LE(video::FrameTextPageCount(*font), 4);
+    EXPECT_LE(video::FrameTextAtlasTexels(*font), 4 * 64 * 64);
+    ExpectSame(*font, text, BM_ADD, RGBA{200, 90, 40, 255});
+    EXPECT_LE(video::FrameTextAtlasTexels(*font), 4 * 64 * 64);
+}
+
+// At the usual texture size the bound is 2^22 texels: large glyphs of many characters reach it.
+TEST_F(FrameText, TheAtlasStaysWithinItsTexelBound) {
+    FontPtr font = DejaVu(500);
+    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    std::string text;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        text += c;
+    for (char c = 'a'; c <= 'z'; ++c)
+        text += c;
+    for (int round = 0; round < 3; ++round)
+        for (char c : text)
+            video::DrawFrameText(*font, 0, 0, std::string(1, c), RGBA{255, 255, 255, 255});
+    EXPECT_GT(video::FrameTextAtlasResets(*font), 0);
+    EXPECT_LE(video::FrameTextAtlasTexels(*font), int64_t(1) << 22);
+    // and the next glyph is still drawn
+    ExpectSame(*font, "Qg", BM_ALPHA, RGBA{255, 255, 255, 255});
+}
+
 } // namespace
 } // namespace tovrak::text_test

@@ -9,6 +9,7 @@
 #include "graphics/font_layout.h"
 #include "tiny_font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -426,6 +427,55 @@ TEST(CanvasText, FarOffCoordinatesDrawNothingAndDoNotOverflow) {
     DrawCanvasText(*c, *font, 0, INT32_MAX - 5, "W\nW\nW", kWhite);
     const Rect ink = InkBounds(*c, kBlack);
     EXPECT_GT(ink.x1, ink.x2);
+}
+
+// The glyphs of a font's cache for every code point it has below U+3000: far more, and far
+// more bytes at a large size, than the cache holds.
+int FloodCache(Font &font) {
+    int provided = 0;
+    for (char32_t c = 0x21; c < 0x3000; ++c)
+        if (font.glyph(c).id != Font::kMaxCachedGlyphs) {
+            ++provided;
+            EXPECT_LE(font.glyphCount(), Font::kMaxCachedGlyphs);
+        }
+    return provided;
+}
+
+TEST(GlyphCache, StaysBoundedAndTextStillDrawsAsFromAFreshFont) {
+    FontPtr font = DejaVu(14);
+    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const std::string text = "Wrapped \xC3\x85ngstr\xC3\xB6m, AVA\nand a second line";
+    CanvasPtr before = MakeCanvas(200, 60, kBlack);
+    DrawCanvasText(*before, *font, 3, 3, text, kWhite);
+    EXPECT_GT(FloodCache(*font), Font::kMaxCachedGlyphs);
+    EXPECT_LE(font->glyphCount(), Font::kMaxCachedGlyphs);
+    EXPECT_LE(font->cachedBytes(), Font::kMaxCachedBytes);
+    CanvasPtr after = MakeCanvas(200, 60, kBlack);
+    DrawCanvasText(*after, *font, 3, 3, text, kWhite);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(At(*after, x, y), At(*before, x, y)) << x << "," << y;
+}
+
+TEST(GlyphCache, LargeGlyphsAreBoundedByTheirBytes) {
+    FontPtr font = DejaVu(500);
+    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    size_t most = 0;
+    for (char32_t c = 0x41; c < 0x41 + 300; ++c) {
+        font->glyph(c);
+        most = std::max(most, font->cachedBytes());
+    }
+    EXPECT_GT(most, Font::kMaxCachedBytes / 2);
+    EXPECT_LE(most, Font::kMaxCachedBytes);
+    // An evicted glyph comes back as it was.
+    FontPtr fresh = DejaVu(500);
+    const Glyph &again = font->glyph(U'A');
+    EXPECT_NE(again.serial, 1u) << "the first glyph was never evicted";
+    const Glyph &first = fresh->glyph(U'A');
+    EXPECT_EQ(again.coverage, first.coverage);
+    EXPECT_EQ(again.width, first.width);
+    EXPECT_EQ(again.left, first.left);
+    EXPECT_EQ(again.advance, first.advance);
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include "core/blob.h"
 #include "core/log.h"
 #include "script/object_reader.h"
-#include "script/script_classes.h"
+#include "core/core_binding.h"
+#include "filesystem/stream_binding.h"
 #include "script/vm.h"
 
 #include <cstdint>

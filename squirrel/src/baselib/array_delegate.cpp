@@ -3,6 +3,7 @@
 #include "baselib/util.h"
 #include "baselib/vm_services.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -161,11 +162,27 @@ class Sorter {
     SQInteger size_ = 0;
 };
 
+// Integers alone in the default order: they have one order and equal ones cannot be told
+// apart, so any sort leaves what the heap sort leaves, and no comparison can fail.
+bool sort_integers(HSQUIRRELVM v) {
+    SQInteger n = 0;
+    HSQOBJECT *items = sqi_arraydata(v, 1, &n);
+    for (SQInteger i = 0; i < n; ++i)
+        if (sq_type(items[i]) != OT_INTEGER) return false;
+    std::sort(items, items + n, [](const HSQOBJECT &a, const HSQOBJECT &b) {
+        return sq_objtointeger(&a) < sq_objtointeger(&b);
+    });
+    return true;
+}
+
 SQInteger array_sort(HSQUIRRELVM v) {
     if (sq_getsize(v, 1) > 1) {
         // a comparator given with extra arguments is not used: the default order applies
-        Sorter sorter(v, sq_gettop(v) == 2);
-        if (!sorter.run()) return SQ_ERROR;
+        const bool with_func = sq_gettop(v) == 2;
+        if (with_func || !sort_integers(v)) {
+            Sorter sorter(v, with_func);
+            if (!sorter.run()) return SQ_ERROR;
+        }
     }
     sq_settop(v, 1);
     return 1;

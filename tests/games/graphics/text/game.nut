@@ -83,6 +83,7 @@ function main() {
     fails("default scale type", @() Font.Default("2"), "Font.Default(): Invalid argument 1 'scale', expected a integer");
     fails("file missing", @() Font.FromFile("/data/none.ttf", 12), "Font.FromFile(): Could not open file");
     fails("file damaged", @() Font.FromFile("/data/game.nut", 12), "Font.FromFile(): Could not load font");
+    fails("file name with NUL", @() Font.FromFile("/data/game.nut\x00.ttf", 12), "Font.FromFile(): Could not open file");
     fails("file size 0", @() Font.FromFile("/data/game.nut", 0), "Font.FromFile(): Invalid size: 0, expected 1 to 512");
     fails("file size 513", @() Font.FromFile("/data/game.nut", 513), "Font.FromFile(): Invalid size: 513, expected 1 to 512");
     fails("file count", @() Font.FromFile("/data/game.nut"), "Font.FromFile(): Invalid number of arguments (1), expected 2");

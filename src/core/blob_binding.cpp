@@ -1,15 +1,18 @@
 // The Blob script class: a byte buffer that is also a Stream.
 #include "core/blob.h"
-#include "core/log.h"
+#include "core/core_binding.h"
 #include "script/binding.h"
-#include "script/payload.h"
-#include "script/script_classes.h"
+#include "script/record_adapters.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace tovrak {
+
+template <> const ScriptClass &ScriptClassOf<Blob>() {
+    return kBlobClass;
+}
 
 namespace {
 
@@ -27,13 +30,12 @@ SQInteger ReturnNewBlob(ScriptCall &call, Blob *blob) {
     return 1;
 }
 
-// Replaces the object a (re)constructed instance holds.
-void StoreInSelf(HSQUIRRELVM v, Blob *blob) {
-    if (Blob *old = GetBlob(v, 1)) old->drop();
-    AdoptRefObject(v, 1, blob);
+bool WriteBlob(IStream *stream, const Blob &blob) {
+    const int size = blob.getSize();
+    return WriteInt32(stream, size) && (size <= 0 || WriteBytes(stream, blob.getBuffer(), size));
 }
 
-SQInteger Blob_constructor(HSQUIRRELVM v) {
+SQInteger Constructor(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kBlobClass);
     SQInteger size = call.integer(1, "size", 0);
@@ -44,33 +46,11 @@ SQInteger Blob_constructor(HSQUIRRELVM v) {
     if (!blob) return SizeError(call, size);
     if (value >= 0 && size > 0)
         std::memset(blob->getBuffer(), static_cast<unsigned char>(value), size_t(size));
-    StoreInSelf(v, blob);
+    ReplaceRefObject(v, 1, kBlobClass, blob);
     return ReturnNothing();
 }
 
-SQInteger Blob_getSize(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, self->getSize());
-}
-
-SQInteger Blob_getCapacity(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, self->getCapacity());
-}
-
-SQInteger Blob_clear(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    if (call.failed()) return call.result();
-    self->clear();
-    return ReturnNothing();
-}
-
-SQInteger Blob_reset(HSQUIRRELVM v) {
+SQInteger Reset(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     SQInteger value = call.integer(1, "value", 0);
@@ -80,17 +60,18 @@ SQInteger Blob_reset(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_resize(HSQUIRRELVM v) {
+// resize and reserve: a new size or capacity.
+template <bool (Blob::*Grow)(int)> SQInteger SetSize(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
     SQInteger size = call.integer(1, "size");
     if (call.failed()) return call.result();
-    if (size < 0 || !self->resize(size)) return SizeError(call, size);
+    if (size < 0 || !(self->*Grow)(size)) return SizeError(call, size);
     return ReturnNothing();
 }
 
-SQInteger Blob_bloat(HSQUIRRELVM v) {
+SQInteger Bloat(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
@@ -98,17 +79,7 @@ SQInteger Blob_bloat(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_reserve(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    call.arity(1);
-    SQInteger size = call.integer(1, "size");
-    if (call.failed()) return call.result();
-    if (size < 0 || !self->reserve(size)) return SizeError(call, size);
-    return ReturnNothing();
-}
-
-SQInteger Blob_doubleCapacity(HSQUIRRELVM v) {
+SQInteger DoubleCapacity(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
@@ -117,7 +88,7 @@ SQInteger Blob_doubleCapacity(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_assign(HSQUIRRELVM v) {
+SQInteger Assign(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -134,7 +105,7 @@ SQInteger Blob_assign(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_append(HSQUIRRELVM v) {
+SQInteger Append(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -162,15 +133,7 @@ SQInteger Concat(HSQUIRRELVM v) {
     return ReturnNewBlob(call, joined);
 }
 
-template <void (Blob::*swap)()> SQInteger Blob_swap(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    Blob *self = call.self<Blob>(kBlobClass);
-    if (call.failed()) return call.result();
-    (self->*swap)();
-    return ReturnNothing();
-}
-
-SQInteger Blob_createString(HSQUIRRELVM v) {
+SQInteger CreateString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
@@ -178,7 +141,7 @@ SQInteger Blob_createString(HSQUIRRELVM v) {
     return ReturnString(v, reinterpret_cast<const char *>(self->getBuffer()), self->getSize());
 }
 
-SQInteger Blob_get(HSQUIRRELVM v) {
+SQInteger Get(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -195,7 +158,7 @@ SQInteger Blob_get(HSQUIRRELVM v) {
     return ThrowMissingMember(v);
 }
 
-SQInteger Blob_set(HSQUIRRELVM v) {
+SQInteger Set(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(2);
@@ -217,14 +180,7 @@ SQInteger Blob_set(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Blob_typeof(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.selfInstance(kBlobClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, kBlobClass.name);
-}
-
-SQInteger Blob_tostring(HSQUIRRELVM v) {
+SQInteger ToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     if (call.failed()) return call.result();
@@ -233,7 +189,7 @@ SQInteger Blob_tostring(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kBlobClass, self, rest.c_str());
 }
 
-SQInteger Blob_nexti(HSQUIRRELVM v) {
+SQInteger NextIndex(HSQUIRRELVM v) {
     ScriptCall call(v);
     Blob *self = call.self<Blob>(kBlobClass);
     call.arity(1);
@@ -247,7 +203,7 @@ SQInteger Blob_nexti(HSQUIRRELVM v) {
     return ReturnInteger(v, SQInteger(next));
 }
 
-SQInteger Blob_cloned(HSQUIRRELVM v) {
+SQInteger Cloned(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.selfInstance(kBlobClass);
     call.arity(1);
@@ -255,35 +211,22 @@ SQInteger Blob_cloned(HSQUIRRELVM v) {
     if (call.failed()) return call.result();
     Blob *copy = Blob::Concat(original, nullptr, 0);
     if (!copy) return call.fail("out of memory");
-    StoreInSelf(v, copy);
+    ReplaceRefObject(v, 1, kBlobClass, copy);
     return ReturnNothing();
 }
 
-SQInteger Blob_FromString(HSQUIRRELVM v) {
+SQInteger FromString(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
-    SQInteger length = 0;
-    const char *text = call.string(1, "str", &length);
+    const std::string_view text = call.text(1, "str");
     if (call.failed()) return call.result();
-    Blob *blob = Blob::Concat(nullptr, text, length);
+    const int length = static_cast<int>(text.size());
+    Blob *blob = Blob::Concat(nullptr, text.data(), length);
     if (!blob) return SizeError(call, length);
     return ReturnNewBlob(call, blob);
 }
 
-SQInteger Blob_dump(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.arity(2);
-    Blob *blob = call.ref<Blob>(1, "instance", kBlobClass);
-    IStream *stream = call.outputStream(2);
-    if (call.failed()) return call.result();
-    const int size = blob->getSize();
-    if (!WriteClassName(stream, kBlobClass.name) || !WriteInt32(stream, size))
-        return call.fail("Write error");
-    if (size > 0 && stream->write(blob->getBuffer(), size) != size) return call.fail("Write error");
-    return ReturnNothing();
-}
-
-SQInteger Blob_load(HSQUIRRELVM v) {
+SQInteger Load(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.arity(1);
     IStream *stream = call.inputStream(1);
@@ -305,47 +248,57 @@ SQInteger Blob_load(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kBlobMethods[] = {
-    {"constructor", "Blob.constructor", Blob_constructor},
-    {"getSize", "Blob.getSize", Blob_getSize},
-    {"getCapacity", "Blob.getCapacity", Blob_getCapacity},
-    {"clear", "Blob.clear", Blob_clear},
-    {"reset", "Blob.reset", Blob_reset},
-    {"resize", "Blob.resize", Blob_resize},
-    {"bloat", "Blob.bloat", Blob_bloat},
-    {"reserve", "Blob.reserve", Blob_reserve},
-    {"doubleCapacity", "Blob.doubleCapacity", Blob_doubleCapacity},
-    {"assign", "Blob.assign", Blob_assign},
-    {"append", "Blob.append", Blob_append},
-    {"concat", "Blob.concat", Concat},
-    {"swap2", "Blob.swap2", Blob_swap<&Blob::swap2>},
-    {"swap4", "Blob.swap4", Blob_swap<&Blob::swap4>},
-    {"swap8", "Blob.swap8", Blob_swap<&Blob::swap8>},
-    {"createString", "Blob.createString", Blob_createString},
-    {"_add", "Blob._add", Concat},
-    {"_get", "Blob._get", Blob_get},
-    {"_set", "Blob._set", Blob_set},
-    {"_typeof", "Blob._typeof", Blob_typeof},
-    {"_tostring", "Blob._tostring", Blob_tostring},
-    {"_nexti", "Blob._nexti", Blob_nexti},
-    {"_cloned", "Blob._cloned", Blob_cloned},
-    {nullptr, nullptr, nullptr},
+    {"constructor", Constructor},
+    {"getSize", Getter<&Blob::getSize>},
+    {"getCapacity", Getter<&Blob::getCapacity>},
+    {"clear", Method<&Blob::clear>},
+    {"reset", Reset},
+    {"resize", SetSize<&Blob::resize>},
+    {"bloat", Bloat},
+    {"reserve", SetSize<&Blob::reserve>},
+    {"doubleCapacity", DoubleCapacity},
+    {"assign", Assign},
+    {"append", Append},
+    {"concat", Concat},
+    {"swap2", Method<&Blob::swap2>},
+    {"swap4", Method<&Blob::swap4>},
+    {"swap8", Method<&Blob::swap8>},
+    {"createString", CreateString},
+    {"_add", Concat},
+    {"_get", Get},
+    {"_set", Set},
+    {"_typeof", TypeName<kBlobClass>},
+    {"_tostring", ToString},
+    {"_nexti", NextIndex},
+    {"_cloned", Cloned},
+    kEndOfFunctions,
 };
 
 const ScriptFunction kBlobStatics[] = {
-    {"FromString", "Blob.FromString", Blob_FromString},
-    {"_dump", "Blob._dump", Blob_dump},
-    {"_load", "Blob._load", Blob_load},
-    {nullptr, nullptr, nullptr},
+    {"FromString", FromString},
+    {"_dump", DumpRecord<WriteBlob>},
+    {"_load", Load},
+    kEndOfFunctions,
 };
 
 } // namespace
 
+bool RegisterBlobClass(HSQUIRRELVM v) {
+    return RegisterScriptClass(v, kBlobClass, {kBlobMethods, kBlobStatics, nullptr}, &kStreamClass);
+}
+
 bool RegisterCoreClasses(HSQUIRRELVM v, Log &) {
     bool ok = RegisterRectClass(v);
     ok = RegisterVec2Class(v) && ok;
-    return RegisterScriptClass(v, kBlobClass, {kBlobMethods, kBlobStatics, nullptr},
-                               &kStreamClass) &&
-           ok;
+    return RegisterBlobClass(v) && ok;
+}
+
+bool PushBlob(HSQUIRRELVM v, Blob *blob) {
+    return PushRefObject(v, kBlobClass, blob);
+}
+
+Blob *GetBlob(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<Blob>(v, idx, kBlobClass);
 }
 
 } // namespace tovrak

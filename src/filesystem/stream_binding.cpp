@@ -4,14 +4,21 @@
 #include "core/log.h"
 #include "filesystem/file.h"
 #include "filesystem/filesystem.h"
+#include "filesystem/stream_binding.h"
 #include "script/binding.h"
-#include "script/script_classes.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace tovrak {
+
+template <> const ScriptClass &ScriptClassOf<IStream>() {
+    return kStreamClass;
+}
+template <> const ScriptClass &ScriptClassOf<IFile>() {
+    return kFileClass;
+}
 
 namespace {
 
@@ -34,28 +41,7 @@ int NumberSize(SQInteger type) {
     }
 }
 
-SQInteger Stream_isOpen(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    IStream *self = call.self<IStream>(kStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, self->isOpen());
-}
-
-SQInteger Stream_isReadable(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    IStream *self = call.self<IStream>(kStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, self->isReadable());
-}
-
-SQInteger Stream_isWriteable(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    IStream *self = call.self<IStream>(kStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, self->isWriteable());
-}
-
-SQInteger Stream_close(HSQUIRRELVM v) {
+SQInteger StreamClose(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     if (call.failed()) return call.result();
@@ -63,14 +49,7 @@ SQInteger Stream_close(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Stream_tell(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    IStream *self = call.self<IStream>(kStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnInteger(v, self->tell());
-}
-
-SQInteger Stream_seek(HSQUIRRELVM v) {
+SQInteger StreamSeek(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     call.atLeast(1);
@@ -80,7 +59,7 @@ SQInteger Stream_seek(HSQUIRRELVM v) {
     return ReturnBool(v, self->seek(offset, origin));
 }
 
-SQInteger Stream_read(HSQUIRRELVM v) {
+SQInteger StreamRead(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     call.arity(1);
@@ -97,7 +76,7 @@ SQInteger Stream_read(HSQUIRRELVM v) {
     return 1;
 }
 
-SQInteger Stream_write(HSQUIRRELVM v) {
+SQInteger StreamWrite(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     call.atLeast(1);
@@ -116,21 +95,7 @@ SQInteger Stream_write(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Stream_flush(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    IStream *self = call.self<IStream>(kStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, self->flush());
-}
-
-SQInteger Stream_eof(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    IStream *self = call.self<IStream>(kStreamClass);
-    if (call.failed()) return call.result();
-    return ReturnBool(v, self->eof());
-}
-
-SQInteger Stream_readNumber(HSQUIRRELVM v) {
+SQInteger StreamReadNumber(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     call.atLeast(1);
@@ -157,7 +122,7 @@ SQInteger Stream_readNumber(HSQUIRRELVM v) {
     }
 }
 
-SQInteger Stream_readString(HSQUIRRELVM v) {
+SQInteger StreamReadString(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     call.arity(1);
@@ -175,7 +140,7 @@ SQInteger Stream_readString(HSQUIRRELVM v) {
     return ReturnString(v, text.data(), length);
 }
 
-SQInteger Stream_writeNumber(HSQUIRRELVM v) {
+SQInteger StreamWriteNumber(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     call.atLeast(2);
@@ -203,20 +168,20 @@ SQInteger Stream_writeNumber(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger Stream_writeString(HSQUIRRELVM v) {
+SQInteger StreamWriteString(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
     call.arity(1);
-    SQInteger length = 0;
-    const char *text = call.string(1, "str", &length);
+    const std::string_view text = call.text(1, "str");
     if (call.failed()) return call.result();
-    if (length > 0 && self->write(text, length) != length) return call.fail("Write error");
+    const int length = static_cast<int>(text.size());
+    if (length > 0 && self->write(text.data(), length) != length) return call.fail("Write error");
     return ReturnNothing();
 }
 
 // A file being written may have lost bytes that the earlier writes only buffered: closing it
 // is the last chance to tell, so a failed close of a written file raises.
-SQInteger File_close(HSQUIRRELVM v) {
+SQInteger FileClose(HSQUIRRELVM v) {
     ScriptCall call(v);
     IFile *self = call.self<IFile>(kFileClass);
     if (call.failed()) return call.result();
@@ -225,21 +190,7 @@ SQInteger File_close(HSQUIRRELVM v) {
     return ReturnNothing();
 }
 
-SQInteger File_getName(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    IFile *self = call.self<IFile>(kFileClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, self->getName());
-}
-
-SQInteger File_typeof(HSQUIRRELVM v) {
-    ScriptCall call(v);
-    call.selfInstance(kFileClass);
-    if (call.failed()) return call.result();
-    return ReturnString(v, kFileClass.name);
-}
-
-SQInteger File_tostring(HSQUIRRELVM v) {
+SQInteger FileToString(HSQUIRRELVM v) {
     ScriptCall call(v);
     IFile *self = call.self<IFile>(kFileClass);
     if (call.failed()) return call.result();
@@ -255,38 +206,36 @@ SQInteger File_tostring(HSQUIRRELVM v) {
     return ReturnInstanceText(v, kFileClass, self, rest.c_str());
 }
 
-SQInteger File_Open(HSQUIRRELVM v) {
+SQInteger FileOpen(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(1);
-    SQInteger length = 0;
-    const char *filename = call.string(1, "filename", &length);
+    const std::string_view filename = call.text(1, "filename");
     SQInteger mode = call.integer(2, "mode", FILE_MODE_READ);
     if (call.failed()) return call.result();
     if (mode < FILE_MODE_READ || mode > FILE_MODE_APPEND) return call.fail("Invalid mode");
-    File *file = OpenScriptFile(std::string_view(filename, static_cast<size_t>(length)),
-                                static_cast<int>(mode));
-    if (!file) return call.fail("Could not open file '%s'", filename);
-    if (!PushNewRefObject(v, kFileClass, file))
-        return call.fail("Could not open file '%s'", filename);
+    File *file = OpenScriptFile(filename, static_cast<int>(mode));
+    // the message shows the name up to its first NUL byte
+    if (!file || !PushNewRefObject(v, kFileClass, file))
+        return call.fail("Could not open file '%s'", filename.data());
     return 1;
 }
 
 const ScriptFunction kStreamMethods[] = {
-    {"isOpen", "Stream.isOpen", Stream_isOpen},
-    {"isReadable", "Stream.isReadable", Stream_isReadable},
-    {"isWriteable", "Stream.isWriteable", Stream_isWriteable},
-    {"close", "Stream.close", Stream_close},
-    {"tell", "Stream.tell", Stream_tell},
-    {"seek", "Stream.seek", Stream_seek},
-    {"read", "Stream.read", Stream_read},
-    {"write", "Stream.write", Stream_write},
-    {"flush", "Stream.flush", Stream_flush},
-    {"eof", "Stream.eof", Stream_eof},
-    {"readNumber", "Stream.readNumber", Stream_readNumber},
-    {"readString", "Stream.readString", Stream_readString},
-    {"writeNumber", "Stream.writeNumber", Stream_writeNumber},
-    {"writeString", "Stream.writeString", Stream_writeString},
-    {nullptr, nullptr, nullptr},
+    {"isOpen", Getter<&IStream::isOpen>},
+    {"isReadable", Getter<&IStream::isReadable>},
+    {"isWriteable", Getter<&IStream::isWriteable>},
+    {"close", StreamClose},
+    {"tell", Getter<&IStream::tell>},
+    {"seek", StreamSeek},
+    {"read", StreamRead},
+    {"write", StreamWrite},
+    {"flush", Getter<&IStream::flush>},
+    {"eof", Getter<&IStream::eof>},
+    {"readNumber", StreamReadNumber},
+    {"readString", StreamReadString},
+    {"writeNumber", StreamWriteNumber},
+    {"writeString", StreamWriteString},
+    kEndOfFunctions,
 };
 
 const ScriptConstant kStreamConstants[] = {
@@ -297,16 +246,16 @@ const ScriptConstant kStreamConstants[] = {
 };
 
 const ScriptFunction kFileMethods[] = {
-    {"close", "File.close", File_close},
-    {"getName", "File.getName", File_getName},
-    {"_typeof", "File._typeof", File_typeof},
-    {"_tostring", "File._tostring", File_tostring},
-    {nullptr, nullptr, nullptr},
+    {"close", FileClose},
+    {"getName", Getter<&IFile::getName>},
+    {"_typeof", TypeName<kFileClass>},
+    {"_tostring", FileToString},
+    kEndOfFunctions,
 };
 
 const ScriptFunction kFileStatics[] = {
-    {"Open", "File.Open", File_Open},
-    {nullptr, nullptr, nullptr},
+    {"Open", FileOpen},
+    kEndOfFunctions,
 };
 
 const ScriptConstant kFileConstants[] = {
@@ -340,6 +289,22 @@ bool RegisterStreamClasses(HSQUIRRELVM v, Log &log) {
         return false;
     // The file system functions join here.
     return true;
+}
+
+bool PushStream(HSQUIRRELVM v, IStream *stream) {
+    return PushRefObject(v, kStreamClass, stream);
+}
+
+bool PushFile(HSQUIRRELVM v, IFile *file) {
+    return PushRefObject(v, kFileClass, file);
+}
+
+IStream *GetStream(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<IStream>(v, idx, kStreamClass);
+}
+
+IFile *GetFile(HSQUIRRELVM v, SQInteger idx) {
+    return GetRefObject<IFile>(v, idx, kFileClass);
 }
 
 } // namespace tovrak
