@@ -100,22 +100,22 @@ SQInteger SoundTypeOf(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kSoundMethods[] = {
-    {"play", "Sound.play", Method<&ISound::play>},
-    {"stop", "Sound.stop", Method<&ISound::stop>},
-    {"reset", "Sound.reset", Method<&ISound::reset>},
-    {"isPlaying", "Sound.isPlaying", Getter<&ISound::isPlaying>},
-    {"isSeekable", "Sound.isSeekable", Getter<&ISound::isSeekable>},
-    {"_get", "Sound._get", SoundGet},
-    {"_set", "Sound._set", SoundSet},
-    {"_typeof", "Sound._typeof", SoundTypeOf},
-    {"_tostring", "Sound._tostring", InstanceText<ISound>},
-    {nullptr, nullptr, nullptr},
+    {"play", Method<&ISound::play>},
+    {"stop", Method<&ISound::stop>},
+    {"reset", Method<&ISound::reset>},
+    {"isPlaying", Getter<&ISound::isPlaying>},
+    {"isSeekable", Getter<&ISound::isSeekable>},
+    {"_get", SoundGet},
+    {"_set", SoundSet},
+    {"_typeof", SoundTypeOf},
+    {"_tostring", InstanceText<ISound>},
+    kEndOfFunctions,
 };
 
 const ScriptFunction kSoundStatics[] = {
-    {"FromFile", "Sound.FromFile", SoundFromFile},
-    {"FromStream", "Sound.FromStream", SoundFromStream},
-    {nullptr, nullptr, nullptr},
+    {"FromFile", SoundFromFile},
+    {"FromStream", SoundFromStream},
+    kEndOfFunctions,
 };
 
 // ---- SoundEffect ----------------------------------------------------------------------------
@@ -171,19 +171,19 @@ SQInteger EffectTypeOf(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kEffectMethods[] = {
-    {"play", "SoundEffect.play", Method<&ISoundEffect::play>},
-    {"stop", "SoundEffect.stop", Method<&ISoundEffect::stop>},
-    {"_get", "SoundEffect._get", EffectGet},
-    {"_set", "SoundEffect._set", EffectSet},
-    {"_typeof", "SoundEffect._typeof", EffectTypeOf},
-    {"_tostring", "SoundEffect._tostring", InstanceText<ISoundEffect>},
-    {nullptr, nullptr, nullptr},
+    {"play", Method<&ISoundEffect::play>},
+    {"stop", Method<&ISoundEffect::stop>},
+    {"_get", EffectGet},
+    {"_set", EffectSet},
+    {"_typeof", EffectTypeOf},
+    {"_tostring", InstanceText<ISoundEffect>},
+    kEndOfFunctions,
 };
 
 const ScriptFunction kEffectStatics[] = {
-    {"FromFile", "SoundEffect.FromFile", EffectFromFile},
-    {"FromStream", "SoundEffect.FromStream", EffectFromStream},
-    {nullptr, nullptr, nullptr},
+    {"FromFile", EffectFromFile},
+    {"FromStream", EffectFromStream},
+    kEndOfFunctions,
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "input/input.h"
 #include "script/vm.h"
 #include "video/frame.h"
+#include "video/frame_limit.h"
 #include "video/leak_check.h"
 #include "video/video.h"
 
@@ -49,6 +50,7 @@ const StartupStep kStartupSteps[] = {
      [](Log &log, const EngineConfig &config) {
          const bool ok = video::InitVideo(log);
          if (ok) video::SetVSync(config.vsync);
+         if (ok) video::SetFrameRateLimit(config.frameLimit);
          KeepGraphicsDriversLoaded();
          return ok;
      },

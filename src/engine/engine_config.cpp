@@ -19,6 +19,14 @@ bool ParseSwitch(const std::string &value, bool fallback) {
     return fallback;
 }
 
+// A frame rate: a whole number 0 or more; anything else keeps the fallback.
+int ParseFrameRate(const std::string &value, int fallback) {
+    if (value.empty() || value.size() > 6 ||
+        value.find_first_not_of("0123456789") != std::string::npos)
+        return fallback;
+    return std::stoi(value);
+}
+
 bool IsArchiveName(const char *word) {
     const size_t n = std::strlen(word);
     return n > 4 && word[0] != '-' && strcasecmp(word + n - 4, ".zip") == 0;
@@ -36,6 +44,10 @@ const CommandLineOption kOptions[] = {
     {"-common", true, [](EngineConfig &c, const char *value) { c.commonPath = value; }},
     {"-console", false, [](EngineConfig &c, const char *) { c.console = true; }},
     {"-data", true, [](EngineConfig &c, const char *value) { c.dataPath = value; }},
+    {"-framelimit", true,
+     [](EngineConfig &c, const char *value) {
+         c.frameLimit = ParseFrameRate(value, c.frameLimit);
+     }},
     {"-main", true, [](EngineConfig &c, const char *value) { c.mainScript = value; }},
     {"-noerrorscreen", false, [](EngineConfig &c, const char *) { c.errorScreen = false; }},
     {"-record", true, [](EngineConfig &c, const char *value) { c.recordPath = value; }},
@@ -65,6 +77,7 @@ void ApplyConfigFile(EngineConfig &config, const ConfigFile &file) {
     config.console = LookupSwitch(file, "Console", config.console);
     config.vsync = LookupSwitch(file, "VSync", config.vsync);
     config.watch = LookupSwitch(file, "Watch", config.watch);
+    config.frameLimit = ParseFrameRate(file.lookup("Engine", "FrameLimit", ""), config.frameLimit);
 }
 
 void ApplyCommandLine(EngineConfig &config, int argc, const char *const *argv) {

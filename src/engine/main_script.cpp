@@ -64,6 +64,10 @@ void CallFailed(Log &log, GameResult &result, HSQUIRRELVM v, const char *what) {
         return;
     }
     Fail(log, result, what + GetLastScriptError());
+    // a script loaded by the game that did not compile: its line, as for the main script
+    for (const std::string &line :
+         SourceExcerpt(GetLastCompileFailureSource(), GetLastScriptError()))
+        Fail(log, result, line);
     for (const std::string &line : FormatErrorReport(GetErrorReport()))
         Fail(log, result, line);
 }

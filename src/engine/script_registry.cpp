@@ -13,6 +13,7 @@
 #include "util/math_binding.h"
 #include "util/math_helpers_binding.h"
 #include "util/system_binding.h"
+#include "video/frame_limit_binding.h"
 #include "video/graphics_binding.h"
 #include "video/input_binding.h"
 #include "video/input_presses_binding.h"
@@ -41,6 +42,7 @@ const ScriptRegistrar kRegistrars[] = {
     RegisterMathHelpers,         // Math.clamp, Math.lerp, Math.randRange: after the Math table
     RegisterInputPressFunctions, // IsKeyPressed, IsMouseButtonPressed
     RegisterTextFileFunctions,   // ReadTextFile, WriteTextFile
+    RegisterFrameLimitFunctions, // SetFrameRateLimit, GetFrameRateLimit
 };
 
 } // namespace

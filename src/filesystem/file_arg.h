@@ -12,9 +12,7 @@ namespace tovrak {
 
 // The argument's text; empty, with the call failed, when it is no string.
 inline std::string_view FileNameArg(ScriptCall &call, int arg) {
-    SQInteger length = 0;
-    const char *name = call.string(arg, "filename", &length);
-    return name ? std::string_view(name, size_t(length)) : std::string_view();
+    return call.text(arg, "filename");
 }
 
 // A new File (the caller's reference), or null with "Could not open file" raised.

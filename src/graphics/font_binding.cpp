@@ -153,18 +153,15 @@ SQInteger ToString(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kMethods[] = {
-    {"measure", "Font.measure", Measure},
-    {"_get", "Font._get", Get},
-    {"_typeof", "Font._typeof", TypeName<kFontClass>},
-    {"_tostring", "Font._tostring", ToString},
-    {nullptr, nullptr, nullptr},
+    {"measure", Measure},    {"_get", Get},   {"_typeof", TypeName<kFontClass>},
+    {"_tostring", ToString}, kEndOfFunctions,
 };
 
 const ScriptFunction kStaticMethods[] = {
-    {"FromFile", "Font.FromFile", FromFile},
-    {"FromStream", "Font.FromStream", FromStream},
-    {"Default", "Font.Default", Default},
-    {nullptr, nullptr, nullptr},
+    {"FromFile", FromFile},
+    {"FromStream", FromStream},
+    {"Default", Default},
+    kEndOfFunctions,
 };
 
 } // namespace

@@ -77,6 +77,7 @@ void ForgetGoneDevices() {
         std::fill(state.axes.begin(), state.axes.end(), 0);
         std::fill(state.hats.begin(), state.hats.end(), JOY_HAT_CENTERED);
         state.gamepadButtons = {};
+        state.gamepadPressed = {};
         state.gamepadAxes = {};
         if (!wasGamepad) continue;
         LogInfo(InputLog()) << "Gamepad " << joy << " disconnected";
@@ -175,10 +176,12 @@ void PollGamepads() {
     TakeNewGamepads();
     for (JoystickState &state : Joysticks()) {
         if (!state.gamepad) continue;
-        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-            state.gamepadButtons[b] =
-                SDL_GameControllerGetButton(state.gamepad,
-                                            static_cast<SDL_GameControllerButton>(b)) != 0;
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+            const bool down = SDL_GameControllerGetButton(
+                                  state.gamepad, static_cast<SDL_GameControllerButton>(b)) != 0;
+            state.gamepadPressed[b] = down && !state.gamepadButtons[b];
+            state.gamepadButtons[b] = down;
+        }
         for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
             state.gamepadAxes[a] =
                 SDL_GameControllerGetAxis(state.gamepad, static_cast<SDL_GameControllerAxis>(a));

@@ -2,6 +2,7 @@
 
 #include "filesystem/filesystem.h"
 #include "input/gamepad.h"
+#include "input/gamepad_presses.h"
 #include "input/query_binding.h"
 
 #include <SDL_gamecontroller.h>
@@ -66,15 +67,16 @@ SQInteger Rumble(HSQUIRRELVM v) {
 } // namespace
 
 const ScriptFunction kGamepadFunctions[] = {
-    {"GetNumGamepads", "GetNumGamepads", NumGamepads},
-    {"IsGamepad", "IsGamepad", JoystickQuery<IsGamepad, Started>},
-    {"GetGamepadName", "GetGamepadName", JoystickQuery<GetGamepadName, Started>},
-    {"IsGamepadButtonDown", "IsGamepadButtonDown",
-     JoystickPartQuery<kButtonArgument, IsGamepadButtonDown, Started>},
-    {"GetGamepadAxis", "GetGamepadAxis", JoystickPartQuery<kAxisArgument, GetGamepadAxis, Started>},
-    {"AddGamepadMapping", "AddGamepadMapping", AddMapping},
-    {"RumbleGamepad", "RumbleGamepad", Rumble},
-    {nullptr, nullptr, nullptr},
+    {"GetNumGamepads", NumGamepads},
+    {"IsGamepad", JoystickQuery<IsGamepad, Started>},
+    {"GetGamepadName", JoystickQuery<GetGamepadName, Started>},
+    {"IsGamepadButtonDown", JoystickPartQuery<kButtonArgument, IsGamepadButtonDown, Started>},
+    {"IsGamepadButtonPressed",
+     JoystickPartQuery<kButtonArgument, WasGamepadButtonPressed, Started>},
+    {"GetGamepadAxis", JoystickPartQuery<kAxisArgument, GetGamepadAxis, Started>},
+    {"AddGamepadMapping", AddMapping},
+    {"RumbleGamepad", Rumble},
+    kEndOfFunctions,
 };
 
 #define TOVRAK_GAMEPAD_BUTTON_CONSTANT(name, sdl) IntConstant("GAMEPAD_BUTTON_" #name, sdl),

@@ -70,22 +70,21 @@ SQInteger DestroyForce(HSQUIRRELVM v) {
 } // namespace
 
 const ScriptFunction kJoystickFunctions[] = {
-    {"GetNumJoysticks", "GetNumJoysticks", Getter<GetJoystickCount>},
-    {"GetJoystickName", "GetJoystickName", JoystickQuery<GetJoystickName>},
-    {"GetNumJoystickButtons", "GetNumJoystickButtons", JoystickQuery<GetJoystickButtonCount>},
-    {"GetNumJoystickAxes", "GetNumJoystickAxes", JoystickQuery<GetJoystickAxisCount>},
-    {"GetNumJoystickHats", "GetNumJoystickHats", JoystickQuery<GetJoystickHatCount>},
-    {"IsJoystickButtonDown", "IsJoystickButtonDown",
-     JoystickPartQuery<kButtonArgument, IsJoystickButtonDown>},
-    {"GetJoystickAxis", "GetJoystickAxis", JoystickPartQuery<kAxisArgument, GetJoystickAxis>},
-    {"GetJoystickHat", "GetJoystickHat", JoystickPartQuery<kHatArgument, GetJoystickHat>},
-    {"IsJoystickHaptic", "IsJoystickHaptic", JoystickQuery<IsJoystickHaptic>},
-    {"CreateJoystickForce", "CreateJoystickForce", CreateForce},
-    {"ApplyJoystickForce", "ApplyJoystickForce", ApplyForce},
-    {"StopJoystickForce", "StopJoystickForce", StopForce},
-    {"StopAllJoystickForces", "StopAllJoystickForces", StopAllForces},
-    {"DestroyJoystickForce", "DestroyJoystickForce", DestroyForce},
-    {nullptr, nullptr, nullptr},
+    {"GetNumJoysticks", Getter<GetJoystickCount>},
+    {"GetJoystickName", JoystickQuery<GetJoystickName>},
+    {"GetNumJoystickButtons", JoystickQuery<GetJoystickButtonCount>},
+    {"GetNumJoystickAxes", JoystickQuery<GetJoystickAxisCount>},
+    {"GetNumJoystickHats", JoystickQuery<GetJoystickHatCount>},
+    {"IsJoystickButtonDown", JoystickPartQuery<kButtonArgument, IsJoystickButtonDown>},
+    {"GetJoystickAxis", JoystickPartQuery<kAxisArgument, GetJoystickAxis>},
+    {"GetJoystickHat", JoystickPartQuery<kHatArgument, GetJoystickHat>},
+    {"IsJoystickHaptic", JoystickQuery<IsJoystickHaptic>},
+    {"CreateJoystickForce", CreateForce},
+    {"ApplyJoystickForce", ApplyForce},
+    {"StopJoystickForce", StopForce},
+    {"StopAllJoystickForces", StopAllForces},
+    {"DestroyJoystickForce", DestroyForce},
+    kEndOfFunctions,
 };
 
 const ScriptConstant kJoystickConstants[] = {

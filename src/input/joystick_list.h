@@ -25,6 +25,7 @@ struct JoystickState {
     std::vector<int> hats;    // JoystickHat values
     std::string gamepadName;
     std::array<bool, SDL_CONTROLLER_BUTTON_MAX> gamepadButtons{};
+    std::array<bool, SDL_CONTROLLER_BUTTON_MAX> gamepadPressed{}; // down now, up a poll before
     std::array<int, SDL_CONTROLLER_AXIS_MAX> gamepadAxes{};
 };
 

@@ -21,6 +21,7 @@ namespace {
 
 HSQUIRRELVM g_vm = nullptr;
 std::string g_lastError;
+std::string g_lastCompileSource;
 bool g_printOpened = false;
 bool g_printEcho = false;   // prints also go to standard output
 bool g_printFailed = false; // said once in the log, not at every print
@@ -188,6 +189,10 @@ const std::string &GetLastScriptError() {
     return g_lastError;
 }
 
+const std::string &GetLastCompileFailureSource() {
+    return g_lastCompileSource;
+}
+
 void SetLastScriptError(std::string text) {
     g_lastError = std::move(text);
 }
@@ -251,6 +256,7 @@ bool RunScriptFile(const char *scriptPath) {
     } else {
         file->seek(0, SEEK_ORIGIN_BEGIN);
         if (!CompileFromStream(file, file->getName(), 0)) {
+            g_lastCompileSource = file->getName();
             sq_settop(v, top);
             file->drop();
             return false;

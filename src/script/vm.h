@@ -28,6 +28,10 @@ void SetPrintEcho(bool on);
 
 const std::string &GetLastScriptError();
 void SetLastScriptError(std::string text);
+// The name of the latest script file RunScriptFile could not compile (strings and streams
+// compiled by the game are not files); an error message naming "name(LINE:COLUMN)" points
+// into it.
+const std::string &GetLastCompileFailureSource();
 
 struct SharedBuffer {
     char *data;

@@ -3,6 +3,7 @@
 
 #include "graphics/canvas.h"
 #include "video/frame.h"
+#include "video/frame_limit.h"
 #include "video/frame_submit.h"
 #include "video/gl.h"
 #include "video/texture.h"
@@ -120,6 +121,7 @@ void SwapFrame() {
     if (!state.window) return;
     FlushFramePrimitives();
     EndFrameStats();
+    WaitForFrameSlot();
     SDL_GL_SwapWindow(state.window);
     NoteFrameSwap();
     glClear(GL_COLOR_BUFFER_BIT);

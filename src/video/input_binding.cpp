@@ -48,15 +48,15 @@ template <void (*Set)(bool)> SQInteger Switch(HSQUIRRELVM v) {
 } // namespace
 
 const ScriptFunction kKeyboardMouseFunctions[] = {
-    {"IsKeyDown", "IsKeyDown", Held<kKeyArgument, IsKeyDown>},
-    {"IsMouseButtonDown", "IsMouseButtonDown", Held<kButtonArgument, IsMouseButtonDown>},
-    {"GetMousePosition", "GetMousePosition", MousePositionTable},
-    {"GetMouseWheel", "GetMouseWheel", MouseWheel},
-    {"SetKeyRepeat", "SetKeyRepeat", Switch<SetKeyRepeat>},
-    {"StartTextInput", "StartTextInput", Method<StartTextInput>},
-    {"StopTextInput", "StopTextInput", Method<StopTextInput>},
-    {"ShowMouseCursor", "ShowMouseCursor", Switch<ShowMouseCursor>},
-    {nullptr, nullptr, nullptr},
+    {"IsKeyDown", Held<kKeyArgument, IsKeyDown>},
+    {"IsMouseButtonDown", Held<kButtonArgument, IsMouseButtonDown>},
+    {"GetMousePosition", MousePositionTable},
+    {"GetMouseWheel", MouseWheel},
+    {"SetKeyRepeat", Switch<SetKeyRepeat>},
+    {"StartTextInput", Method<StartTextInput>},
+    {"StopTextInput", Method<StopTextInput>},
+    {"ShowMouseCursor", Switch<ShowMouseCursor>},
+    kEndOfFunctions,
 };
 
 const ScriptConstant kKeyboardMouseConstants[] = {

@@ -19,10 +19,9 @@ template <const char *Name, bool (*Query)(int)> SQInteger Pressed(HSQUIRRELVM v)
 }
 
 const ScriptFunction kPressFunctions[] = {
-    {"IsKeyPressed", "IsKeyPressed", Pressed<kKeyArgument, video::WasKeyPressed>},
-    {"IsMouseButtonPressed", "IsMouseButtonPressed",
-     Pressed<kButtonArgument, video::WasMouseButtonPressed>},
-    {nullptr, nullptr, nullptr},
+    {"IsKeyPressed", Pressed<kKeyArgument, video::WasKeyPressed>},
+    {"IsMouseButtonPressed", Pressed<kButtonArgument, video::WasMouseButtonPressed>},
+    kEndOfFunctions,
 };
 
 } // namespace

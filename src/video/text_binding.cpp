@@ -18,8 +18,8 @@ SQInteger DrawText(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kTextFunctions[] = {
-    {"DrawText", "DrawText", DrawText},
-    {nullptr, nullptr, nullptr},
+    {"DrawText", DrawText},
+    kEndOfFunctions,
 };
 
 } // namespace

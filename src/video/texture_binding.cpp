@@ -167,23 +167,23 @@ SQInteger Load(HSQUIRRELVM v) {
 }
 
 const ScriptFunction kMethods[] = {
-    {"constructor", "Texture.constructor", Constructor},
-    {"updatePixels", "Texture.updatePixels", UpdatePixels},
-    {"createCanvas", "Texture.createCanvas", CreateCanvas},
-    {"_get", "Texture._get", Get},
-    {"_typeof", "Texture._typeof", TypeName<kTextureClass>},
-    {"_cloned", "Texture._cloned", Cloned},
-    {"_tostring", "Texture._tostring", ToString},
-    {nullptr, nullptr, nullptr},
+    {"constructor", Constructor},
+    {"updatePixels", UpdatePixels},
+    {"createCanvas", CreateCanvas},
+    {"_get", Get},
+    {"_typeof", TypeName<kTextureClass>},
+    {"_cloned", Cloned},
+    {"_tostring", ToString},
+    kEndOfFunctions,
 };
 
 const ScriptFunction kStaticMethods[] = {
-    {"FromCanvas", "Texture.FromCanvas", FromCanvas},
-    {"FromFile", "Texture.FromFile", FromFile},
-    {"FromStream", "Texture.FromStream", FromStream},
-    {"_dump", "Texture._dump", Dump},
-    {"_load", "Texture._load", Load},
-    {nullptr, nullptr, nullptr},
+    {"FromCanvas", FromCanvas},
+    {"FromFile", FromFile},
+    {"FromStream", FromStream},
+    {"_dump", Dump},
+    {"_load", Load},
+    kEndOfFunctions,
 };
 
 } // namespace

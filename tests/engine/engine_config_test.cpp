@@ -104,6 +104,28 @@ TEST(EngineConfig, VSyncSwitch) {
     }
 }
 
+TEST(EngineConfig, FrameLimit) {
+    const struct {
+        const char *file;
+        std::vector<const char *> argv;
+        int expected;
+    } cases[] = {
+        {"", {"tovrak"}, 0},
+        {"[Engine]\nFrameLimit=60\n", {"tovrak"}, 60},
+        {"[Engine]\nFrameLimit=fast\n", {"tovrak"}, 0},
+        {"[Engine]\nFrameLimit=-5\n", {"tovrak"}, 0},
+        {"[Engine]\nFrameLimit=60\n", {"tovrak", "-framelimit", "0"}, 0},
+        {"", {"tovrak", "-framelimit", "30"}, 30},
+        {"", {"tovrak", "-framelimit", "30.5"}, 0},
+        {"", {"tovrak", "-framelimit", "99999999999"}, 0},
+        {"", {"tovrak", "-framelimit"}, 0},
+    };
+    for (const auto &c : cases) {
+        const EngineConfig config = Configured(c.file, c.argv);
+        EXPECT_EQ(config.frameLimit, c.expected) << c.file << " " << c.argv.back();
+    }
+}
+
 TEST(EngineConfig, ToolOptions) {
     const struct {
         const char *file;

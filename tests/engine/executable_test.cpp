@@ -104,7 +104,7 @@ const Case kCases[] = {
      "data",
      true,
      {"Warning: Unknown option '-DATA' ignored; the options are -arg, -common, -console, -data, "
-      "-main, -noerrorscreen, -record, -replay, -vsync, -watch"}},
+      "-framelimit, -main, -noerrorscreen, -record, -replay, -vsync, -watch"}},
     {"missing data folder", "", {}, {}, "common", "data", false},
     {"missing configured data folder",
      "[Engine]\nDataPath=nowhere\n",
