@@ -3,6 +3,7 @@
 // paint each pixel at most once.
 #include "graphics/blend.h"
 #include "graphics/canvas.h"
+#include "graphics/circle_walk.h"
 #include "graphics/draw_util.h"
 #include "graphics/span.h"
 
@@ -11,6 +12,8 @@
 
 namespace tovrak {
 namespace {
+
+using namespace circle;
 
 // Coordinates are 64-bit here: centre plus or minus radius may leave the int range.
 struct Target {
@@ -26,77 +29,6 @@ struct Target {
         if (colVisible(x) && rowVisible(y)) Op::apply(at(x, y), c);
     }
 };
-
-// The midpoint walk over the first octant: step i (from 0 while i < j) with j and the decision
-// value d, which is always (i + 1)^2 + j^2 - j - r^2.
-struct Walk {
-    int64_t i, j, d;
-};
-
-// The walk's state at the start of step i >= 1, found directly: j only falls while that value
-// is not negative, so it is the largest j that keeps it negative.
-Walk walkAt(int64_t r, int64_t i) {
-    const __int128 rest = __int128(r) * r - __int128(i + 1) * (i + 1); // j^2 - j must stay below
-    auto fits = [&](int64_t j) { return __int128(j) * j - j < rest; };
-    int64_t j = rest > 0 ? int64_t(std::sqrt(double(rest))) + 1 : 0;
-    while (j > 0 && !fits(j))
-        --j;
-    while (fits(j + 1))
-        ++j;
-    const int64_t d = int64_t(__int128(i + 1) * (i + 1) + __int128(j) * j - j - __int128(r) * r);
-    return {i, j, d};
-}
-
-// The steps of the walk that can touch the scissor's rows: a step draws in rows y - 1 - i,
-// y + i, y - j and y + j - 1. Small circles walk whole; a large one on a small canvas walks
-// only the steps near its rows, so its cost follows the canvas, not the radius.
-template <typename Body> void walkVisible(const Rect &sc, int64_t y, int64_t r, Body body) {
-    constexpr int64_t kWholeBelow = 4096;
-    auto run = [&](Walk w, int64_t last) {
-        do {
-            body(w);
-        } while (w.i < w.j && w.i <= last);
-    };
-    if (r < kWholeBelow) return run({0, r, 1 - r}, r);
-    // the last step whose j is at least jLow, and the first whose j is at most jHigh
-    auto lastWithJ = [&](int64_t jLow) {
-        const __int128 room = __int128(r) * r - __int128(jLow) * jLow + jLow;
-        if (room <= 0) return int64_t(-1);
-        int64_t i = int64_t(std::sqrt(double(room)));
-        while (i > 0 && __int128(i) * i >= room)
-            --i;
-        while (__int128(i + 1) * (i + 1) < room)
-            ++i;
-        return i - 1; // (i + 1)^2 < room
-    };
-    struct Steps {
-        int64_t first, last;
-    };
-    Steps spans[4] = {
-        {y - 1 - sc.y2, y - 1 - sc.y1}, // rows y - 1 - i
-        {sc.y1 - y, sc.y2 - y},         // rows y + i
-    };
-    int n = 2;
-    const Steps rowsOfJ[] = {{y - sc.y2, y - sc.y1}, {sc.y1 - y + 1, sc.y2 - y + 1}};
-    for (const Steps &rows : rowsOfJ) { // rows y - j, then rows y + j - 1
-        if (rows.last < 1 || rows.first > r) continue;
-        spans[n++] = {lastWithJ(std::min(rows.last, r) + 1) + 1,
-                      lastWithJ(std::max<int64_t>(rows.first, 1))};
-    }
-    // in order, so that no step runs twice
-    for (int a = 1; a < n; ++a)
-        for (int b = a; b > 0 && spans[b].first < spans[b - 1].first; --b)
-            std::swap(spans[b], spans[b - 1]);
-    int64_t next = 0;
-    for (int k = 0; k < n; ++k) {
-        const int64_t first = std::max(spans[k].first, next), last = spans[k].last;
-        if (first > last) continue;
-        Walk w = first == 0 ? Walk{0, r, 1 - r} : walkAt(r, first);
-        if (first > 0 && w.i >= w.j) break; // past the octant: the walk is over
-        run(w, last);
-        next = last + 1;
-    }
-}
 
 void filledCircle(const Target &t, span::FillFn fill, int64_t x, int64_t y, int64_t r, RGBA c) {
     auto spanRow = [&](int64_t v, int64_t u1, int64_t u2) {
@@ -144,10 +76,6 @@ void outlineCircle(const Target &t, int64_t x, int64_t y, int64_t r, RGBA c) {
     });
 }
 
-struct Interval {
-    int64_t lo, hi;
-};
-
 // The k values of column i of the gradient that can reach the scissor, merged and ordered.
 // Skipping the others changes nothing drawn and bounds the work by the scissor, not r^2.
 int visibleRuns(const Target &t, int64_t x, int64_t y, int64_t i, int64_t jTop, Interval out[4]) {
@@ -185,57 +113,14 @@ uint8_t gradientChannel(uint8_t rim, uint8_t centre, float s) {
     return static_cast<uint8_t>(draw::truncToInt(float(rim) - s * float(int(rim) - int(centre))));
 }
 
-// Column i of the gradient draws in columns x + i - 1 and x - i and rows y - i and y + i - 1:
-// the columns that can reach the scissor lie in these four ranges.
-struct GradientColumns {
-    Interval ranges[4];
-
-    GradientColumns(const Rect &sc, int64_t x, int64_t y)
-        : ranges{{sc.x1 - x + 1, sc.x2 - x + 1},
-                 {x - sc.x2, x - sc.x1},
-                 {y - sc.y2, y - sc.y1},
-                 {sc.y1 - y + 1, sc.y2 - y + 1}} {}
-
-    int64_t last() const {
-        int64_t last = -1;
-        for (const Interval &range : ranges)
-            last = std::max(last, range.hi);
-        return last;
-    }
-    // The first column from i on that can reach the scissor (past last() when none).
-    int64_t next(int64_t i) const {
-        int64_t next = INT64_MAX;
-        for (const Interval &range : ranges)
-            if (range.hi >= i) next = std::min(next, std::max(range.lo, i));
-        return next;
-    }
-};
-
-// The jTop the walk below settles on at column i: the j whose j^2 + i^2 is nearest to r^2,
-// the larger on a tie (the walk keeps j unless j - 1 is strictly nearer).
-int64_t nearestTop(int64_t r, int64_t i) {
-    const __int128 target = __int128(r) * r - __int128(i) * i;
-    if (target <= 0) return 0;
-    int64_t j = int64_t(std::sqrt(double(target)));
-    while (j > 0 && __int128(j) * j > target)
-        --j;
-    while (__int128(j + 1) * (j + 1) <= target)
-        ++j;
-    const __int128 below = target - __int128(j) * j, above = __int128(j + 1) * (j + 1) - target;
-    return below < above ? j : j + 1;
-}
-
 template <typename Op>
 void gradientCircle(const Target &t, int64_t x, int64_t y, int64_t r, RGBA centre, RGBA rim) {
-    // Past 2^16 the walk's single-precision test is no exact rule any more; there the columns
-    // that cannot reach the scissor are jumped, with jTop found directly.
-    constexpr int64_t kJumpFrom = int64_t(1) << 16;
     const GradientColumns columns(t.sc, x, y);
     const int64_t lastColumn = columns.last();
     const float fr = float(r);
     int64_t i = 1, jTop = r;
     while (i <= jTop && i <= lastColumn) {
-        if (r >= kJumpFrom) {
+        if (r >= kGradientJumpFrom) {
             const int64_t next = columns.next(i);
             if (next > i) {
                 i = next;
@@ -268,9 +153,7 @@ void gradientCircle(const Target &t, int64_t x, int64_t y, int64_t r, RGBA centr
             }
         }
         ++i;
-        const float fi = float(i), fj = float(jTop), fjm = float(jTop - 1);
-        if (std::fabs((fjm * fjm + fi * fi) - fr * fr) < std::fabs((fj * fj + fi * fi) - fr * fr))
-            --jTop;
+        jTop = stepTop(i, jTop, fr);
     }
 }
 

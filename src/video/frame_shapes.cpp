@@ -1,11 +1,12 @@
 // Frame circles and rectangle outlines. A circle walks the same midpoint circle as the canvas
-// (graphics/draw_circle.cpp) and sends its spans as one-row quads and its single pixels as
+// (graphics/circle_walk.h) and sends its spans as one-row quads and its single pixels as
 // points, cut to the frame scissor first: the coordinates of a large circle leave the int
-// range, and the scissor bounds the work.
+// range, and the walk's jumps keep the work bounded by the scissor.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "graphics/circle_walk.h"
 #include "graphics/draw_util.h"
 #include "video/frame.h"
 #include "video/frame_submit.h"
@@ -34,18 +35,9 @@ void Span(const Clip &clip, int64_t v, int64_t u1, int64_t u2, RGBA c) {
     DrawRect(Rect{static_cast<int>(lo), y, static_cast<int>(hi), y}, c, c, c, c);
 }
 
-// The rows a midpoint walk can still reach from step (i, j) lie in y - j - 1 .. y - i and
-// y + i - 1 .. y + j; once both miss the scissor the walk has nothing left to paint, which ends
-// the walk of a huge circle around the frame after a few steps instead of billions.
-bool RowsLeftBehind(const Clip &clip, int64_t y, int64_t i, int64_t j) {
-    return (y - i < clip.sc.y1 || y - j - 1 > clip.sc.y2) &&
-           (y + i - 1 > clip.sc.y2 || y + j < clip.sc.y1);
-}
-
 void FilledCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
-    int64_t i = 0, j = r, d = 1 - r;
-    do {
-        if (RowsLeftBehind(clip, y, i, j)) break;
+    circle::walkVisible(clip.sc, y, r, [&](circle::Walk &w) {
+        int64_t &i = w.i, &j = w.j, &d = w.d;
         d += 2 * i + 3;
         Span(clip, y - 1 - i, x - j, x + j - 1, c);
         Span(clip, y + i, x - j, x + j - 1, c);
@@ -58,13 +50,12 @@ void FilledCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
             --j;
         }
         ++i;
-    } while (i < j);
+    });
 }
 
 void OutlineCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
-    int64_t i = 0, j = r, d = 1 - r;
-    do {
-        if (RowsLeftBehind(clip, y, i, j)) break;
+    circle::walkVisible(clip.sc, y, r, [&](circle::Walk &w) {
+        int64_t &i = w.i, &j = w.j, &d = w.d;
         d += 2 * i + 3;
         Point(clip, x - 1 - i, y - j, c);
         Point(clip, x + i, y - j, c);
@@ -81,7 +72,7 @@ void OutlineCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
             --j;
         }
         ++i;
-    } while (i < j);
+    });
 }
 
 uint8_t GradientChannel(uint8_t rim, uint8_t centre, float s) {
@@ -103,10 +94,18 @@ RGBA GradientColour(int64_t i, int64_t k, float fr, RGBA centre, RGBA rim) {
 void GradientCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA centre, RGBA rim) {
     const float fr = float(r);
     const Rect &sc = clip.sc;
+    const circle::GradientColumns columns(sc, x, y);
+    const int64_t lastColumn = columns.last();
     int64_t i = 1, jTop = r;
-    while (i <= jTop) {
-        // columns x + i - 1 and x - i and rows y - i and y + i - 1 only move outwards
-        if (x + i - 1 > sc.x2 && x - i < sc.x1 && y - i < sc.y1 && y + i - 1 > sc.y2) break;
+    while (i <= jTop && i <= lastColumn) {
+        if (r >= circle::kGradientJumpFrom) {
+            const int64_t next = columns.next(i);
+            if (next > i) {
+                i = next;
+                jTop = circle::nearestTop(r, i);
+                continue;
+            }
+        }
         auto family = [&](int64_t lo, int64_t hi, bool vertical, int64_t fixed, int64_t base,
                           int64_t sign) {
             lo = std::max(lo, i);
@@ -133,9 +132,7 @@ void GradientCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA cent
             family(std::max(x - sc.x2, i + 1), x - sc.x1, false, row, x, -1);
         }
         ++i;
-        const float fi = float(i), fj = float(jTop), fjm = float(jTop - 1);
-        if (std::fabs((fjm * fjm + fi * fi) - fr * fr) < std::fabs((fj * fj + fi * fi) - fr * fr))
-            --jTop;
+        jTop = circle::stepTop(i, jTop, fr);
     }
 }
 
