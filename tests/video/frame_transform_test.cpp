@@ -117,6 +117,17 @@ TEST_F(FrameTransformTest, ScaledDrawingMakesEachPixelABlock) {
     }
 }
 
+TEST_F(FrameTransformTest, CapturesAreTakenInWindowPixelsAndDrawnTransformed) {
+    DrawRect(Rect{10, 10, 13, 12}, kRed, kRed, kRed, kRed);
+    DrawPoint({10, 10}, kBlue);
+    TranslateFrameTransform(100, 100);
+    ASSERT_TRUE(CaptureFrameSection(Rect{10, 10, 13, 12}));
+    DrawCaptureQuad({{{0, 0}, {4, 0}, {4, 3}, {0, 3}}}, Rect{0, 0, 3, 2}, kWhite);
+    ResetFrameTransform();
+    EXPECT_EQ(Block(100, 100, 4, 3), Block(10, 10, 4, 3));
+    EXPECT_EQ(Block(100, 100, 1, 1)[0], kBlue);
+}
+
 TEST_F(FrameTransformTest, QuarterTurnOfAnImageIsDrawImageExs) {
     DrawImageEx(*texture, {300, 300, kQuarter, 1, 1, 0, 0}, kWhite);
     const std::vector<RGBA> turned = Block(290, 295, 20, 20);
