@@ -543,7 +543,7 @@ static inline bool AsDouble(const Value &x, double &d) {
     L_##NAME : {                                                                                   \
         const Value &x = R[IB], &y = R[IC];                                                        \
         float fa_, fb_;                                                                            \
-        if (BothInt(x, y)) {                                                                       \
+        if (x.isInt() && y.isInt()) {                                                              \
             const uint32_t a_ = (uint32_t)x.i(), b_ = (uint32_t)y.i();                             \
             R[IA].setInt((SQInteger)(expr));                                                       \
             DISPATCH();                                                                            \
@@ -1033,7 +1033,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
                 SQ_ARITH_RR(MUL, a_ * b_, fa_ * fb_)
             L_DIV : {
                 const Value &x = R[IB], &y = R[IC];
-                if (BothInt(x, y)) {
+                if (x.isInt() && y.isInt()) {
                     if (y.i() > 0) {
                         R[IA].setInt(x.i() / y.i());
                         DISPATCH();
