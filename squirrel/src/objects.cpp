@@ -1,7 +1,9 @@
 // Object lifetimes: creation, interned strings, the Lua-4-style table, iterative release.
 #include "objects.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -53,8 +55,17 @@ SharedState::~SharedState() {
     FlushBlocks();
 }
 
+// A string's block: its fields, its bytes and the NUL after them (at least the whole struct).
+static size_t StringBytes(uint32_t len) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    const size_t header = offsetof(String, data);
+#pragma GCC diagnostic pop
+    return std::max(sizeof(String), header + len + 1);
+}
+
 static String *AllocString(uint32_t len) {
-    void *mem = AllocBlock(sizeof(String) + len);
+    void *mem = AllocBlock(StringBytes(len));
     String *str = new (mem) String();
     str->len = len;
     str->data[len] = 0;
@@ -62,7 +73,7 @@ static String *AllocString(uint32_t len) {
 }
 
 static void FreeString(String *s) {
-    const size_t size = sizeof(String) + s->len;
+    const size_t size = StringBytes(s->len);
     s->~String();
     FreeBlock(s, size);
 }
@@ -329,19 +340,28 @@ void Table::set(const SQObject &key, const SQObject &val) {
         n->val = Value(val);
         return;
     }
-    insertNew(key, val);
+    insertNew(Value(key), Value(val));
 }
 
-void Table::insertNew(const SQObject &key, const SQObject &val) {
+void Table::set(Value &&key, Value &&val) {
+    Node *n = find(key);
+    if (n) {
+        n->val = std::move(val);
+        return;
+    }
+    insertNew(std::move(key), std::move(val));
+}
+
+void Table::insertNew(Value key, Value val) {
     if (!mainPosition(key)->key.isNull() && (!firstfree->key.isNull() || firstfree->next)) {
         // the growth after the last insertion ran out of memory: grow before changing anything
         rehash(fitSize());
-        insertNew(key, val);
+        insertNew(std::move(key), std::move(val));
         return;
     }
     Node *n = claimNode(key);
-    n->key = Value(key);
-    n->val = Value(val);
+    n->key = std::move(key);
+    n->val = std::move(val);
     nodeFilled();
 }
 

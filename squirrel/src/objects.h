@@ -76,6 +76,7 @@ struct Table : Collectable {
     }
     // Sets an existing key or creates it.
     void set(const SQObject &key, const SQObject &val);
+    void set(Value &&key, Value &&val); // the same, taking over the caller's references
     bool setExisting(const SQObject &key, const SQObject &val) {
         Node *n = find(key);
         if (!n) return false;
@@ -101,7 +102,7 @@ struct Table : Collectable {
     void freeNodes(Node *n, uint32_t count);
     Node *mainPosition(const SQObject &key) const { return &nodes[HashValue(key) & (size - 1)]; }
     void rehash(uint32_t newSize);
-    void insertNew(const SQObject &key, const SQObject &val);
+    void insertNew(Value key, Value val);
     Node *claimNode(const SQObject &key); // the node a new key goes into
     void nodeFilled();                    // moves the free cursor, grows when full
     uint32_t fitSize() const;

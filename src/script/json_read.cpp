@@ -307,7 +307,8 @@ class Reader {
                 Open &into = open_.back();
                 if (into.table) {
                     const size_t n = values_.size();
-                    values_[into.at].table()->set(values_[n - 2], values_[n - 1]);
+                    values_[into.at].table()->set(std::move(values_[n - 2]),
+                                                  std::move(values_[n - 1]));
                     values_.resize(n - 2);
                     ++into.members;
                 }

@@ -34,9 +34,18 @@ void Span(const Clip &clip, int64_t v, int64_t u1, int64_t u2, RGBA c) {
     DrawRect(Rect{static_cast<int>(lo), y, static_cast<int>(hi), y}, c, c, c, c);
 }
 
+// The rows a midpoint walk can still reach from step (i, j) lie in y - j - 1 .. y - i and
+// y + i - 1 .. y + j; once both miss the scissor the walk has nothing left to paint, which ends
+// the walk of a huge circle around the frame after a few steps instead of billions.
+bool RowsLeftBehind(const Clip &clip, int64_t y, int64_t i, int64_t j) {
+    return (y - i < clip.sc.y1 || y - j - 1 > clip.sc.y2) &&
+           (y + i - 1 > clip.sc.y2 || y + j < clip.sc.y1);
+}
+
 void FilledCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
     int64_t i = 0, j = r, d = 1 - r;
     do {
+        if (RowsLeftBehind(clip, y, i, j)) break;
         d += 2 * i + 3;
         Span(clip, y - 1 - i, x - j, x + j - 1, c);
         Span(clip, y + i, x - j, x + j - 1, c);
@@ -55,6 +64,7 @@ void FilledCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
 void OutlineCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
     int64_t i = 0, j = r, d = 1 - r;
     do {
+        if (RowsLeftBehind(clip, y, i, j)) break;
         d += 2 * i + 3;
         Point(clip, x - 1 - i, y - j, c);
         Point(clip, x + i, y - j, c);
@@ -95,6 +105,8 @@ void GradientCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA cent
     const Rect &sc = clip.sc;
     int64_t i = 1, jTop = r;
     while (i <= jTop) {
+        // columns x + i - 1 and x - i and rows y - i and y + i - 1 only move outwards
+        if (x + i - 1 > sc.x2 && x - i < sc.x1 && y - i < sc.y1 && y + i - 1 > sc.y2) break;
         auto family = [&](int64_t lo, int64_t hi, bool vertical, int64_t fixed, int64_t base,
                           int64_t sign) {
             lo = std::max(lo, i);
@@ -148,7 +160,7 @@ void DrawRectOutline(const Rect &r, RGBA col1, RGBA col2, RGBA col3, RGBA col4) 
     DrawRect(Rect{r.x1, r.y1, r.x2, r.y1}, col1, col2, col2, col1);
     if (r.y2 == r.y1) return;
     DrawRect(Rect{r.x1, r.y2, r.x2, r.y2}, col4, col3, col3, col4);
-    if (r.y2 - r.y1 < 2) return;
+    if (static_cast<long long>(r.y2) - r.y1 < 2) return;
     DrawRect(Rect{r.x1, r.y1 + 1, r.x1, r.y2 - 1}, col1, col1, col4, col4);
     if (r.x2 != r.x1) DrawRect(Rect{r.x2, r.y1 + 1, r.x2, r.y2 - 1}, col2, col2, col3, col3);
 }
