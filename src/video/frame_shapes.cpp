@@ -10,6 +10,7 @@
 #include "graphics/draw_util.h"
 #include "video/frame.h"
 #include "video/frame_submit.h"
+#include "video/frame_transform.h"
 
 namespace tovrak::video {
 
@@ -23,6 +24,12 @@ struct Clip {
 
 void Point(const Clip &clip, int64_t x, int64_t y, RGBA c) {
     if (!clip.col(x) || !clip.row(y)) return;
+    // A transformed pixel is a square of the frame's, turned and scaled with it.
+    if (!IsFrameTransformIdentity()) {
+        const int px = static_cast<int>(x), py = static_cast<int>(y);
+        DrawRect(Rect{px, py, px, py}, c, c, c, c);
+        return;
+    }
     FrameVertex v{static_cast<int>(x), static_cast<int>(y), 0, 0, c};
     SubmitFramePrimitive(PrimitiveKind::Points, 0, &v, 1);
 }
@@ -136,10 +143,39 @@ void GradientCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA cent
     }
 }
 
+// The scissor in drawing coordinates: under a frame transform, the box around its preimage.
+bool ScissorInDrawingCoordinates(Rect &out) {
+    const Rect sc = GetFrameScissorRect();
+    if (IsFrameTransformIdentity()) {
+        out = sc;
+        return true;
+    }
+    const double xs[2] = {double(sc.x1), double(sc.x2) + 1},
+                 ys[2] = {double(sc.y1), double(sc.y2) + 1};
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (double wx : xs)
+        for (double wy : ys) {
+            FramePoint p;
+            if (!WindowToFramePoint(FramePoint{wx, wy}, p)) return false;
+            lo[0] = std::min(lo[0], p.x);
+            lo[1] = std::min(lo[1], p.y);
+            hi[0] = std::max(hi[0], p.x);
+            hi[1] = std::max(hi[1], p.y);
+        }
+    auto toInt = [](double v) {
+        return static_cast<int>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+    };
+    out = Rect{toInt(std::floor(lo[0]) - 1), toInt(std::floor(lo[1]) - 1),
+               toInt(std::ceil(hi[0]) + 1), toInt(std::ceil(hi[1]) + 1)};
+    return true;
+}
+
 } // namespace
 
 void DrawCircle(int x, int y, int radius, bool fill, RGBA col1, RGBA col2) {
-    const Clip clip{GetFrameScissorRect()};
+    Rect scissor;
+    if (!ScissorInDrawingCoordinates(scissor)) return;
+    const Clip clip{scissor};
     const Rect &sc = clip.sc;
     const int64_t cx = x, cy = y, r = radius;
     if (r <= 0 || sc.x2 < sc.x1 || sc.y2 < sc.y1) return;
