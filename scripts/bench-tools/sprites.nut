@@ -4,7 +4,8 @@
 //   tovrak -vsync 0 -data scripts/bench-tools -main sprites -arg COUNT -arg MODE [-arg FRAMES]
 // MODE: image (DrawImage), ex (DrawImageEx, the same upright scene), turned (DrawImageEx, each
 // sprite turned a little, which costs the rasteriser more), offscreen (DrawImage outside the
-// window: submission without drawing).
+// window: submission without drawing), camera (DrawImage under a frame translation, measured by
+// hand: the cost of the transformed vertex path).
 
 const W = 800;
 const H = 600;
@@ -39,6 +40,7 @@ function main(...) {
     local start = 0;
     for (local frame = -3; frame < frames; ++frame) {
         if (frame == 0) start = GetTicks();
+        if (mode == "camera") TranslateFrame(1, 1);
         if (mode == "ex" || mode == "turned") {
             for (local i = 0; i < count; ++i)
                 DrawImageEx(sprite, xs[i] + 16, ys[i] + 16, angles[i], 1.0, 1.0, 16, 16);

@@ -216,6 +216,12 @@ struct Value : SQObject {
 };
 static_assert(sizeof(Value) == 8);
 
+// Both integers, in one test: an integer's bits above its 32-bit payload are its tag alone.
+[[gnu::always_inline]] inline bool BothInt(const Value &a, const Value &b) {
+    constexpr uint64_t kInt = uint64_t(TAG_INTEGER) << kTagShift;
+    return ((a._bits ^ kInt) | (b._bits ^ kInt)) >> 32 == 0;
+}
+
 inline const Value &AsValue(const SQObject &o) {
     return static_cast<const Value &>(o);
 }

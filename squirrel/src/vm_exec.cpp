@@ -602,7 +602,7 @@ static inline bool AsDouble(const Value &x, double &d) {
 // Numbers ordered without a call: false when the general comparison must decide (equal or NaN
 // floats follow its bit rules; other types may have _cmp).
 static inline bool FastCompare(const Value &x, const Value &y, int &c) {
-    if (x.isInt() && y.isInt()) {
+    if (BothInt(x, y)) {
         c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);
         return true;
     }
@@ -621,7 +621,7 @@ static inline bool FastCompare(const Value &x, const Value &y, int &c) {
     L_##NAME : {                                                                                   \
         const Value &x = R[IB], &y = R[IC];                                                        \
         int c;                                                                                     \
-        if (x.isInt() && y.isInt())                                                                \
+        if (BothInt(x, y))                                                                         \
             c = x.i() < y.i() ? -1 : (x.i() == y.i() ? 0 : 1);                                     \
         else if (!FastCompare(x, y, c))                                                            \
             goto compare_slow;                                                                     \
@@ -1111,7 +1111,7 @@ static bool Execute(SQVM *v, size_t entryIdx, bool raiseError, Value *pendingErr
     L_##NAME : {                                                                                   \
         const Value &x = R[IA], &y = rhs;                                                          \
         int c;                                                                                     \
-        if (x.isInt() && y.isInt())                                                                \
+        if (BothInt(x, y))                                                                         \
             c = x.i() < y.i() ? -1 : 0;                                                            \
         else if (!FastCompare(x, y, c))                                                            \
             goto jlt_slow;                                                                         \

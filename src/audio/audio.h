@@ -1,6 +1,7 @@
 // Audio: the output device, sounds (music, long sounds, optionally streamed) and sound effects
 // (short sounds whose plays overlap). Positions and lengths are in sample frames of the sound's
-// own rate; volumes are 0-100 integers over a 0.0-1.0 gain.
+// own rate; volumes are 0-100 integers over a 0.0-1.0 gain. Pan runs from -1 (left) to 1
+// (right); pitch is the playing speed, which moves the tone along with it.
 #pragma once
 
 #include "core/refcounted.h"
@@ -8,6 +9,12 @@
 #include "core/log.h"
 
 namespace tovrak {
+
+// The ranges scripts may set; C++ callers' values are clamped into them.
+constexpr float kMinPan = -1.0f;
+constexpr float kMaxPan = 1.0f;
+constexpr float kMinPitch = 0.25f;
+constexpr float kMaxPitch = 4.0f;
 
 class ISound : public IRefCounted {
   public:
@@ -22,6 +29,10 @@ class ISound : public IRefCounted {
     virtual void setRepeat(bool repeat) = 0;
     virtual int getVolume() = 0;
     virtual void setVolume(int volume) = 0;
+    virtual float getPan() = 0;
+    virtual void setPan(float pan) = 0;
+    virtual float getPitch() = 0;
+    virtual void setPitch(float pitch) = 0;
     virtual int getPosition() = 0;
     virtual void setPosition(int position) = 0;
 };
@@ -33,6 +44,11 @@ class ISoundEffect : public IRefCounted {
     virtual void stop() = 0;
     virtual int getVolume() = 0;
     virtual void setVolume(int volume) = 0;
+    // Like the volume, these apply to every play at once.
+    virtual float getPan() = 0;
+    virtual void setPan(float pan) = 0;
+    virtual float getPitch() = 0;
+    virtual void setPitch(float pitch) = 0;
 };
 
 namespace audio {

@@ -21,12 +21,20 @@ bool AtEnd(uint64_t &position, uint64_t end, bool repeat) {
 
 } // namespace
 
-uint64_t StepFor(int sourceRate, int outputRate) {
+uint64_t StepFor(int sourceRate, int outputRate, float pitch) {
     if (sourceRate <= 0 || outputRate <= 0) return kUnit;
-    return (static_cast<uint64_t>(sourceRate) << 32) / static_cast<uint64_t>(outputRate);
+    const uint64_t step =
+        (static_cast<uint64_t>(sourceRate) << 32) / static_cast<uint64_t>(outputRate);
+    if (pitch == 1.0f) return step;
+    // At least one 32.32 unit, so a voice always moves on.
+    return std::max<uint64_t>(static_cast<uint64_t>(static_cast<double>(step) * pitch), 1);
 }
 
-bool MixPcm(const PcmData &pcm, uint64_t &position, uint64_t step, float gain, bool repeat,
+StereoGain PanGain(float gain, float pan) {
+    return {pan > 0.0f ? gain * (1.0f - pan) : gain, pan < 0.0f ? gain * (1.0f + pan) : gain};
+}
+
+bool MixPcm(const PcmData &pcm, uint64_t &position, uint64_t step, StereoGain gain, bool repeat,
             float *out, int frames) {
     const uint32_t n = static_cast<uint32_t>(pcm.frames);
     if (n == 0 || step == 0) {
@@ -44,8 +52,10 @@ bool MixPcm(const PcmData &pcm, uint64_t &position, uint64_t step, float gain, b
             const int run = static_cast<int>(std::min<uint64_t>(frames - k, n - i));
             const float *s = src + static_cast<size_t>(i) * 2;
             float *d = out + static_cast<size_t>(k) * 2;
-            for (int r = 0; r < run * 2; ++r)
-                d[r] += s[r] * gain;
+            for (int r = 0; r < run * 2; r += 2) {
+                d[r] += s[r] * gain.left;
+                d[r + 1] += s[r + 1] * gain.right;
+            }
             k += run;
             position += static_cast<uint64_t>(run) << 32;
         } else {
@@ -58,8 +68,8 @@ bool MixPcm(const PcmData &pcm, uint64_t &position, uint64_t step, float gain, b
                     static_cast<float>(static_cast<uint32_t>(position)) * (1.0f / 4294967296.0f);
                 const float *sa = src + static_cast<size_t>(a) * 2;
                 const float *sb = src + static_cast<size_t>(b) * 2;
-                out[k * 2] += (sa[0] + (sb[0] - sa[0]) * t) * gain;
-                out[k * 2 + 1] += (sa[1] + (sb[1] - sa[1]) * t) * gain;
+                out[k * 2] += (sa[0] + (sb[0] - sa[0]) * t) * gain.left;
+                out[k * 2 + 1] += (sa[1] + (sb[1] - sa[1]) * t) * gain.right;
             }
         }
         if (position >= end && !AtEnd(position, end, repeat)) return false;
@@ -107,12 +117,12 @@ void Mixer::mix(float *out, int frames) {
     const int outRate = rate();
     for (SoundVoice *voice : sounds_) {
         if (!voice->playing) continue;
-        const float gain = std::max(voice->volume, 0.0f);
+        const StereoGain gain = PanGain(std::max(voice->volume, 0.0f), voice->pan);
         if (voice->stream) {
-            const uint64_t step = StepFor(voice->stream->rate(), outRate);
+            const uint64_t step = StepFor(voice->stream->rate(), outRate, voice->pitch);
             if (!voice->stream->mix(out, frames, step, gain)) voice->playing = false;
         } else if (voice->pcm) {
-            const uint64_t step = StepFor(voice->pcm->rate, outRate);
+            const uint64_t step = StepFor(voice->pcm->rate, outRate, voice->pitch);
             if (!MixPcm(*voice->pcm, voice->position, step, gain, voice->repeat, out, frames))
                 voice->playing = false;
         }
@@ -121,8 +131,10 @@ void Mixer::mix(float *out, int frames) {
     for (size_t i = 0; i < effectPlays_.size();) {
         EffectPlay &play = effectPlays_[i];
         const PcmData &pcm = *play.effect->pcm;
-        const float gain = std::max(play.effect->volume, 0.0f);
-        if (MixPcm(pcm, play.position, StepFor(pcm.rate, outRate), gain, false, out, frames)) {
+        const EffectSource &effect = *play.effect;
+        const StereoGain gain = PanGain(std::max(effect.volume, 0.0f), effect.pan);
+        const uint64_t step = StepFor(pcm.rate, outRate, effect.pitch);
+        if (MixPcm(pcm, play.position, step, gain, false, out, frames)) {
             ++i;
         } else {
             play = effectPlays_.back();

@@ -22,15 +22,26 @@ struct SoundVoice {
     bool playing = false;
     bool repeat = false;
     float volume = 1.0f;
+    float pan = 0.0f;
+    float pitch = 1.0f;
     uint64_t position = 0;              // loaded sounds: source frames, 32.32 fixed point
     std::shared_ptr<const PcmData> pcm; // loaded sounds
     StreamedSource *stream = nullptr;   // streamed sounds; kept alive by the Sound
 };
 
-// The shared data of a sound effect; owned by the SoundEffect. volume is guarded by the lock.
+// The shared data of a sound effect; owned by the SoundEffect. volume, pan and pitch are
+// guarded by the lock and apply to every play at once.
 struct EffectSource {
     std::shared_ptr<const PcmData> pcm;
     float volume = 1.0f;
+    float pan = 0.0f;
+    float pitch = 1.0f;
+};
+
+// The gain of each output side.
+struct StereoGain {
+    float left;
+    float right;
 };
 
 // Sees every mixed block (device thread, lock held).
@@ -72,12 +83,17 @@ class Mixer {
     CaptureHook capture_;
 };
 
-// The 32.32 step through a source of sourceRate per output frame at outputRate.
-uint64_t StepFor(int sourceRate, int outputRate);
+// The 32.32 step through a source of sourceRate per output frame at outputRate, played
+// pitch times as fast.
+uint64_t StepFor(int sourceRate, int outputRate, float pitch = 1.0f);
+
+// Pan as balance: the side panned away from fades linearly to silence, the other keeps the
+// volume's gain, so the centre is the plain gain on both sides.
+StereoGain PanGain(float gain, float pan);
 
 // Adds pcm from position (32.32 source frames) into out, scaled by gain, advancing position.
 // Returns false when the end was reached without repeat (position is then 0).
-bool MixPcm(const PcmData &pcm, uint64_t &position, uint64_t step, float gain, bool repeat,
+bool MixPcm(const PcmData &pcm, uint64_t &position, uint64_t step, StereoGain gain, bool repeat,
             float *out, int frames);
 
 // The gain a 0-100 volume stands for, and back: 57 is kept as 0.57f and reads back as 56.

@@ -7,6 +7,14 @@ namespace tovrak::audio {
 
 using Lock = std::lock_guard<std::mutex>;
 
+float ClampPan(float pan) {
+    return pan == pan ? std::clamp(pan, kMinPan, kMaxPan) : 0.0f;
+}
+
+float ClampPitch(float pitch) {
+    return pitch == pitch ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
+}
+
 Sound::Sound(Mixer &mixer, std::shared_ptr<const PcmData> pcm) : mixer_(mixer) {
     voice_.pcm = std::move(pcm);
     Lock lock(mixer_.mutex());
@@ -82,6 +90,26 @@ void Sound::setVolume(int volume) {
     voice_.volume = VolumeToGain(volume);
 }
 
+float Sound::getPan() {
+    Lock lock(mixer_.mutex());
+    return voice_.pan;
+}
+
+void Sound::setPan(float pan) {
+    Lock lock(mixer_.mutex());
+    voice_.pan = ClampPan(pan);
+}
+
+float Sound::getPitch() {
+    Lock lock(mixer_.mutex());
+    return voice_.pitch;
+}
+
+void Sound::setPitch(float pitch) {
+    Lock lock(mixer_.mutex());
+    voice_.pitch = ClampPitch(pitch);
+}
+
 int Sound::getPosition() {
     if (stream_) return stream_->position();
     Lock lock(mixer_.mutex());
@@ -128,6 +156,26 @@ int SoundEffect::getVolume() {
 void SoundEffect::setVolume(int volume) {
     Lock lock(mixer_.mutex());
     source_.volume = VolumeToGain(volume);
+}
+
+float SoundEffect::getPan() {
+    Lock lock(mixer_.mutex());
+    return source_.pan;
+}
+
+void SoundEffect::setPan(float pan) {
+    Lock lock(mixer_.mutex());
+    source_.pan = ClampPan(pan);
+}
+
+float SoundEffect::getPitch() {
+    Lock lock(mixer_.mutex());
+    return source_.pitch;
+}
+
+void SoundEffect::setPitch(float pitch) {
+    Lock lock(mixer_.mutex());
+    source_.pitch = ClampPitch(pitch);
 }
 
 } // namespace tovrak::audio

@@ -11,6 +11,10 @@ namespace tovrak::audio {
 
 class StreamedSource;
 
+// Pan and pitch as the mixer keeps them: inside their ranges, NaN as the default.
+float ClampPan(float pan);
+float ClampPitch(float pitch);
+
 class Sound : public RefImpl<ISound> {
   public:
     Sound(Mixer &mixer, std::shared_ptr<const PcmData> pcm);
@@ -28,6 +32,10 @@ class Sound : public RefImpl<ISound> {
     void setRepeat(bool repeat) override;
     int getVolume() override;
     void setVolume(int volume) override;
+    float getPan() override;
+    void setPan(float pan) override;
+    float getPitch() override;
+    void setPitch(float pitch) override;
     int getPosition() override;
     void setPosition(int position) override;
 
@@ -55,6 +63,10 @@ class SoundEffect : public RefImpl<ISoundEffect> {
     void stop() override;
     int getVolume() override;
     void setVolume(int volume) override;
+    float getPan() override;
+    void setPan(float pan) override;
+    float getPitch() override;
+    void setPitch(float pitch) override;
 
     int getLength() const { return source_.pcm->frames; }
 

@@ -30,6 +30,34 @@ template <typename T> SQInteger ReturnNew(ScriptCall &call, const ScriptClass &c
     return ReturnNewObject(call, cls, object, "Could not load sound");
 }
 
+// The value of a pan or pitch member; false (with the error raised) when it is not a number in
+// the member's range.
+bool RangedValue(ScriptCall &call, float low, float high, float &value) {
+    const SQFloat v = call.real(2, "value");
+    if (call.failed()) return false;
+    if (!(v >= low && v <= high)) {
+        call.fail("Invalid argument 2 'value', expected a float from %g to %g", double(low),
+                  double(high));
+        return false;
+    }
+    value = static_cast<float>(v);
+    return true;
+}
+
+// Serves setting the pan and pitch members; false when index is neither.
+template <typename T> bool SetPanOrPitch(ScriptCall &call, T *object, const char *index) {
+    float value = 0.0f;
+    if (Is(index, "pan")) {
+        if (RangedValue(call, kMinPan, kMaxPan, value)) object->setPan(value);
+        return true;
+    }
+    if (Is(index, "pitch")) {
+        if (RangedValue(call, kMinPitch, kMaxPitch, value)) object->setPitch(value);
+        return true;
+    }
+    return false;
+}
+
 // ---- Sound ----------------------------------------------------------------------------------
 
 SQInteger SoundFromFile(HSQUIRRELVM v) {
@@ -64,6 +92,8 @@ SQInteger SoundGet(HSQUIRRELVM v) {
     if (Is(index, "repeat")) return ReturnBool(v, sound->getRepeat());
     if (Is(index, "volume")) return ReturnInteger(v, sound->getVolume());
     if (Is(index, "position")) return ReturnInteger(v, sound->getPosition());
+    if (Is(index, "pan")) return ReturnFloat(v, sound->getPan());
+    if (Is(index, "pitch")) return ReturnFloat(v, sound->getPitch());
     return ThrowMissingMember(v);
 }
 
@@ -79,6 +109,7 @@ SQInteger SoundSet(HSQUIRRELVM v) {
         sound->setRepeat(repeat);
         return ReturnNothing();
     }
+    if (SetPanOrPitch(call, sound, index)) return call.failed() ? call.result() : ReturnNothing();
     const bool volume = Is(index, "volume");
     if (volume || Is(index, "position")) {
         const SQInteger value = call.integer(2, "value");
@@ -147,6 +178,8 @@ SQInteger EffectGet(HSQUIRRELVM v) {
     const char *index = call.string(1, "index");
     if (call.failed()) return call.result();
     if (Is(index, "volume")) return ReturnInteger(v, effect->getVolume());
+    if (Is(index, "pan")) return ReturnFloat(v, effect->getPan());
+    if (Is(index, "pitch")) return ReturnFloat(v, effect->getPitch());
     return ThrowMissingMember(v);
 }
 
@@ -156,6 +189,7 @@ SQInteger EffectSet(HSQUIRRELVM v) {
     call.arity(2);
     const char *index = call.string(1, "index");
     if (call.failed()) return call.result();
+    if (SetPanOrPitch(call, effect, index)) return call.failed() ? call.result() : ReturnNothing();
     if (!Is(index, "volume")) return ThrowMissingMember(v);
     const SQInteger value = call.integer(2, "value");
     if (call.failed()) return call.result();

@@ -82,7 +82,7 @@ void StreamedSource::restartLocked(int frame) {
     WakeStreamWorker();
 }
 
-bool StreamedSource::mix(float *out, int frames, uint64_t step, float gain) {
+bool StreamedSource::mix(float *out, int frames, uint64_t step, StereoGain gain) {
     std::lock_guard<std::mutex> lock(mutex_);
     int k = 0;
     while (k < frames) {
@@ -117,8 +117,8 @@ bool StreamedSource::mix(float *out, int frames, uint64_t step, float gain) {
             const float *b = i + 1 < c.frames ? a + 2 : next ? next : a;
             const float t =
                 static_cast<float>(static_cast<uint32_t>(cursor_)) * (1.0f / 4294967296.0f);
-            out[k * 2] += (a[0] + (b[0] - a[0]) * t) * gain;
-            out[k * 2 + 1] += (a[1] + (b[1] - a[1]) * t) * gain;
+            out[k * 2] += (a[0] + (b[0] - a[0]) * t) * gain.left;
+            out[k * 2 + 1] += (a[1] + (b[1] - a[1]) * t) * gain.right;
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "audio/decoder.h"
+#include "audio/mixer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -40,7 +41,7 @@ class StreamedSource {
     // Mixer thread: adds up to frames frames; false when the sound ended without repeat. An
     // empty buffer (the worker is behind) leaves the rest of the block silent and the position
     // where it was.
-    bool mix(float *out, int frames, uint64_t step, float gain);
+    bool mix(float *out, int frames, uint64_t step, StereoGain gain);
 
     // Stream worker: decodes one chunk when one is wanted; true when it did any work.
     bool service();

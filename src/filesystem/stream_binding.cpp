@@ -7,6 +7,7 @@
 #include "filesystem/stream_binding.h"
 #include "script/binding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -41,6 +42,23 @@ int NumberSize(SQInteger type) {
     }
 }
 
+// Reads count bytes into storage grown step by step as they arrive, so that a huge count on a
+// short stream stops at the stream's end instead of first allocating and clearing all of it.
+// grow(n) makes room for n bytes and gives where they go, or null when it cannot.
+enum class ReadResult { Done, NoRoom, Short };
+template <typename Grow> ReadResult ReadGrowing(IStream *stream, int64_t count, Grow grow) {
+    constexpr int64_t kFirstStep = 1 << 16, kLargestStep = 1 << 26;
+    int64_t done = 0;
+    for (int64_t step = kFirstStep; done < count; step = std::min(step * 2, kLargestStep)) {
+        const int n = static_cast<int>(std::min(step, count - done));
+        char *at = grow(done + n);
+        if (!at) return ReadResult::NoRoom;
+        if (stream->read(at + done, n) != n) return ReadResult::Short;
+        done += n;
+    }
+    return ReadResult::Done;
+}
+
 SQInteger StreamClose(HSQUIRRELVM v) {
     ScriptCall call(v);
     IStream *self = call.self<IStream>(kStreamClass);
@@ -65,12 +83,16 @@ SQInteger StreamRead(HSQUIRRELVM v) {
     call.arity(1);
     SQInteger size = call.integer(1, "size");
     if (call.failed()) return call.result();
-    if (size < 0) return call.fail("Invalid size");
-    Blob *blob = Blob::Create(size);
+    if (size < 0 || size > Blob::kMaxCapacity) return call.fail("Invalid size");
+    Blob *blob = Blob::Create();
     if (!blob) return call.fail("Invalid size");
-    if (size > 0 && self->read(blob->getBuffer(), size) != size) {
+    const ReadResult read = ReadGrowing(self, size, [&](int64_t n) -> char * {
+        if (!blob->resize(static_cast<int>(n))) return nullptr;
+        return reinterpret_cast<char *>(blob->getBuffer());
+    });
+    if (read != ReadResult::Done) {
         blob->drop();
-        return call.fail("Read error");
+        return call.fail(read == ReadResult::NoRoom ? "Invalid size" : "Read error");
     }
     if (!PushNewRefObject(v, kBlobClass, blob)) return call.fail("Could not create blob");
     return 1;
@@ -131,12 +153,16 @@ SQInteger StreamReadString(HSQUIRRELVM v) {
     if (length < 0) return call.fail("Invalid length");
     if (length == 0) return ReturnString(v, "", 0);
     std::string text;
-    try {
-        text.resize(static_cast<size_t>(length));
-    } catch (const std::bad_alloc &) {
-        return call.fail("Invalid length");
-    }
-    if (self->read(text.data(), length) != length) return call.fail("Read error");
+    const ReadResult read = ReadGrowing(self, length, [&](int64_t n) -> char * {
+        try {
+            text.resize(static_cast<size_t>(n));
+        } catch (const std::bad_alloc &) {
+            return nullptr;
+        }
+        return text.data();
+    });
+    if (read == ReadResult::NoRoom) return call.fail("Invalid length");
+    if (read == ReadResult::Short) return call.fail("Read error");
     return ReturnString(v, text.data(), length);
 }
 

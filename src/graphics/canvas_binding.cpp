@@ -83,10 +83,11 @@ SQInteger FromBuffer(HSQUIRRELVM v) {
     SQInteger height = call.integer(2, "height");
     Blob *pixels = call.ref<Blob>(3, "pixels", kBlobClass);
     if (call.failed() || !CheckSize(call, width, height)) return call.result();
-    const int64_t expected = int64_t(width) * height * 4;
-    if (pixels->getSize() != expected)
-        return call.fail("Invalid buffer size: %d, expected: %lld", pixels->getSize(),
-                         static_cast<long long>(expected));
+    // unsigned: the largest sizes need all 64 bits
+    const uint64_t expected = uint64_t(width) * uint64_t(height) * 4;
+    if (uint64_t(pixels->getSize()) != expected)
+        return call.fail("Invalid buffer size: %d, expected: %llu", pixels->getSize(),
+                         static_cast<unsigned long long>(expected));
     Canvas *canvas =
         Canvas::create(static_cast<int>(width), static_cast<int>(height), pixels->getBuffer());
     if (!canvas) return call.fail("Could not create canvas");

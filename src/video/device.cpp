@@ -7,6 +7,7 @@
 #include "replay/tape.h"
 #include "video/events.h"
 #include "video/frame_submit.h"
+#include "video/frame_transform.h"
 #include "video/icon.h"
 #include "video/input_state.h"
 #include "video/gl.h"
@@ -304,6 +305,7 @@ bool InitVideo(Log &log) {
 
 void DeinitVideo() {
     DestroyWindowAndContext();
+    ResetFrameTransform();
 }
 
 void ApplyProjection(int width, int height, bool resetScissor) {
@@ -321,6 +323,7 @@ void ApplyProjection(int width, int height, bool resetScissor) {
 bool SetWindowMode(int width, int height, bool fullScreen) {
     if (!g_state.window || !NativeWindowSizeFits(width, height)) return false;
     FlushFramePrimitives();
+    ResetFrameTransform();
     bool drawableChanged = false;
 
     if (width != g_state.width || height != g_state.height) {

@@ -7,6 +7,7 @@
 #include "video/testing.h"
 #include "video/video_internal.h"
 #include "video/frame_submit.h"
+#include "video/frame_transform.h"
 #include "video/gl.h"
 
 namespace tovrak::video {
@@ -87,7 +88,19 @@ QueuedVertex *Reserve(PrimitiveKind kind, unsigned texture, int count) {
     return at;
 }
 
-void Submitted() {
+// Under a frame transform the queued vertices are already in window pixels; without one the
+// loops below never come here, so the identity path does no per-vertex work.
+void TransformQueued(QueuedVertex *out, int count) {
+    const FrameTransform &m = GetFrameTransform();
+    for (int i = 0; i < count; ++i) {
+        const double x = out[i].x, y = out[i].y;
+        out[i].x = static_cast<float>(m.a * x + m.c * y + m.tx);
+        out[i].y = static_cast<float>(m.b * x + m.d * y + m.ty);
+    }
+}
+
+void Submitted(QueuedVertex *out, int count) {
+    if (!IsFrameTransformIdentity()) TransformQueued(out, count);
     if (!g_queue.batching) FlushFramePrimitives();
 }
 
@@ -100,7 +113,7 @@ void SubmitFramePrimitive(PrimitiveKind kind, unsigned texture, const FrameVerte
     for (int i = 0; i < count; ++i)
         Store(out[i], static_cast<float>(vertices[i].x), static_cast<float>(vertices[i].y),
               vertices[i].s, vertices[i].t, texture ? vertices[0].color : vertices[i].color);
-    Submitted();
+    Submitted(out, count);
 }
 
 void SubmitFramePrimitiveF(PrimitiveKind kind, unsigned texture, const FrameVertexF *vertices,
@@ -109,7 +122,7 @@ void SubmitFramePrimitiveF(PrimitiveKind kind, unsigned texture, const FrameVert
     for (int i = 0; i < count; ++i)
         Store(out[i], vertices[i].x, vertices[i].y, vertices[i].s, vertices[i].t,
               texture ? vertices[0].color : vertices[i].color);
-    Submitted();
+    Submitted(out, count);
 }
 
 void SubmitTexturedQuad(unsigned texture, const Quad &corners, const float (&st)[4][2], RGBA mask) {
@@ -117,7 +130,7 @@ void SubmitTexturedQuad(unsigned texture, const Quad &corners, const float (&st)
     for (int i = 0; i < 4; ++i)
         Store(out[i], static_cast<float>(corners[i].x), static_cast<float>(corners[i].y), st[i][0],
               st[i][1], mask);
-    Submitted();
+    Submitted(out, 4);
 }
 
 void FlushFramePrimitives() {

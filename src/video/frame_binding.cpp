@@ -10,6 +10,9 @@
 #include "video/texture_binding.h"
 #include "video/video.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace tovrak::video {
 
 namespace {
@@ -32,6 +35,12 @@ Quad QuadArg(ScriptCall &call, int arg) {
     quad[2] = VertexArg(call, arg + 4, "x3", "y3");
     quad[3] = VertexArg(call, arg + 6, "x4", "y4");
     return quad;
+}
+
+// The far edge of a span of script coordinates, clamped to the int range instead of wrapping.
+int Far(int from, int size) {
+    const long long edge = static_cast<long long>(from) + size;
+    return static_cast<int>(std::clamp<long long>(edge, INT_MIN, INT_MAX));
 }
 
 RGBA MaskArg(ScriptCall &call, int arg) {
@@ -100,10 +109,10 @@ SQInteger DrawCapture(HSQUIRRELVM v) {
     Vertex at = VertexArg(call, 5);
     RGBA mask = MaskArg(call, 7);
     if (call.failed()) return call.result();
-    const int w = section.width;
-    const int h = section.height;
-    Quad corners{Vertex{at.x, at.y}, Vertex{at.x + w, at.y}, Vertex{at.x + w, at.y + h},
-                 Vertex{at.x, at.y + h}};
+    const int right = Far(at.x, section.width);
+    const int bottom = Far(at.y, section.height);
+    Quad corners{Vertex{at.x, at.y}, Vertex{right, at.y}, Vertex{right, bottom},
+                 Vertex{at.x, bottom}};
     DrawCaptureQuad(corners, section.rect(), mask);
     return ReturnNothing();
 }
@@ -165,6 +174,8 @@ SQInteger DrawRectFunction(HSQUIRRELVM v) {
     RGBA col3 = ColorArg(call, 7, "col3", col1);
     RGBA col4 = ColorArg(call, 8, "col4", col1);
     if (call.failed()) return call.result();
+    // an empty size at the end of the int range must not wrap into a huge rectangle
+    if (area.empty()) return ReturnNothing();
     DrawRect(area.rect(), col1, col2, col3, col4);
     return ReturnNothing();
 }
@@ -262,13 +273,14 @@ SQInteger DrawCircleFunction(HSQUIRRELVM v) {
 SQInteger DrawRectOutlineFunction(HSQUIRRELVM v) {
     ScriptCall call(v);
     call.atLeast(5);
-    Rect rect = SectionArg(call, 1);
+    const SizedArea area = SizedAreaArg(call, 1, "ox", "oy");
     RGBA col1 = ColorArg(call, 5, "col1");
     RGBA col2 = ColorArg(call, 6, "col2", col1);
     RGBA col3 = ColorArg(call, 7, "col3", col1);
     RGBA col4 = ColorArg(call, 8, "col4", col1);
     if (call.failed()) return call.result();
-    DrawRectOutline(rect, col1, col2, col3, col4);
+    if (area.empty()) return ReturnNothing();
+    DrawRectOutline(area.rect(), col1, col2, col3, col4);
     return ReturnNothing();
 }
 

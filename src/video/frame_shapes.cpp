@@ -9,6 +9,7 @@
 #include "graphics/draw_util.h"
 #include "video/frame.h"
 #include "video/frame_submit.h"
+#include "video/frame_transform.h"
 
 namespace tovrak::video {
 
@@ -22,6 +23,12 @@ struct Clip {
 
 void Point(const Clip &clip, int64_t x, int64_t y, RGBA c) {
     if (!clip.col(x) || !clip.row(y)) return;
+    // A transformed pixel is a square of the frame's, turned and scaled with it.
+    if (!IsFrameTransformIdentity()) {
+        const int px = static_cast<int>(x), py = static_cast<int>(y);
+        DrawRect(Rect{px, py, px, py}, c, c, c, c);
+        return;
+    }
     FrameVertex v{static_cast<int>(x), static_cast<int>(y), 0, 0, c};
     SubmitFramePrimitive(PrimitiveKind::Points, 0, &v, 1);
 }
@@ -34,9 +41,18 @@ void Span(const Clip &clip, int64_t v, int64_t u1, int64_t u2, RGBA c) {
     DrawRect(Rect{static_cast<int>(lo), y, static_cast<int>(hi), y}, c, c, c, c);
 }
 
+// The rows a midpoint walk can still reach from step (i, j) lie in y - j - 1 .. y - i and
+// y + i - 1 .. y + j; once both miss the scissor the walk has nothing left to paint, which ends
+// the walk of a huge circle around the frame after a few steps instead of billions.
+bool RowsLeftBehind(const Clip &clip, int64_t y, int64_t i, int64_t j) {
+    return (y - i < clip.sc.y1 || y - j - 1 > clip.sc.y2) &&
+           (y + i - 1 > clip.sc.y2 || y + j < clip.sc.y1);
+}
+
 void FilledCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
     int64_t i = 0, j = r, d = 1 - r;
     do {
+        if (RowsLeftBehind(clip, y, i, j)) break;
         d += 2 * i + 3;
         Span(clip, y - 1 - i, x - j, x + j - 1, c);
         Span(clip, y + i, x - j, x + j - 1, c);
@@ -55,6 +71,7 @@ void FilledCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
 void OutlineCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA c) {
     int64_t i = 0, j = r, d = 1 - r;
     do {
+        if (RowsLeftBehind(clip, y, i, j)) break;
         d += 2 * i + 3;
         Point(clip, x - 1 - i, y - j, c);
         Point(clip, x + i, y - j, c);
@@ -95,6 +112,8 @@ void GradientCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA cent
     const Rect &sc = clip.sc;
     int64_t i = 1, jTop = r;
     while (i <= jTop) {
+        // columns x + i - 1 and x - i and rows y - i and y + i - 1 only move outwards
+        if (x + i - 1 > sc.x2 && x - i < sc.x1 && y - i < sc.y1 && y + i - 1 > sc.y2) break;
         auto family = [&](int64_t lo, int64_t hi, bool vertical, int64_t fixed, int64_t base,
                           int64_t sign) {
             lo = std::max(lo, i);
@@ -127,10 +146,39 @@ void GradientCircle(const Clip &clip, int64_t x, int64_t y, int64_t r, RGBA cent
     }
 }
 
+// The scissor in drawing coordinates: under a frame transform, the box around its preimage.
+bool ScissorInDrawingCoordinates(Rect &out) {
+    const Rect sc = GetFrameScissorRect();
+    if (IsFrameTransformIdentity()) {
+        out = sc;
+        return true;
+    }
+    const double xs[2] = {double(sc.x1), double(sc.x2) + 1},
+                 ys[2] = {double(sc.y1), double(sc.y2) + 1};
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (double wx : xs)
+        for (double wy : ys) {
+            FramePoint p;
+            if (!WindowToFramePoint(FramePoint{wx, wy}, p)) return false;
+            lo[0] = std::min(lo[0], p.x);
+            lo[1] = std::min(lo[1], p.y);
+            hi[0] = std::max(hi[0], p.x);
+            hi[1] = std::max(hi[1], p.y);
+        }
+    auto toInt = [](double v) {
+        return static_cast<int>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+    };
+    out = Rect{toInt(std::floor(lo[0]) - 1), toInt(std::floor(lo[1]) - 1),
+               toInt(std::ceil(hi[0]) + 1), toInt(std::ceil(hi[1]) + 1)};
+    return true;
+}
+
 } // namespace
 
 void DrawCircle(int x, int y, int radius, bool fill, RGBA col1, RGBA col2) {
-    const Clip clip{GetFrameScissorRect()};
+    Rect scissor;
+    if (!ScissorInDrawingCoordinates(scissor)) return;
+    const Clip clip{scissor};
     const Rect &sc = clip.sc;
     const int64_t cx = x, cy = y, r = radius;
     if (r <= 0 || sc.x2 < sc.x1 || sc.y2 < sc.y1) return;
@@ -148,7 +196,7 @@ void DrawRectOutline(const Rect &r, RGBA col1, RGBA col2, RGBA col3, RGBA col4) 
     DrawRect(Rect{r.x1, r.y1, r.x2, r.y1}, col1, col2, col2, col1);
     if (r.y2 == r.y1) return;
     DrawRect(Rect{r.x1, r.y2, r.x2, r.y2}, col4, col3, col3, col4);
-    if (r.y2 - r.y1 < 2) return;
+    if (static_cast<long long>(r.y2) - r.y1 < 2) return;
     DrawRect(Rect{r.x1, r.y1 + 1, r.x1, r.y2 - 1}, col1, col1, col4, col4);
     if (r.x2 != r.x1) DrawRect(Rect{r.x2, r.y1 + 1, r.x2, r.y2 - 1}, col2, col2, col3, col3);
 }

@@ -5,6 +5,7 @@
 #include "video/frame.h"
 #include "video/frame_limit.h"
 #include "video/frame_submit.h"
+#include "video/frame_transform.h"
 #include "video/gl.h"
 #include "video/texture.h"
 #include "video/video_internal.h"
@@ -125,6 +126,8 @@ void SwapFrame() {
     SDL_GL_SwapWindow(state.window);
     NoteFrameSwap();
     glClear(GL_COLOR_BUFFER_BIT);
+    // Each frame starts untransformed, so a camera set while drawing never accumulates.
+    ResetFrameTransform();
 }
 
 } // namespace tovrak::video

@@ -9,6 +9,7 @@
 #include "video/events.h"
 #include "video/frame.h"
 #include "video/frame_binding.h"
+#include "video/frame_transform_binding.h"
 #include "video/texture_binding.h"
 #include "video/video.h"
 
@@ -222,6 +223,7 @@ bool RegisterGraphicsApi(HSQUIRRELVM v, Log &) {
     ok = RegisterTextureClass(v) && ok;
     ok = RegisterGlobalFunctions(v, kGraphicsFunctions) && ok;
     ok = RegisterGlobalFunctions(v, kFrameFunctions) && ok;
+    ok = RegisterGlobalFunctions(v, kFrameTransformFunctions) && ok;
     ok = RegisterGlobalConstants(v, kGraphicsConstants) && ok;
     ok = RegisterGlobalConstants(v, kBlendConstants) && ok;
     return ok;

@@ -94,6 +94,9 @@ TEST(AudioDeviceTest, SoundsChangeWhileTheDevicePlays) {
             for (ISound *sound : {streamed, loaded}) {
                 sound->setVolume(10 + round);
                 pause();
+                sound->setPitch(0.25f + 0.3f * static_cast<float>(round));
+                sound->setPan(round % 2 == 0 ? -0.5f : 1.0f);
+                pause();
                 sound->setPosition(round * 1500);
                 pause();
                 EXPECT_GE(sound->getPosition(), 0);
@@ -105,6 +108,9 @@ TEST(AudioDeviceTest, SoundsChangeWhileTheDevicePlays) {
                 pause();
             }
             effect->setVolume(20);
+            pause();
+            effect->setPitch(4.0f - 0.3f * static_cast<float>(round));
+            effect->setPan(0.25f);
             pause();
             effect->play();
             pause();

@@ -11,7 +11,7 @@ namespace {
 using namespace tovrak;
 
 // Loaded sounds only: a streamed one mixed faster than real time would mostly be waiting.
-void MixVoices(benchmark::State &state, int rate) {
+void MixVoices(benchmark::State &state, int rate, float pitch = 1.0f, float pan = 0.0f) {
     test::LogCapture capture;
     audio::InitAudioWith(capture.log, std::make_unique<test::ManualBackend>());
     const int voices = static_cast<int>(state.range(0));
@@ -20,6 +20,8 @@ void MixVoices(benchmark::State &state, int rate) {
     for (int i = 0; i < voices; ++i) {
         auto *sound = static_cast<audio::Sound *>(audio::OpenSound(blob, false));
         sound->setRepeat(true);
+        sound->setPitch(pitch);
+        sound->setPan(pan);
         sound->play();
         sounds.push_back(sound);
     }
@@ -47,8 +49,14 @@ void BM_MixLoadedResampled(benchmark::State &state) {
     MixVoices(state, 22050);
 }
 
+// Off the default pitch even a same-rate sound takes the interpolating path.
+void BM_MixLoadedPitchedPanned(benchmark::State &state) {
+    MixVoices(state, 44100, 1.5f, -0.3f);
+}
+
 BENCHMARK(BM_MixLoadedSameRate)->Arg(1)->Arg(16)->Arg(64);
 BENCHMARK(BM_MixLoadedResampled)->Arg(1)->Arg(16)->Arg(64);
+BENCHMARK(BM_MixLoadedPitchedPanned)->Arg(1)->Arg(16)->Arg(64);
 
 } // namespace
 

@@ -68,6 +68,15 @@ std::vector<float> Signal(int frames) {
 }
 
 std::vector<unsigned char> Encode(int format, int frames, int rate, int channels) {
+    std::vector<float> samples(static_cast<size_t>(frames) * channels);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[i * channels + c] = c == 0 ? SignalLeft(i) : SignalRight(i);
+    return EncodeSamples(format, samples, rate, channels);
+}
+
+std::vector<unsigned char> EncodeSamples(int format, const std::vector<float> &samples, int rate,
+                                         int channels) {
     Memory memory;
     SF_VIRTUAL_IO io = {MemLength, MemSeek, MemRead, MemWrite, MemTell};
     SF_INFO info{};
@@ -76,11 +85,7 @@ std::vector<unsigned char> Encode(int format, int frames, int rate, int channels
     info.format = format;
     SNDFILE *file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
     if (!file) return {};
-    std::vector<float> samples(static_cast<size_t>(frames) * channels);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            samples[i * channels + c] = c == 0 ? SignalLeft(i) : SignalRight(i);
-    sf_writef_float(file, samples.data(), frames);
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
     sf_close(file);
     return memory.bytes;
 }

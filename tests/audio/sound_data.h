@@ -19,6 +19,9 @@ std::vector<float> Signal(int frames); // interleaved stereo
 
 // Encoded by libsndfile with the given SF_FORMAT_* value; empty when it cannot write it.
 std::vector<unsigned char> Encode(int format, int frames, int rate = 44100, int channels = 2);
+// Any interleaved samples, encoded the same way.
+std::vector<unsigned char> EncodeSamples(int format, const std::vector<float> &samples, int rate,
+                                         int channels);
 // A ProTracker module of one short pattern playing one looped square-wave sample.
 std::vector<unsigned char> MakeModule();
 
