@@ -64,6 +64,8 @@ void *AllocBlock(size_t size) {
     Cache &cache = t_cache;
     if (FreeNode *n = cache.lists[c]) {
         cache.lists[c] = n->next;
+        // the next block of the class is asked for now: a freed block is seldom still cached
+        if (n->next) __builtin_prefetch(n->next, 1);
         cache.bytes -= c * kGrain;
         return n;
     }

@@ -182,6 +182,10 @@ void SharedState::removeString(String *s) {
 // Objects whose count reached zero, waiting to be destroyed (a worklist, not a state).
 static thread_local Collectable *t_pending = nullptr;
 static thread_local bool t_draining = false;
+// Containers found dead while a dead object goes are destroyed at once, to this nesting depth,
+// while they are still in the cache; queued, they would wait behind every sibling.
+static thread_local int t_inlineDepth = 0;
+constexpr int kInlineDepthLimit = 32;
 
 void TrackObject(SharedState *ss, Collectable *o) {
     o->gcnext = ss->gcHead.gcnext;
@@ -220,8 +224,8 @@ static void SetWeak(GCObject *o, WeakRef *w) {
 }
 
 // Releases values in place, asking for the objects a few places ahead while the current one
-// goes: releasing a large container is a walk over objects no cache holds any more. Only
-// during a drain, so that what dies here is queued and the values stay consistent.
+// goes: releasing a large container is a walk over objects no cache holds any more.
+// Only for a dead container: what its values free is queued or goes at once.
 static void ReleaseAhead(Value *values, size_t n) {
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
@@ -271,7 +275,9 @@ static void DrainPending() {
         Collectable *p = t_pending;
         t_pending = p->gcnext;
         p->gcnext = nullptr;
+        ++t_inlineDepth;
         DestroyObject(p);
+        --t_inlineDepth;
     }
     t_draining = false;
 }
@@ -285,6 +291,14 @@ void ReleaseObject(GCObject *g) {
     }
     Collectable *o = static_cast<Collectable *>(g);
     Untrack(o);
+    // tables and arrays run no hooks when they go, so nothing can see the half-freed parent
+    if (t_inlineDepth > 0 && t_inlineDepth < kInlineDepthLimit &&
+        (o->type == OT_TABLE || o->type == OT_ARRAY)) {
+        ++t_inlineDepth;
+        DestroyObject(o);
+        --t_inlineDepth;
+        return;
+    }
     o->gcnext = t_pending;
     t_pending = o;
     if (!t_draining) DrainPending();
@@ -294,8 +308,13 @@ void ReleaseObject(GCObject *g) {
 // emptied is consistent again before any destructor or release hook runs.
 struct DeferredRelease {
     bool outermost = !t_draining;
-    DeferredRelease() { t_draining = true; }
+    int inlineDepth = t_inlineDepth; // what is emptied here is alive: nothing goes inline
+    DeferredRelease() {
+        t_draining = true;
+        t_inlineDepth = 0;
+    }
     ~DeferredRelease() {
+        t_inlineDepth = inlineDepth;
         if (outermost) DrainPending();
     }
 };
