@@ -190,8 +190,9 @@ TEST(CommandLine, UnknownOptionsAreNamed) {
     dir.write("data/game.nut", "function main(...) { print(vargv.len()) }");
     const EngineExit run = RunEngine(dir, {"-agr", "autoplay", "-arg", "-x", "--help"});
     EXPECT_EQ(run.status, 0);
-    const std::string options = "; the options are -arg, -common, -console, -data, -framelimit, -main, "
-                                "-noerrorscreen, -record, -replay, -vsync, -watch";
+    const std::string options =
+        "; the options are -arg, -common, -console, -data, -framelimit, -main, "
+        "-noerrorscreen, -record, -replay, -vsync, -watch";
     const Strings warnings = {"Warning: Unknown option '-agr' ignored" + options,
                               "Warning: Unknown option '--help' ignored" + options};
     Strings printed; // stderr may hold a sanitizer's summary too
