@@ -65,7 +65,12 @@ std::unique_ptr<Decoder> OpenModuleDecoder(IStream *stream, int rate) {
                                openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
     if (!module) return nullptr;
     openmpt_module_set_repeat_count(module, 0);
-    return std::make_unique<ModuleDecoder>(module, rate);
+    try {
+        return std::make_unique<ModuleDecoder>(module, rate);
+    } catch (...) { // out of memory before the decoder took the module
+        openmpt_module_destroy(module);
+        throw;
+    }
 }
 
 } // namespace tovrak::audio

@@ -91,7 +91,12 @@ std::unique_ptr<Decoder> OpenSndfileDecoder(IStream *stream) {
         sf_close(file);
         return nullptr;
     }
-    return std::make_unique<SndfileDecoder>(std::move(adapter), file, info);
+    try {
+        return std::make_unique<SndfileDecoder>(std::move(adapter), file, info);
+    } catch (...) { // out of memory before the decoder took the file
+        sf_close(file);
+        throw;
+    }
 }
 
 } // namespace tovrak::audio

@@ -110,7 +110,13 @@ std::unique_ptr<Decoder> OpenVorbisDecoder(IStream *stream) {
         delete file;
         return nullptr;
     }
-    return std::make_unique<VorbisDecoder>(std::move(adapter), file, info->channels);
+    try {
+        return std::make_unique<VorbisDecoder>(std::move(adapter), file, info->channels);
+    } catch (...) { // out of memory before the decoder took the file
+        ov_clear(file);
+        delete file;
+        throw;
+    }
 }
 
 } // namespace tovrak::audio
