@@ -41,7 +41,7 @@ TEST(HostileFolder, NothingOutsideTheRootsIsReachedAndNothingBlocks) {
     Link(dir, "sub", "data/inlink");
     Link(dir, "sub/inner.txt", "data/innerlink.txt");
     Link(dir, "..", "data/out");
-    Link(dir, dir.str(), "data/root"); // absolute, above the root
+    Link(dir, dir.str(), "data/above"); // absolute, above the root
     Link(dir, "../outside/created.txt", "data/dangling");
     Link(dir, "../outside/secret.txt", "data/secretlink");
     Pipe(dir, "data/pipe");

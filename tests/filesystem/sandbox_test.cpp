@@ -128,7 +128,7 @@ TEST_F(Sandbox, LinksAreCheckedAgainstTheirRoot) {
     fs::create_directories(dir.path() / "common");
     fs::create_symlink("sub", dir.path() / "data/inside");
     fs::create_symlink("../common", dir.path() / "data/tocommon");
-    fs::create_symlink(dir.path(), dir.path() / "data/root"); // absolute, above the root
+    fs::create_symlink(dir.path(), dir.path() / "data/above"); // absolute, above the root
     fs::create_symlink("missing", dir.path() / "data/nowhere");
     fs::create_symlink("../inside", dir.path() / "data/sub/back"); // a link to a link inside
     struct Case {
@@ -137,7 +137,7 @@ TEST_F(Sandbox, LinksAreCheckedAgainstTheirRoot) {
     } cases[] = {
         {"/data/inside", true},          {"/data/inside/new.txt", true},
         {"/data/sub/back/x", true},      {"/data/tocommon", false},
-        {"/data/tocommon/x", false},     {"/data/root/common", false},
+        {"/data/tocommon/x", false},     {"/data/above/common", false},
         {"/data/nowhere", false},        {"/data/missing/deeper", true},
         {"/engine/data/tocommon", true}, // inside the engine root, which holds both
     };

@@ -13,7 +13,7 @@ function outcome(f) {
 local out = "/data/out/outside/";
 local cases = [
     ["exists out", @() FileExists(out + "secret.txt")],
-    ["exists root", @() FileExists("/data/root/outside/secret.txt")],
+    ["exists root", @() FileExists("/data/above/outside/secret.txt")],
     ["isfile out", @() IsFile(out + "secret.txt")],
     ["isdir out", @() IsDirectory("/data/out")],
     ["size out", @() GetFileSize(out + "secret.txt")],
